@@ -1,0 +1,27 @@
+#pragma once
+// Reading and writing user, group and share records. Each call is one short episode of
+// its own: it opens the file (reads: read-only, others may still read; writes: read/write,
+// others shut out), does its work and closes the file, waiting while another program holds
+// it. Nothing is printed.
+
+#include "db/Records.h"
+
+#include <cstdint>
+
+// Reads record Id into Buf and sets Buf.Id. False, with Buf untouched, when the file is
+// missing (it is not created), Id is negative or not below the number of records, or the
+// read fails. Deleted records are read like any other.
+bool ReadUser(TUserBuf& buf, std::int32_t id);
+bool ReadGroup(TGroupBuf& buf, std::int32_t id);
+bool ReadShare(TShareBuf& buf, std::int32_t id);
+
+// Writes the record part of Buf at Buf.Id, creating the file when it is missing. An Id at or
+// past the end appends: Buf.Id becomes the index written (set before the write). A
+// negative Id writes nothing. True only when the whole record was written.
+bool WriteUser(TUserBuf& buf);
+bool WriteGroup(TGroupBuf& buf);
+bool WriteShare(TShareBuf& buf);
+
+// The first user record whose name equals Name exactly (case-sensitive), deleted or not.
+// False, with Buf untouched, when there is none or the file is missing.
+bool FindUserByName(TUserBuf& buf, const ShortStr<255>& name);

@@ -1,0 +1,19 @@
+#pragma once
+// The process itself: its argument list, its standard descriptors and its end.
+
+#include <span>
+
+namespace platform {
+
+// Makes sure descriptors 0, 1 and 2 are open (onto /dev/null when they are not), so that
+// a file opened later can never land on standard output and receive console text.
+void EnsureStdDescriptors();
+
+// The program's arguments, recorded by main; argument 0 is the program's own name.
+void SetArguments(int argc, char** argv);
+std::span<char* const> Arguments();
+
+// Ends the process at once with the given exit code.
+[[noreturn]] void ExitProcess(int code);
+
+} // namespace platform

@@ -1,0 +1,65 @@
+#include "support/Params.h"
+
+#include "platform/Process.h"
+#include "support/ConsoleOutput.h"
+
+namespace {
+
+bool IsAsciiLetter(char c) {
+    const char up = static_cast<char>(c & ~0x20);
+    return up >= 'A' && up <= 'Z';
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool IsSeparator(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+} // namespace
+
+TParams::TParams() {
+    const auto args = platform::Arguments();
+    std::vector<const char*> rest;
+    for (std::size_t i = 1; i < args.size(); ++i) rest.push_back(args[i]);
+    Parse(rest);
+}
+
+TParams::TParams(std::span<const char* const> args) { Parse(args); }
+
+void TParams::Parse(std::span<const char* const> args) {
+    bool optionsEnded = false;
+    for (const char* raw : args) {
+        const std::string_view all(raw);
+        std::size_t i = 0;
+        while (i < all.size()) {
+            while (i < all.size() && IsSeparator(all[i])) ++i;
+            std::size_t j = i;
+            while (j < all.size() && !IsSeparator(all[j])) ++j;
+            if (j > i) Take(all.substr(i, std::min<std::size_t>(j - i, 255)), optionsEnded);
+            i = j;
+        }
+    }
+}
+
+void TParams::Take(std::string_view arg, bool& optionsEnded) {
+    const bool optionLike = !optionsEnded && (arg[0] == '-' || arg[0] == '/');
+    if (optionLike && arg == "--") {
+        optionsEnded = true;
+        return;
+    }
+    const bool negativeNumber = arg[0] == '-' && arg.size() > 1 && IsDigit(arg[1]);
+    if (optionLike && !negativeNumber) {
+        if (arg.size() < 2 || !IsAsciiLetter(arg[1])) return;
+        const int letter = Index(arg[1]);
+        OptionOn[letter] = true;
+        OptionValue[letter] = arg.substr(2);
+        if (arg[0] == '/' && arg.find('/', 1) != std::string_view::npos)
+            PathLikeOptions.emplace_back(arg);
+        return;
+    }
+    if (++MainCount > MaxMainParams) {
+        NewLine();
+        WriteLine("ERROR: Too many main parameters");
+        platform::ExitProcess(TooManyParamsExitCode);
+    }
+    MainParam[MainCount] = arg;
+}

@@ -1,0 +1,239 @@
+#include "support/RecFile.h"
+
+#include "platform/File.h"
+#include "support/Clock.h"
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+namespace {
+constexpr std::int64_t MaxBytePos = 2147483647;
+}
+
+void TRecFile::Init(const ShortStr<255>& fileName, std::uint8_t mode, std::uint16_t recSize,
+                    std::uint16_t options, std::int32_t timeout) {
+    Handle = 0;
+    FileName = fileName;
+    FileName.Append('\0');
+    Mode = mode;
+    RecSize = recSize;
+    IsOpen = false;
+    LfOnly = (options & OptLfOnly) != 0;
+    Timeout = timeout;
+}
+
+std::string TRecFile::OsName() const {
+    const std::string_view v = FileName.View();
+    return std::string(v.substr(0, v.find('\0')));
+}
+
+bool TRecFile::OpenWith(int action) {
+    const std::string name = OsName();
+    StartTime = Clock.Now();
+    for (;;) {
+        platform::TFileHandle h = -1;
+        const int err = platform::OpenFile(name.c_str(), Mode,
+                                           static_cast<platform::TOpenAction>(action), CreateMode, h);
+        Status = static_cast<std::uint16_t>(err);
+        if (err == 0) {
+            Handle = h;
+            IsOpen = true;
+            return true;
+        }
+        if (!platform::IsPassingRefusal(err)) return false;
+        Clock.Sleep(10);
+        if (Clock.Elapsed(StartTime) > Timeout) return false;
+    }
+}
+
+bool TRecFile::Open() { return OpenWith(static_cast<int>(platform::TOpenAction::oaOpenExisting)); }
+bool TRecFile::OpenOrCreate() {
+    return OpenWith(static_cast<int>(platform::TOpenAction::oaOpenOrCreate));
+}
+bool TRecFile::Rewrite() { return OpenWith(static_cast<int>(platform::TOpenAction::oaReplace)); }
+
+bool TRecFile::ReadBlock(void* buf, std::int32_t& count) {
+    if (Eof() || count <= 0) {
+        count = 0;
+        return false;
+    }
+    std::size_t got = 0;
+    Status = static_cast<std::uint16_t>(
+        platform::ReadFile(Handle, buf, std::size_t(Unit()) * std::size_t(count), got));
+    count = Status == 0 ? static_cast<std::int32_t>(got / Unit()) : 0;
+    return Status == 0;
+}
+
+bool TRecFile::Read(void* buf) {
+    std::int32_t count = 1;
+    return ReadBlock(buf, count);
+}
+
+bool TRecFile::ReadAt(std::int32_t n, void* buf) {
+    Seek(n);
+    return Read(buf);
+}
+
+bool TRecFile::WriteBlock(const void* buf, std::int32_t& count) {
+    const std::size_t want = count > 0 ? std::size_t(Unit()) * std::size_t(count) : 0;
+    std::size_t put = 0;
+    Status = static_cast<std::uint16_t>(platform::WriteFile(Handle, buf, want, put));
+    count = static_cast<std::int32_t>(put / Unit());
+    return Status == 0 && put == want;
+}
+
+bool TRecFile::Write(const void* buf) {
+    std::int32_t count = 1;
+    return WriteBlock(buf, count);
+}
+
+bool TRecFile::WriteAt(std::int32_t n, const void* buf) {
+    Seek(n);
+    return Write(buf);
+}
+
+void TRecFile::Seek(std::int32_t n) {
+    const std::int64_t pos = std::int64_t(n) * Unit();
+    if (pos < 0 || pos > MaxBytePos) {
+        Status = EINVAL;
+        return;
+    }
+    std::int64_t at = 0;
+    Status = static_cast<std::uint16_t>(
+        platform::SeekFile(Handle, pos, platform::TSeekOrigin::soStart, at));
+}
+
+void TRecFile::SeekEnd() { Seek(FileSize()); }
+
+std::int32_t TRecFile::FilePos() {
+    std::int64_t at = 0;
+    Status = static_cast<std::uint16_t>(
+        platform::SeekFile(Handle, 0, platform::TSeekOrigin::soCurrent, at));
+    return static_cast<std::int32_t>(std::min(at, MaxBytePos) / Unit());
+}
+
+std::int32_t TRecFile::FileSize() {
+    const std::int32_t p = FilePos();
+    std::int64_t size = 0;
+    Status = static_cast<std::uint16_t>(
+        platform::SeekFile(Handle, 0, platform::TSeekOrigin::soEnd, size));
+    Seek(p);
+    return static_cast<std::int32_t>(std::min(size, MaxBytePos) / Unit());
+}
+
+bool TRecFile::Eof() { return FilePos() >= FileSize(); }
+
+void TRecFile::Truncate() {
+    const std::int64_t bytes = std::int64_t(FilePos()) * Unit();
+    Status = static_cast<std::uint16_t>(platform::SetFileSize(Handle, bytes));
+}
+
+void TRecFile::Close() {
+    if (!IsOpen) {
+        Status = 0;
+        return;
+    }
+    // POSIX close releases the descriptor even when it reports an error, so the object is
+    // closed either way; retrying could close a descriptor that someone else has by now.
+    Status = static_cast<std::uint16_t>(platform::CloseFile(Handle));
+    IsOpen = false;
+}
+
+void TRecFile::Rename(const ShortStr<255>& newName) {
+    std::int32_t p = -1;
+    if (IsOpen) {
+        p = FilePos();
+        Close();
+    }
+    ShortStr<255> target = newName;
+    target.Append('\0');
+    const std::string from = OsName();
+    FileName = target;
+    platform::MoveFile(from.c_str(), OsName().c_str());
+    if (p > -1 && Open()) Seek(p);
+}
+
+void TRecFile::Erase() {
+    Close();
+    platform::RemoveFile(OsName().c_str());
+}
+
+bool TRecFile::ReadLine(ShortStr<255>& s) {
+    if (RecSize != 1) return false;
+    const std::int32_t p = FilePos();
+    std::int32_t count = 255;
+    if (!ReadBlock(s.Chars, count)) return false;
+    s.SetLength(static_cast<std::size_t>(count));
+    const void* lf = std::memchr(s.Chars, '\n', s.Length());
+    if (lf == nullptr) {
+        LineEnded = false;
+        return true;
+    }
+    const auto l = static_cast<std::size_t>(static_cast<const char*>(lf) - s.Chars) + 1;
+    Seek(p + static_cast<std::int32_t>(l));
+    std::size_t keep = l - 1;
+    if (!LfOnly && keep > 0 && s[keep - 1] == '\r') --keep;
+    s.SetLength(keep);
+    LineEnded = true;
+    return true;
+}
+
+bool TRecFile::ReadLongLine(std::string& text) {
+    text.clear();
+    ShortStr<255> part;
+    if (!ReadLine(part)) return false;
+    text.append(part.View());
+    while (!LineEnded && ReadLine(part)) text.append(part.View());
+    return true;
+}
+
+bool TRecFile::ReadLongLine(char* text, std::size_t room) {
+    if (room > 0) text[0] = '\0';
+    std::string line;
+    if (!ReadLongLine(line)) return false;
+    if (room == 0) return true;
+    const std::size_t n = std::min(line.size(), room - 1);
+    std::memcpy(text, line.data(), n);
+    text[n] = '\0';
+    return true;
+}
+
+bool TRecFile::AppendBytes(const char* data, std::size_t size, bool lineEnd) {
+    if (RecSize != 1) return false;
+    std::vector<char> out(data, data + size);
+    if (lineEnd) {
+        if (!LfOnly) out.push_back('\r');
+        out.push_back('\n');
+    }
+    SeekEnd();
+    auto count = static_cast<std::int32_t>(out.size());
+    return WriteBlock(out.data(), count);
+}
+
+bool TRecFile::AppendText(const ShortStr<255>& s) { return AppendBytes(s.Chars, s.Length(), false); }
+
+bool TRecFile::AppendLine(const ShortStr<255>& s) { return AppendBytes(s.Chars, s.Length(), true); }
+
+bool TRecFile::AppendLineZ(const char* text) {
+    return AppendBytes(text, std::strlen(text), true);
+}
+
+void TRecFile::SeekPrevLine() {
+    const std::int32_t n = FilePos();
+    if (n <= 0) return;
+    const std::int32_t start = std::max(0, n - 257);
+    const std::int32_t len = std::max(0, n - 2 - start);
+    char window[255];
+    Seek(start);
+    std::size_t got = 0;
+    Status = static_cast<std::uint16_t>(
+        platform::ReadFile(Handle, window, static_cast<std::size_t>(len), got));
+    for (std::size_t i = got; i > 0; --i) {
+        if (window[i - 1] == '\n') {
+            Seek(start + static_cast<std::int32_t>(i));
+            return;
+        }
+    }
+    Seek(start);
+}

@@ -1,0 +1,44 @@
+#include "helpers/TestFiles.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
+
+namespace testing_support {
+
+TScratchDir::TScratchDir() : Previous(std::filesystem::current_path()) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zarn-test-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    Dir = pattern;
+    std::filesystem::current_path(Dir);
+}
+
+TScratchDir::~TScratchDir() {
+    std::error_code ec;
+    std::filesystem::current_path(Previous, ec);
+    std::filesystem::remove_all(Dir, ec);
+}
+
+void WriteFileBytes(const std::string& name, const Bytes& bytes) {
+    std::ofstream out(name, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+void WriteFileText(const std::string& name, const std::string& text) {
+    WriteFileBytes(name, Bytes(text.begin(), text.end()));
+}
+
+Bytes ReadFileBytes(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string ReadFileText(const std::string& name) {
+    const Bytes b = ReadFileBytes(name);
+    return std::string(b.begin(), b.end());
+}
+
+bool Exists(const std::string& name) { return std::filesystem::exists(name); }
+
+} // namespace testing_support
