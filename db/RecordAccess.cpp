@@ -62,7 +62,9 @@ bool ReadShare(TShareBuf& buf, std::int32_t id) {
     return ReadById<TShareRec>(ShareFileName, buf, id);
 }
 
-bool WriteUser(TUserBuf& buf) { return WriteById<TUserRec>(UserFileName, buf, UserFileMode); }
+bool WriteUser(TUserBuf& buf) {
+    return WriteById<TUserRec>(UserFileName, buf, UserFileMode);
+}
 bool WriteGroup(TGroupBuf& buf) {
     return WriteById<TGroupRec>(GroupFileName, buf, SharedFileMode);
 }

@@ -74,4 +74,6 @@ struct TShareBuf : TShareRec {
 // An Id that lies past every file's end: writing a buffer with it appends.
 constexpr std::int32_t AppendId = 2147483647;
 
-inline bool IsDeleted(std::uint8_t flags) { return (flags & FlagDeleted) != 0; }
+inline bool IsDeleted(std::uint8_t flags) {
+    return (flags & FlagDeleted) != 0;
+}

@@ -34,14 +34,20 @@ TClockHooks Hooks{RealNow, RealSleep};
 
 } // namespace
 
-TDateTime LocalNow() { return Hooks.Now(); }
-void SleepMs(std::int32_t ms) { Hooks.Sleep(ms); }
+TDateTime LocalNow() {
+    return Hooks.Now();
+}
+void SleepMs(std::int32_t ms) {
+    Hooks.Sleep(ms);
+}
 
 void SetClockHooks(const TClockHooks& hooks) {
     Hooks.Now = hooks.Now ? hooks.Now : RealNow;
     Hooks.Sleep = hooks.Sleep ? hooks.Sleep : RealSleep;
 }
 
-void ResetClockHooks() { Hooks = {RealNow, RealSleep}; }
+void ResetClockHooks() {
+    Hooks = {RealNow, RealSleep};
+}
 
 } // namespace platform

@@ -17,9 +17,12 @@ bool LockIsExclusive(std::uint8_t mode) {
 
 int AccessFlags(std::uint8_t mode) {
     switch (mode & 0x07) {
-    case 0: return O_RDONLY;
-    case 1: return O_WRONLY;
-    default: return O_RDWR;
+    case 0:
+        return O_RDONLY;
+    case 1:
+        return O_WRONLY;
+    default:
+        return O_RDWR;
     }
 }
 
@@ -60,7 +63,9 @@ int OpenFile(const char* name, std::uint8_t mode, TOpenAction action, unsigned c
     return 0;
 }
 
-int CloseFile(TFileHandle handle) { return Sys().Close(handle) == 0 ? 0 : errno; }
+int CloseFile(TFileHandle handle) {
+    return Sys().Close(handle) == 0 ? 0 : errno;
+}
 
 int ReadFile(TFileHandle handle, void* buf, std::size_t count, std::size_t& got) {
     got = 0;
@@ -114,7 +119,9 @@ int MoveFile(const char* from, const char* to) {
     return Sys().Rename(from, to) == 0 ? 0 : errno;
 }
 
-int RemoveFile(const char* name) { return Sys().Unlink(name) == 0 ? 0 : errno; }
+int RemoveFile(const char* name) {
+    return Sys().Unlink(name) == 0 ? 0 : errno;
+}
 
 bool IsPassingRefusal(int error) {
     return error == EWOULDBLOCK || error == EAGAIN || error == EINTR || error == EBUSY ||

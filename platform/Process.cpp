@@ -21,10 +21,16 @@ void EnsureStdDescriptors() {
     }
 }
 
-void SetArguments(int argc, char** argv) { Args = std::span<char* const>(argv, argc); }
+void SetArguments(int argc, char** argv) {
+    Args = std::span<char* const>(argv, argc);
+}
 
-std::span<char* const> Arguments() { return Args; }
+std::span<char* const> Arguments() {
+    return Args;
+}
 
-void ExitProcess(int code) { std::exit(code); }
+void ExitProcess(int code) {
+    std::exit(code);
+}
 
 } // namespace platform

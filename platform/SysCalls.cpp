@@ -7,18 +7,24 @@
 namespace platform {
 namespace {
 
-int RealOpen(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
+int RealOpen(const char* path, int flags, mode_t mode) {
+    return ::open(path, flags, mode);
+}
 
 const TSysCalls Real = {
-    RealOpen, ::close, ::read, ::write, ::lseek, ::ftruncate, ::flock, ::fstat, ::stat, ::rename,
-    ::unlink,
+    RealOpen, ::close, ::read, ::write,  ::lseek,  ::ftruncate,
+    ::flock,  ::fstat, ::stat, ::rename, ::unlink,
 };
 
 TSysCalls Current = Real;
 
 } // namespace
 
-TSysCalls& Sys() { return Current; }
-const TSysCalls& RealSysCalls() { return Real; }
+TSysCalls& Sys() {
+    return Current;
+}
+const TSysCalls& RealSysCalls() {
+    return Real;
+}
 
 } // namespace platform

@@ -8,7 +8,9 @@ constexpr std::int32_t MsPerDay = 24 * 60 * 60 * 1000;
 
 const TClock Clock;
 
-void TClock::Sleep(std::int32_t ms) const { platform::SleepMs(ms); }
+void TClock::Sleep(std::int32_t ms) const {
+    platform::SleepMs(ms);
+}
 
 std::int32_t TClock::Now() const {
     const platform::TDateTime t = platform::LocalNow();

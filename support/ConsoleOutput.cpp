@@ -2,7 +2,9 @@
 
 #include "platform/StdStreams.h"
 
-void WriteText(const ShortStr<255>& s) { platform::WriteStdOut(s.Chars, s.Length()); }
+void WriteText(const ShortStr<255>& s) {
+    platform::WriteStdOut(s.Chars, s.Length());
+}
 
 void WriteLine(const ShortStr<255>& s) {
     char line[257];
@@ -12,4 +14,6 @@ void WriteLine(const ShortStr<255>& s) {
     platform::WriteStdOut(line, s.Length() + 2u);
 }
 
-void NewLine() { platform::WriteStdOut("\r\n", 2); }
+void NewLine() {
+    platform::WriteStdOut("\r\n", 2);
+}

@@ -22,4 +22,6 @@ bool DirExists(const ShortStr<255>& name) {
     return platform::FindFirst(OsName(name).c_str(), platform::TEntryKind::ekDirectory);
 }
 
-void DeleteFile(const ShortStr<255>& name) { platform::RemoveFile(OsName(name).c_str()); }
+void DeleteFile(const ShortStr<255>& name) {
+    platform::RemoveFile(OsName(name).c_str());
+}

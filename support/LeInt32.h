@@ -17,7 +17,8 @@ struct LeInt32 {
     }
     constexpr void Set(std::int32_t v) {
         const auto u = static_cast<std::uint32_t>(v);
-        for (int i = 0; i < 4; ++i) Bytes[i] = static_cast<std::uint8_t>(u >> (8 * i));
+        for (int i = 0; i < 4; ++i)
+            Bytes[i] = static_cast<std::uint8_t>(u >> (8 * i));
     }
     constexpr operator std::int32_t() const { return Get(); }
     constexpr LeInt32& operator=(std::int32_t v) {

@@ -4,8 +4,8 @@
 
 ShortStr<255> IntToStr(std::int32_t value, std::uint8_t width) {
     const bool negative = value < 0;
-    std::uint32_t magnitude = negative ? 0u - static_cast<std::uint32_t>(value)
-                                       : static_cast<std::uint32_t>(value);
+    std::uint32_t magnitude =
+        negative ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
     std::string digits;
     do {
         digits.insert(digits.begin(), static_cast<char>('0' + magnitude % 10));
@@ -13,7 +13,8 @@ ShortStr<255> IntToStr(std::int32_t value, std::uint8_t width) {
     } while (magnitude != 0);
 
     if (width == 254) {
-        for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, 1, ',');
+        for (std::size_t at = digits.size(); at > 3; at -= 3)
+            digits.insert(at - 3, 1, ',');
         return negative ? "-" + digits : digits;
     }
     const std::string plain = negative ? "-" + digits : digits;
@@ -26,7 +27,8 @@ ShortStr<255> IntToStr(std::int32_t value, std::uint8_t width) {
 std::int32_t StrToInt(const ShortStr<255>& s) {
     const std::string_view t = s.View();
     std::size_t i = 0;
-    while (i < t.size() && t[i] == ' ') ++i;
+    while (i < t.size() && t[i] == ' ')
+        ++i;
     bool negative = false;
     if (i < t.size() && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
     const bool hex = i < t.size() && t[i] == '$';

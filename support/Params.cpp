@@ -10,20 +10,27 @@ bool IsAsciiLetter(char c) {
     return up >= 'A' && up <= 'Z';
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
-bool IsSeparator(char c) { return static_cast<unsigned char>(c) <= 32; }
+bool IsSeparator(char c) {
+    return static_cast<unsigned char>(c) <= 32;
+}
 
 } // namespace
 
 TParams::TParams() {
     const auto args = platform::Arguments();
     std::vector<const char*> rest;
-    for (std::size_t i = 1; i < args.size(); ++i) rest.push_back(args[i]);
+    for (std::size_t i = 1; i < args.size(); ++i)
+        rest.push_back(args[i]);
     Parse(rest);
 }
 
-TParams::TParams(std::span<const char* const> args) { Parse(args); }
+TParams::TParams(std::span<const char* const> args) {
+    Parse(args);
+}
 
 void TParams::Parse(std::span<const char* const> args) {
     bool optionsEnded = false;
@@ -31,9 +38,11 @@ void TParams::Parse(std::span<const char* const> args) {
         const std::string_view all(raw);
         std::size_t i = 0;
         while (i < all.size()) {
-            while (i < all.size() && IsSeparator(all[i])) ++i;
+            while (i < all.size() && IsSeparator(all[i]))
+                ++i;
             std::size_t j = i;
-            while (j < all.size() && !IsSeparator(all[j])) ++j;
+            while (j < all.size() && !IsSeparator(all[j]))
+                ++j;
             if (j > i) Take(all.substr(i, std::min<std::size_t>(j - i, 255)), optionsEnded);
             i = j;
         }

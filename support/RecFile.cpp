@@ -33,8 +33,8 @@ bool TRecFile::OpenWith(int action) {
     StartTime = Clock.Now();
     for (;;) {
         platform::TFileHandle h = -1;
-        const int err = platform::OpenFile(name.c_str(), Mode,
-                                           static_cast<platform::TOpenAction>(action), CreateMode, h);
+        const int err = platform::OpenFile(
+            name.c_str(), Mode, static_cast<platform::TOpenAction>(action), CreateMode, h);
         Status = static_cast<std::uint16_t>(err);
         if (err == 0) {
             Handle = h;
@@ -47,11 +47,15 @@ bool TRecFile::OpenWith(int action) {
     }
 }
 
-bool TRecFile::Open() { return OpenWith(static_cast<int>(platform::TOpenAction::oaOpenExisting)); }
+bool TRecFile::Open() {
+    return OpenWith(static_cast<int>(platform::TOpenAction::oaOpenExisting));
+}
 bool TRecFile::OpenOrCreate() {
     return OpenWith(static_cast<int>(platform::TOpenAction::oaOpenOrCreate));
 }
-bool TRecFile::Rewrite() { return OpenWith(static_cast<int>(platform::TOpenAction::oaReplace)); }
+bool TRecFile::Rewrite() {
+    return OpenWith(static_cast<int>(platform::TOpenAction::oaReplace));
+}
 
 bool TRecFile::ReadBlock(void* buf, std::int32_t& count) {
     if (Eof() || count <= 0) {
@@ -104,7 +108,9 @@ void TRecFile::Seek(std::int32_t n) {
         platform::SeekFile(Handle, pos, platform::TSeekOrigin::soStart, at));
 }
 
-void TRecFile::SeekEnd() { Seek(FileSize()); }
+void TRecFile::SeekEnd() {
+    Seek(FileSize());
+}
 
 std::int32_t TRecFile::FilePos() {
     std::int64_t at = 0;
@@ -122,7 +128,9 @@ std::int32_t TRecFile::FileSize() {
     return static_cast<std::int32_t>(std::min(size, MaxBytePos) / Unit());
 }
 
-bool TRecFile::Eof() { return FilePos() >= FileSize(); }
+bool TRecFile::Eof() {
+    return FilePos() >= FileSize();
+}
 
 void TRecFile::Truncate() {
     const std::int64_t bytes = std::int64_t(FilePos()) * Unit();
@@ -184,7 +192,8 @@ bool TRecFile::ReadLongLine(std::string& text) {
     ShortStr<255> part;
     if (!ReadLine(part)) return false;
     text.append(part.View());
-    while (!LineEnded && ReadLine(part)) text.append(part.View());
+    while (!LineEnded && ReadLine(part))
+        text.append(part.View());
     return true;
 }
 
@@ -211,9 +220,13 @@ bool TRecFile::AppendBytes(const char* data, std::size_t size, bool lineEnd) {
     return WriteBlock(out.data(), count);
 }
 
-bool TRecFile::AppendText(const ShortStr<255>& s) { return AppendBytes(s.Chars, s.Length(), false); }
+bool TRecFile::AppendText(const ShortStr<255>& s) {
+    return AppendBytes(s.Chars, s.Length(), false);
+}
 
-bool TRecFile::AppendLine(const ShortStr<255>& s) { return AppendBytes(s.Chars, s.Length(), true); }
+bool TRecFile::AppendLine(const ShortStr<255>& s) {
+    return AppendBytes(s.Chars, s.Length(), true);
+}
 
 bool TRecFile::AppendLineZ(const char* text) {
     return AppendBytes(text, std::strlen(text), true);

@@ -24,22 +24,21 @@ template <std::size_t N> struct ShortStr {
     constexpr ShortStr(const char* s) { Assign(std::string_view(s)); }
     ShortStr(const std::string& s) { Assign(std::string_view(s)); }
     template <std::size_t M>
-        requires(M != N)
-    constexpr ShortStr(const ShortStr<M>& other) {
-        Assign(other.View());
-    }
+    requires(M != N) constexpr ShortStr(const ShortStr<M>& other) { Assign(other.View()); }
 
     // Replaces the characters; a longer text is cut to N. Bytes past the new length stay.
     constexpr void Assign(std::string_view s) {
         const std::size_t n = std::min(s.size(), N);
-        for (std::size_t i = 0; i < n; ++i) Chars[i] = s[i];
+        for (std::size_t i = 0; i < n; ++i)
+            Chars[i] = s[i];
         Len = static_cast<std::uint8_t>(n);
     }
 
     // Appends as much of s as fits.
     constexpr void Append(std::string_view s) {
         const std::size_t n = std::min(s.size(), N - Len);
-        for (std::size_t i = 0; i < n; ++i) Chars[Len + i] = s[i];
+        for (std::size_t i = 0; i < n; ++i)
+            Chars[Len + i] = s[i];
         Len = static_cast<std::uint8_t>(Len + n);
     }
     constexpr void Append(char c) { Append(std::string_view(&c, 1)); }
@@ -88,12 +87,14 @@ constexpr ShortStr<255> operator+(const ShortStr<N>& a, const ShortStr<M>& b) {
     r.Append(b.View());
     return r;
 }
-template <std::size_t N> constexpr ShortStr<255> operator+(const ShortStr<N>& a, std::string_view b) {
+template <std::size_t N>
+constexpr ShortStr<255> operator+(const ShortStr<N>& a, std::string_view b) {
     ShortStr<255> r(a.View());
     r.Append(b);
     return r;
 }
-template <std::size_t N> constexpr ShortStr<255> operator+(std::string_view a, const ShortStr<N>& b) {
+template <std::size_t N>
+constexpr ShortStr<255> operator+(std::string_view a, const ShortStr<N>& b) {
     ShortStr<255> r(a);
     r.Append(b.View());
     return r;

@@ -14,10 +14,10 @@ struct TChildResult {
 };
 
 struct TChildOptions {
-    std::string WorkDir;        // empty: the current directory
-    long FileSizeLimit = -1;    // RLIMIT_FSIZE in bytes for the child (SIGXFSZ ignored); -1 none
-    bool CloseStdOut = false;   // start the child with descriptor 1 closed
-    std::string Stdin;          // bytes fed to the child's standard input
+    std::string WorkDir;      // empty: the current directory
+    long FileSizeLimit = -1;  // RLIMIT_FSIZE in bytes for the child (SIGXFSZ ignored); -1 none
+    bool CloseStdOut = false; // start the child with descriptor 1 closed
+    std::string Stdin;        // bytes fed to the child's standard input
 };
 
 TChildResult RunChild(const std::string& program, const std::vector<std::string>& args,

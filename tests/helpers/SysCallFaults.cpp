@@ -59,8 +59,12 @@ TSysCallFault::TSysCallFault(TSysCall call, int nth, int error) {
     t.Ftruncate = FaultFtruncate;
 }
 
-TSysCallFault::~TSysCallFault() { platform::Sys() = platform::RealSysCalls(); }
+TSysCallFault::~TSysCallFault() {
+    platform::Sys() = platform::RealSysCalls();
+}
 
-int TSysCallFault::Calls() const { return Count; }
+int TSysCallFault::Calls() const {
+    return Count;
+}
 
 } // namespace testing_support

@@ -22,7 +22,8 @@ TScratchDir::~TScratchDir() {
 
 void WriteFileBytes(const std::string& name, const Bytes& bytes) {
     std::ofstream out(name, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
 void WriteFileText(const std::string& name, const std::string& text) {
@@ -39,6 +40,8 @@ std::string ReadFileText(const std::string& name) {
     return std::string(b.begin(), b.end());
 }
 
-bool Exists(const std::string& name) { return std::filesystem::exists(name); }
+bool Exists(const std::string& name) {
+    return std::filesystem::exists(name);
+}
 
 } // namespace testing_support
