@@ -1,0 +1,178 @@
+#include "db/RecordAccess.h"
+
+#include "DbFixtures.h"
+#include "db/FileNames.h"
+#include "helpers/SysCallFaults.h"
+#include "support/RecFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <sys/stat.h>
+
+using namespace db_fixtures;
+using testing_support::Bytes;
+using testing_support::Exists;
+using testing_support::ImageOf;
+using testing_support::ReadFileBytes;
+
+namespace {
+
+class RecordAccess : public testing_support::ScratchTest {
+protected:
+    void ThreeUsers() {
+        WriteRecords("zarnd.usr", std::vector{User("ann"), User("bob"), User("cy")});
+    }
+};
+
+} // namespace
+
+TEST_F(RecordAccess, AppendRuleAndReadRange) {
+    struct Case {
+        std::int32_t Id;
+        bool Written;
+        std::int32_t IdAfter;
+        std::size_t SizeAfter;
+    };
+    const Case cases[] = {
+        {-1, false, -1, 3 * 1024}, {1, true, 1, 3 * 1024}, {3, true, 3, 4 * 1024},
+        {4, true, 3, 4 * 1024},    {7, true, 3, 4 * 1024}, {AppendId, true, 3, 4 * 1024},
+    };
+    for (const auto& c : cases) {
+        ThreeUsers();
+        TUserBuf b;
+        b.UserName = "new";
+        b.Id = c.Id;
+        EXPECT_EQ(WriteUser(b), c.Written) << c.Id;
+        EXPECT_EQ(b.Id, c.IdAfter) << c.Id;
+        const Bytes image = ReadFileBytes("zarnd.usr");
+        ASSERT_EQ(image.size(), c.SizeAfter) << c.Id;
+        if (c.Written) {
+            const Bytes rec(image.begin() + c.IdAfter * 1024,
+                            image.begin() + (c.IdAfter + 1) * 1024);
+            EXPECT_EQ(rec, ImageOf(static_cast<const TUserRec&>(b))) << c.Id;
+        }
+    }
+}
+
+TEST_F(RecordAccess, ReadsOnlyExistingRecordsAndLeavesTheBufferOtherwise) {
+    ThreeUsers();
+    for (const std::int32_t id : {-1, 3, 4, AppendId}) {
+        TUserBuf b;
+        b.UserName = "keep";
+        b.Id = 42;
+        EXPECT_FALSE(ReadUser(b, id)) << id;
+        EXPECT_EQ(b.UserName, "keep");
+        EXPECT_EQ(b.Id, 42);
+    }
+    TUserBuf b;
+    ASSERT_TRUE(ReadUser(b, 2));
+    EXPECT_EQ(b.UserName, "cy");
+    EXPECT_EQ(b.Id, 2);
+}
+
+TEST_F(RecordAccess, MissingFilesAreNotCreatedByReads) {
+    TUserBuf u;
+    TGroupBuf g;
+    TShareBuf s;
+    EXPECT_FALSE(ReadUser(u, 0));
+    EXPECT_FALSE(ReadGroup(g, 0));
+    EXPECT_FALSE(ReadShare(s, 0));
+    EXPECT_FALSE(FindUserByName(u, "ann"));
+    EXPECT_TRUE(std::filesystem::is_empty("."));
+
+    g.GroupName = "staff";
+    g.Id = 0;
+    ASSERT_TRUE(WriteGroup(g));
+    EXPECT_EQ(ReadFileBytes("zarnd.grp").size(), 256u);
+}
+
+TEST_F(RecordAccess, UserFileIsCreatedPrivate) {
+    TUserBuf u;
+    u.Id = AppendId;
+    ASSERT_TRUE(WriteUser(u));
+    struct stat st {};
+    ASSERT_EQ(::stat("zarnd.usr", &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(RecordAccess, PartialRecordIsOverwrittenByTheNextAppend) {
+    WriteRecords("zarnd.usr", std::vector{User("ann")}, 6);
+    TUserBuf u;
+    u.UserName = "bob";
+    u.Id = AppendId;
+    ASSERT_TRUE(WriteUser(u));
+    EXPECT_EQ(u.Id, 1);
+    EXPECT_EQ(ReadFileBytes("zarnd.usr").size(), 2048u);
+}
+
+TEST_F(RecordAccess, ReadAndWriteBackKeepsEveryByte) {
+    TShareRec s;
+    s.LocalPath = "/srv/ftp/pub";
+    s.LocalPath.SetLength(4); // the bytes after the length must survive
+    s.Reserved[17] = 0x5A;
+    s.Flags = 0x80 | FlagDeleted;
+    WriteRecords("zarnd.sha", std::vector{s});
+    const Bytes before = ReadFileBytes("zarnd.sha");
+    TShareBuf b;
+    ASSERT_TRUE(ReadShare(b, 0));
+    EXPECT_TRUE(IsDeleted(b.Flags));
+    ASSERT_TRUE(WriteShare(b));
+    EXPECT_EQ(ReadFileBytes("zarnd.sha"), before);
+}
+
+TEST_F(RecordAccess, FindUserByNameTakesTheFirstExactMatch) {
+    WriteRecords("zarnd.usr", std::vector{User("ann"), User("bob"), User("dup", true), User("x"),
+                                          User("y"), User("dup")});
+    TUserBuf b;
+    ASSERT_TRUE(FindUserByName(b, "dup"));
+    EXPECT_EQ(b.Id, 2);
+    EXPECT_TRUE(IsDeleted(b.Flags));
+    b.Id = 99;
+    EXPECT_FALSE(FindUserByName(b, "Dup"));
+    EXPECT_FALSE(FindUserByName(b, "dup-and-more"));
+    EXPECT_EQ(b.Id, 99);
+}
+
+TEST_F(RecordAccess, SettingsRedirectTheFiles) {
+    UserFileName = "other.usr";
+    TUserBuf u;
+    u.Id = AppendId;
+    const bool written = WriteUser(u);
+    ResetFileNames();
+    EXPECT_TRUE(written);
+    EXPECT_TRUE(Exists("other.usr"));
+    EXPECT_FALSE(Exists("zarnd.usr"));
+}
+
+TEST_F(RecordAccess, FailedWriteReportsFalseAndKeepsTheOtherRecords) {
+    using testing_support::TSysCall;
+    for (const int error : {ENOSPC, EIO}) {
+        ThreeUsers();
+        const Bytes before = ReadFileBytes("zarnd.usr");
+        TUserBuf b;
+        b.UserName = "new";
+        b.Id = AppendId;
+        {
+            testing_support::TSysCallFault fault(TSysCall::scWrite, 1, error);
+            EXPECT_FALSE(WriteUser(b));
+        }
+        EXPECT_EQ(b.Id, 3); // the index that was attempted
+        EXPECT_EQ(ReadFileBytes("zarnd.usr"), before);
+        // The file was closed: an exclusive open succeeds at once.
+        TRecFile f;
+        f.Init("zarnd.usr", ModeReadWriteDenyAll, 1024, 0, -1);
+        EXPECT_TRUE(f.Open());
+        f.Close();
+    }
+}
+
+TEST_F(RecordAccess, FailedReadReportsFalse) {
+    ThreeUsers();
+    TUserBuf b;
+    b.Id = 7;
+    testing_support::TSysCallFault fault(testing_support::TSysCall::scRead, 1, EIO);
+    EXPECT_FALSE(ReadUser(b, 1));
+    EXPECT_EQ(b.Id, 7);
+}
