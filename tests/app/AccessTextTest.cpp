@@ -9,19 +9,21 @@ TEST(AccessText, ParseTakesEachLetterOnlyInItsOwnPosition) {
         const char* Text;
         int Access;
     } cases[] = {
-        {"rwxvn", 31}, {"-----", 0},    {"", 0},       {"RWXVN", 0}, {"r-x", 5},
+        {"rwxvn", 31}, {"-----", 0},     {"", 0},       {"RWXVN", 0}, {"r-x", 5},
         {"xwr", 2},    {"rwxvnrwx", 31}, {" w v ", 10}, {"n", 0},     {"----n", 16},
     };
-    for (const auto& c : cases) EXPECT_EQ(ParseAccess(c.Text), c.Access) << '"' << c.Text << '"';
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseAccess(c.Text), c.Access) << '"' << c.Text << '"';
 }
 
 TEST(AccessText, TextHasFivePositionsAndIgnoresTheHighBits) {
     const struct {
         int Access;
         const char* Text;
-    } cases[] = {{0, "-----"}, {5, "r-x--"}, {31, "rwxvn"}, {255, "rwxvn"}, {0xE0, "-----"},
-                 {16, "----n"}};
-    for (const auto& c : cases) EXPECT_EQ(AccessToText(TShareAccess(c.Access)), c.Text);
+    } cases[] = {{0, "-----"},   {5, "r-x--"},    {31, "rwxvn"},
+                 {255, "rwxvn"}, {0xE0, "-----"}, {16, "----n"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(AccessToText(TShareAccess(c.Access)), c.Text);
 }
 
 TEST(AccessText, ParseAndTextAreInverse) {

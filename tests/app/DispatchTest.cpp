@@ -18,8 +18,8 @@ TEST_F(Dispatch, TitleIsSeventyFiveBytesWithTheBetaByte) {
 
 TEST_F(Dispatch, OptionsThatNameNoCommandShowTheUsage) {
     const std::vector<std::vector<std::string>> cases = {
-        {},      {"-l"},  {"-lU"}, {"-LU"},       {"-lx"},       {"-a"},
-        {"-dz"}, {"-lus"}, {"alice"}, {"-"}, {"--", "-lu"}, {"-xu", "/yu"},
+        {},      {"-l"},   {"-lU"},   {"-LU"}, {"-lx"},       {"-a"},
+        {"-dz"}, {"-lus"}, {"alice"}, {"-"},   {"--", "-lu"}, {"-xu", "/yu"},
     };
     for (const auto& args : cases) {
         SCOPED_TRACE(::testing::PrintToString(args));
@@ -36,8 +36,7 @@ const std::vector<TUserRec> Users = {User("alice", "a"), User("bob", "b"), User(
                                      User("dave", "d")};
 
 const std::string Listing = Lines({"User listing:", "", "username [id]", "  in groups",
-                                   "-------------", "alice [0]", "bob [1]", "3 [2]",
-                                   "dave [3]"});
+                                   "-------------", "alice [0]", "bob [1]", "3 [2]", "dave [3]"});
 
 struct TPrecedenceCase {
     std::vector<std::string> Args;

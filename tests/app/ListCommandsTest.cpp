@@ -32,18 +32,18 @@ protected:
                                });
         WriteRecords(GroupFile,
                      std::vector<TGroupRec>{Group("staff"), Deleted(Group("old")), Group("ftp")});
-        WriteRecords(MemberFile, std::vector<TMemberRec>{Member(0, 0), Member(2, 1), Member(2, 2),
-                                                         Member(0, 2), Member(2, 1), Member(1, 0),
-                                                         Member(4, 7)});
+        WriteRecords(MemberFile,
+                     std::vector<TMemberRec>{Member(0, 0), Member(2, 1), Member(2, 2), Member(0, 2),
+                                             Member(2, 1), Member(1, 0), Member(4, 7)});
     }
 };
 
 TEST_F(Listings, UserListingSkipsDeletedUsersButNotDeletedGroups) {
     const TChildResult r = Zarnacct({"-lu"});
-    EXPECT_EQ(r.Out, Banner + Lines({"User listing:", "", "username [id]", "  in groups",
-                                     "-------------", "alice [0]", "  -> staff [0]",
-                                     "  -> ftp [2]", "carol [2]", "  -> old [1]", "  -> ftp [2]",
-                                     "dave [3]", "eve [4]", "bob [5]"}));
+    EXPECT_EQ(r.Out,
+              Banner + Lines({"User listing:", "", "username [id]", "  in groups", "-------------",
+                              "alice [0]", "  -> staff [0]", "  -> ftp [2]", "carol [2]",
+                              "  -> old [1]", "  -> ftp [2]", "dave [3]", "eve [4]", "bob [5]"}));
     EXPECT_EQ(r.ExitCode, 0);
 }
 
@@ -146,11 +146,11 @@ TEST(ListingsWithoutFiles, HeadersOnlyAndNoFileCreated) {
 TEST(ListingsWithoutFiles, UsersWithoutGroupOrMembershipFile) {
     testing_support::TScratchDir dir;
     WriteRecords(UserFile, std::vector<TUserRec>{User("alice")});
-    const std::string view = Lines({"User record:", "", "UserID   : 0", "Username : alice",
-                                    "Uploads  : 0/0KB", "Downloads: 0/0KB", "Ratio    : Disabled",
-                                    "Groups   : "});
-    const std::string listing = Lines({"User listing:", "", "username [id]", "  in groups",
-                                       "-------------", "alice [0]"});
+    const std::string view =
+        Lines({"User record:", "", "UserID   : 0", "Username : alice", "Uploads  : 0/0KB",
+               "Downloads: 0/0KB", "Ratio    : Disabled", "Groups   : "});
+    const std::string listing =
+        Lines({"User listing:", "", "username [id]", "  in groups", "-------------", "alice [0]"});
     EXPECT_EQ(Zarnacct({"-lu"}).Out, Banner + listing);
     EXPECT_EQ(Zarnacct({"-lu", "alice"}).Out, Banner + view);
     WriteRecords(GroupFile, std::vector<TGroupRec>{Group("staff")});

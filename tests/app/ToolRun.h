@@ -25,7 +25,8 @@ inline const std::string MemberFile = "zarnd.mem";
 // Lines as the tool writes them, each ended by CR LF.
 inline std::string Lines(std::initializer_list<std::string_view> lines) {
     std::string out;
-    for (std::string_view l : lines) out.append(l).append("\r\n");
+    for (std::string_view l : lines)
+        out.append(l).append("\r\n");
     return out;
 }
 
@@ -97,6 +98,8 @@ template <class TRec> void WriteRecords(const std::string& file, const std::vect
 template <class TRec> Bytes Images(const std::vector<TRec>& recs) {
     return testing_support::ImagesOf(recs);
 }
-inline Bytes FileBytes(const std::string& file) { return testing_support::ReadFileBytes(file); }
+inline Bytes FileBytes(const std::string& file) {
+    return testing_support::ReadFileBytes(file);
+}
 
 } // namespace app_test
