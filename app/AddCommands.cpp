@@ -18,7 +18,8 @@ const ShortStr<8>& GroupNameOf(const TGroupBuf& b) {
     return b.GroupName;
 }
 
-// AddUser and AddGroup differ only in their file and texts.
+// What AddUser and AddGroup do not share: the file operations, the name field and the
+// word that starts their messages.
 template <class TBuf> struct TNamedKind {
     bool (*Read)(TBuf&, std::int32_t);
     bool (*Write)(TBuf&);
