@@ -1,6 +1,7 @@
 #include "db/Membership.h"
 
 #include "db/FileNames.h"
+#include "db/WriteError.h"
 #include "support/FileQuery.h"
 #include "support/RecFile.h"
 
@@ -19,31 +20,48 @@ void InitMemberFile(TRecFile& f, std::uint8_t mode) {
 bool AddMember(const TGroupBuf& group, std::int32_t userId) {
     TRecFile f;
     InitMemberFile(f, ModeReadWriteDenyAll);
-    if (!f.OpenOrCreate()) return false;
+    if (!f.OpenOrCreate()) {
+        SetLastWriteError(f.Status);
+        return false;
+    }
     TMemberRec rec;
     rec.UserId = userId;
     rec.GroupId = group.Id;
-    f.SeekEnd();
+    const std::int32_t n = f.FileSize();
+    f.Seek(n);
     const bool ok = f.Write(&rec);
+    const int error = ok ? 0 : f.Status;
+    if (!ok) { // cut off whatever part of the record got out
+        f.Seek(n);
+        f.Truncate();
+    }
     f.Close();
+    SetLastWriteError(error);
     return ok;
 }
 
 bool RemoveMember(const TGroupBuf& group, std::int32_t userId) {
     TRecFile f;
     InitMemberFile(f, ModeReadWriteDenyAll);
-    if (!FileExists(MemberFileName) || !f.Open()) return false;
+    SetLastWriteError(0);
+    if (!FileExists(MemberFileName)) return false;
+    if (!f.Open()) {
+        SetLastWriteError(f.Status);
+        return false;
+    }
     const std::int32_t n = f.FileSize();
     std::int32_t kept = 0;
     for (std::int32_t i = 0; i < n; ++i) {
         TMemberRec rec;
         if (!f.ReadAt(i, &rec)) {
+            SetLastWriteError(f.Status);
             f.Close();
             return false;
         }
         if (Holds(rec, group, userId)) continue;
         // Records before the first dropped one would land on themselves: skip the write.
         if (kept != i && !f.WriteAt(kept, &rec)) {
+            SetLastWriteError(f.Status);
             f.Close();
             return false;
         }
@@ -52,6 +70,7 @@ bool RemoveMember(const TGroupBuf& group, std::int32_t userId) {
     f.Seek(kept);
     f.Truncate();
     const bool ok = f.Status == 0;
+    SetLastWriteError(f.Status);
     f.Close();
     return ok;
 }

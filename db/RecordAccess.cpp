@@ -1,8 +1,11 @@
 #include "db/RecordAccess.h"
 
 #include "db/FileNames.h"
+#include "db/WriteError.h"
 #include "support/FileQuery.h"
 #include "support/RecFile.h"
+
+#include <cerrno>
 
 namespace {
 
@@ -30,8 +33,12 @@ bool WriteById(const ShortStr<255>& fileName, TBuf& buf, unsigned createMode) {
     TRecFile f;
     f.Init(fileName, ModeReadWriteDenyAll, sizeof(TRec), 0, NoTimeout);
     f.CreateMode = createMode;
-    if (!f.OpenOrCreate()) return false;
+    if (!f.OpenOrCreate()) {
+        SetLastWriteError(f.Status);
+        return false;
+    }
     bool ok = false;
+    int error = EINVAL;
     if (buf.Id >= 0) {
         const std::int32_t n = f.FileSize();
         if (n < buf.Id) {
@@ -41,8 +48,16 @@ bool WriteById(const ShortStr<255>& fileName, TBuf& buf, unsigned createMode) {
             f.Seek(buf.Id);
         }
         ok = f.Write(static_cast<const TRec*>(&buf));
+        error = ok ? 0 : f.Status;
+        // A failed append (disk full, file size limit) may have left part of the record
+        // behind: cut the file back to its former records.
+        if (!ok && buf.Id == n) {
+            f.Seek(n);
+            f.Truncate();
+        }
     }
     f.Close();
+    SetLastWriteError(error);
     return ok;
 }
 

@@ -1,0 +1,24 @@
+#include "app/Usage.h"
+
+#include "support/ConsoleOutput.h"
+
+void ShowUsage() {
+    // Options start after four blanks, their descriptions at column 41.
+    static constexpr const char* Lines[] = {
+        "Usage:",
+        "  zarnacct [parameters]",
+        "    -l[u|g|s]                           List users/groups or shares (u, g or s)",
+        "    -lu [username]                      List specific user with statistics",
+        "    -au [username] [password]           Add a new user",
+        "    -ag [groupname]                     Add a new group",
+        "    -as [localpath] [ftppath] [access]  Add a share",
+        "          [userid] [groupid]",
+        "    -am [groupid] [userid]              Add a user to a group",
+        "    -du [userid]                        Delete a user",
+        "    -dg [groupid]                       Delete a group",
+        "    -ds [shareid]                       Delete a share",
+        "    -dm [groupid] [userid]              Remove a user from a group",
+    };
+    for (const char* line : Lines)
+        WriteLine(line);
+}

@@ -1,0 +1,245 @@
+// The add commands -au, -ag, -as and -am, end to end: where the record lands, what is
+// printed, and the files byte for byte afterwards.
+
+#include "ToolRun.h"
+
+#include <optional>
+
+namespace app_test {
+namespace {
+
+using testing_support::Exists;
+
+class AddCommands : public testing_support::ScratchTest {};
+
+TUserRec WithStats(TUserRec u) {
+    u.UpFiles = 5;
+    u.DownKB = 9;
+    u.RatioMode = 1;
+    u.RatioValue = 3;
+    return u;
+}
+
+struct TAddCase {
+    const char* Name;
+    std::string File;
+    std::optional<Bytes> Before; // nullopt: no file
+    std::vector<std::string> Args;
+    std::string Message; // "" for none
+    Bytes After;
+};
+
+void RunAddCases(const std::vector<TAddCase>& cases) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::remove(c.File.c_str());
+        if (c.Before) testing_support::WriteFileBytes(c.File, *c.Before);
+        const TChildResult r = Zarnacct(c.Args);
+        EXPECT_EQ(r.Out, Banner + (c.Message.empty() ? "" : Lines({c.Message})));
+        EXPECT_EQ(r.Err, "");
+        EXPECT_EQ(r.ExitCode, 0);
+        EXPECT_EQ(FileBytes(c.File), c.After);
+    }
+}
+
+TEST_F(AddCommands, AddUserReplacesByNameThenReusesADeletedIdThenAppends) {
+    const TUserRec alice = WithStats(User("alice", "old")), bob = User("bob", "b");
+    const TUserRec carol = User("carol", "c");
+    Bytes odd = Images(std::vector<TUserRec>{alice});
+    odd.resize(1030, 0x55);
+    RunAddCases({
+        {"a live name: new password, statistics and ratio back to 0",
+         UserFile,
+         Images(std::vector<TUserRec>{bob, alice}),
+         {"-au", "alice", "new"},
+         "User updated",
+         Images(std::vector<TUserRec>{bob, User("alice", "new")})},
+        {"a name that only a deleted record has wins over an earlier deleted record",
+         UserFile,
+         Images(std::vector<TUserRec>{alice, Deleted(bob), Deleted(carol)}),
+         {"-au", "carol", "x"},
+         "User updated",
+         Images(std::vector<TUserRec>{alice, Deleted(bob), User("carol", "x")})},
+        {"names and passwords are cut to 8 before the comparison",
+         UserFile,
+         Images(std::vector<TUserRec>{alice, User("longname", "p")}),
+         {"-au", "longnameXY", "1234567890"},
+         "User updated",
+         Images(std::vector<TUserRec>{alice, User("longname", "12345678")})},
+        {"names compare case-sensitively",
+         UserFile,
+         Images(std::vector<TUserRec>{alice}),
+         {"-au", "Alice", "x"},
+         "User written in with new userid: 1",
+         Images(std::vector<TUserRec>{alice, User("Alice", "x")})},
+        {"no parameters replace the first empty name",
+         UserFile,
+         Images(std::vector<TUserRec>{alice, User("", "pw")}),
+         {"-au"},
+         "User updated",
+         Images(std::vector<TUserRec>{alice, User("")})},
+        {"the first deleted record is reused",
+         UserFile,
+         Images(std::vector<TUserRec>{alice, bob, Deleted(carol), Deleted(User("dan"))}),
+         {"-au", "dave", "pw"},
+         "User written with free userid: 2 (check for old access)",
+         Images(std::vector<TUserRec>{alice, bob, User("dave", "pw"), Deleted(User("dan"))})},
+        {"all live: appended",
+         UserFile,
+         Images(std::vector<TUserRec>{alice, bob}),
+         {"-au", "carol", "c"},
+         "User written in with new userid: 2",
+         Images(std::vector<TUserRec>{alice, bob, carol})},
+        {"no user file: created with id 0",
+         UserFile,
+         std::nullopt,
+         {"-au", "carol", "c"},
+         "User written in with new userid: 0",
+         Images(std::vector<TUserRec>{carol})},
+        {"a partial record at the end is overwritten",
+         UserFile,
+         odd,
+         {"-au", "carol", "c"},
+         "User written in with new userid: 1",
+         Images(std::vector<TUserRec>{alice, carol})},
+    });
+}
+
+TEST_F(AddCommands, AddGroupFollowsTheSameRulesWithItsOwnMessages) {
+    const TGroupRec staff = Group("staff"), ftp = Group("ftp");
+    RunAddCases({
+        {"a live name",
+         GroupFile,
+         Images(std::vector<TGroupRec>{staff, ftp}),
+         {"-ag", "ftp"},
+         "Group updated",
+         Images(std::vector<TGroupRec>{staff, ftp})},
+        {"a deleted name comes back to life",
+         GroupFile,
+         Images(std::vector<TGroupRec>{Deleted(staff), Deleted(ftp)}),
+         {"-ag", "ftp"},
+         "Group updated",
+         Images(std::vector<TGroupRec>{Deleted(staff), ftp})},
+        {"a free id",
+         GroupFile,
+         Images(std::vector<TGroupRec>{staff, Deleted(Group("old"))}),
+         {"-ag", "ftp"},
+         "Group written with free userid: 1 (check for old access)",
+         Images(std::vector<TGroupRec>{staff, ftp})},
+        {"appended, with the user message word for word",
+         GroupFile,
+         Images(std::vector<TGroupRec>{staff}),
+         {"-ag", "ftp"},
+         "User written in with new userid: 1",
+         Images(std::vector<TGroupRec>{staff, ftp})},
+        {"no group file",
+         GroupFile,
+         std::nullopt,
+         {"-ag", "administrators"},
+         "User written in with new userid: 0",
+         Images(std::vector<TGroupRec>{Group("administ")})},
+    });
+}
+
+TEST_F(AddCommands, AddShareAlwaysAppends) {
+    const TShareRec old = Deleted(Share("/old", "/o", 0, 0));
+    const Bytes before = Images(std::vector<TShareRec>{old});
+    auto after = [&](const TShareRec& s) { return Images(std::vector<TShareRec>{old, s}); };
+    RunAddCases({
+        {"absolute paths after --",
+         ShareFile,
+         before,
+         {"-as", "--", "/srv/ftp/pub", "/pub", "rwxvnr-x--r----", "0", "1"},
+         "",
+         after(Share("/srv/ftp/pub", "/pub", 0, 1, 31, AccessRead | AccessExecute, AccessRead))},
+        {"a short access text grants nothing where it does not reach",
+         ShareFile,
+         before,
+         {"-as", "--", "/a", "/b", "rwx", "2", "3"},
+         "",
+         after(Share("/a", "/b", 2, 3, 7, 0, 0))},
+        {"characters after the fifteenth are ignored",
+         ShareFile,
+         before,
+         {"-as", "--", "/a", "/b", "-----r----rwxvnrwxvn", "2", "3"},
+         "",
+         after(Share("/a", "/b", 2, 3, 0, AccessRead, 31))},
+        {"ids that are no numbers become 0; $ is hexadecimal",
+         ShareFile,
+         before,
+         {"-as", "c:\\pub", "pub", "r", "abc", "$1F"},
+         "",
+         after(Share("c:\\pub", "pub", 0, 31, AccessRead))},
+        {"no parameters",
+         ShareFile,
+         std::nullopt,
+         {"-as"},
+         "",
+         Images(std::vector<TShareRec>{Share("", "", 0, 0)})},
+    });
+}
+
+TEST_F(AddCommands, PathTakenForAnOptionGetsAHintOnStandardError) {
+    const TChildResult r = Zarnacct({"-as", "/srv/ftp", "/pub", "rwx", "0", "0"});
+    // As parsed: /srv/ftp and /pub are options, so the share holds the other three.
+    EXPECT_EQ(r.Out, Banner);
+    EXPECT_EQ(r.Err, "zarnacct: \"/srv/ftp\" was read as option \"/s\", not as a path; give "
+                     "paths after \"--\"\r\n");
+    EXPECT_EQ(r.ExitCode, 0);
+    EXPECT_EQ(FileBytes(ShareFile), Images(std::vector<TShareRec>{Share("rwx", "0", 0, 0)}));
+}
+
+TEST_F(AddCommands, AddMembershipNeedsAReadableGroup) {
+    const Bytes groups = Images(std::vector<TGroupRec>{Group("staff"), Deleted(Group("old"))});
+    const Bytes one = Images(std::vector<TMemberRec>{Member(4, 0)});
+    const struct {
+        const char* Name;
+        std::vector<std::string> Args;
+        std::optional<Bytes> MembersBefore;
+        std::optional<Bytes> MembersAfter;
+    } cases[] = {
+        {"creates the file",
+         {"-am", "0", "3"},
+         std::nullopt,
+         Images(std::vector<TMemberRec>{Member(3, 0)})},
+        {"appends, also an equal pair",
+         {"-am", "0", "4"},
+         one,
+         Images(std::vector<TMemberRec>{Member(4, 0), Member(4, 0)})},
+        {"a deleted group can take members",
+         {"-am", "1", "9"},
+         one,
+         Images(std::vector<TMemberRec>{Member(4, 0), Member(9, 1)})},
+        {"a group id that is no number is 0",
+         {"-am", "staff", "2"},
+         one,
+         Images(std::vector<TMemberRec>{Member(4, 0), Member(2, 0)})},
+        {"a group beyond the end", {"-am", "2", "3"}, std::nullopt, std::nullopt},
+        {"a negative group", {"-am", "-1", "3"}, one, one},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        testing_support::WriteFileBytes(GroupFile, groups);
+        std::remove(MemberFile.c_str());
+        if (c.MembersBefore) testing_support::WriteFileBytes(MemberFile, *c.MembersBefore);
+        const TChildResult r = Zarnacct(c.Args);
+        EXPECT_EQ(r.Out, Banner);
+        EXPECT_EQ(r.ExitCode, 0);
+        ASSERT_EQ(Exists(MemberFile), c.MembersAfter.has_value());
+        if (c.MembersAfter) {
+            EXPECT_EQ(FileBytes(MemberFile), *c.MembersAfter);
+        }
+        EXPECT_EQ(FileBytes(GroupFile), groups);
+    }
+}
+
+TEST_F(AddCommands, AddMembershipWithoutGroupFileDoesNothing) {
+    const TChildResult r = Zarnacct({"-am", "0", "3"});
+    EXPECT_EQ(r.Out, Banner);
+    EXPECT_EQ(r.ExitCode, 0);
+    EXPECT_FALSE(Exists(MemberFile));
+    EXPECT_FALSE(Exists(GroupFile));
+}
+
+} // namespace
+} // namespace app_test

@@ -1,0 +1,88 @@
+// Start-up and command dispatch: banner, usage text, precedence of the option letters,
+// and the end at too many positional parameters.
+
+#include "ToolRun.h"
+
+#include <filesystem>
+
+namespace app_test {
+namespace {
+
+class Dispatch : public testing_support::ScratchTest {};
+
+TEST_F(Dispatch, TitleIsSeventyFiveBytesWithTheBetaByte) {
+    ASSERT_EQ(Title.size(), 75u);
+    EXPECT_EQ(static_cast<unsigned char>(Title[51]), 0xE1);
+    EXPECT_EQ(Title.substr(47, 4), "0.25");
+}
+
+TEST_F(Dispatch, OptionsThatNameNoCommandShowTheUsage) {
+    const std::vector<std::vector<std::string>> cases = {
+        {},      {"-l"},   {"-lU"},   {"-LU"}, {"-lx"},       {"-a"},
+        {"-dz"}, {"-lus"}, {"alice"}, {"-"},   {"--", "-lu"}, {"-xu", "/yu"},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        const TChildResult r = Zarnacct(args);
+        EXPECT_EQ(r.Out, Banner + Usage);
+        EXPECT_EQ(r.Err, "");
+        EXPECT_EQ(r.ExitCode, 0);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(".")) << "a usage run created a file";
+}
+
+// The user file before each case: ids 0..3, user 2 is named "3".
+const std::vector<TUserRec> Users = {User("alice", "a"), User("bob", "b"), User("3", "c"),
+                                     User("dave", "d")};
+
+const std::string Listing = Lines({"User listing:", "", "username [id]", "  in groups",
+                                   "-------------", "alice [0]", "bob [1]", "3 [2]", "dave [3]"});
+
+struct TPrecedenceCase {
+    std::vector<std::string> Args;
+    std::string Out; // after the banner
+    std::vector<TUserRec> UsersAfter;
+};
+
+TEST_F(Dispatch, LetterLGoesBeforeAAndABeforeD) {
+    const std::vector<TPrecedenceCase> cases = {
+        // L's value names nothing, so the delete runs.
+        {{"-lx", "-du", "3"}, "", {Users[0], Users[1], Users[2], Deleted(Users[3])}},
+        // The listing runs, and the 3 is the name it shows.
+        {{"-lu", "-du", "3"},
+         Lines({"User record:", "", "UserID   : 2", "Username : 3", "Uploads  : 0/0KB",
+                "Downloads: 0/0KB", "Ratio    : Disabled", "Groups   : "}),
+         Users},
+        {{"-au", "eve", "pw", "-du", "1"},
+         Lines({"User written in with new userid: 4"}),
+         {Users[0], Users[1], Users[2], Users[3], User("eve", "pw")}},
+        {{"-Lu"}, Listing, Users},
+        {{"/lu"}, Listing, Users},
+        {{"-lU", "-du", "0"}, "", {Deleted(Users[0]), Users[1], Users[2], Users[3]}},
+        {{"-dz", "-du", "0", "-ax"}, "", {Deleted(Users[0]), Users[1], Users[2], Users[3]}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.Args));
+        WriteRecords(UserFile, Users);
+        const TChildResult r = Zarnacct(c.Args);
+        EXPECT_EQ(r.Out, Banner + c.Out);
+        EXPECT_EQ(r.ExitCode, 0);
+        EXPECT_EQ(FileBytes(UserFile), Images(c.UsersAfter));
+    }
+}
+
+TEST_F(Dispatch, TenPositionalParametersEndWithExitCode99AndTouchNothing) {
+    WriteRecords(UserFile, Users);
+    const TChildResult r =
+        Zarnacct({"-du", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "-lu"});
+    EXPECT_EQ(r.Out, Banner + Lines({"", "ERROR: Too many main parameters"}));
+    EXPECT_EQ(r.ExitCode, 99);
+    EXPECT_EQ(FileBytes(UserFile), Images(Users));
+
+    const TChildResult nine = Zarnacct({"-du", "0", "1", "2", "3", "4", "5", "6", "7", "8"});
+    EXPECT_EQ(nine.ExitCode, 0);
+    EXPECT_TRUE(IsDeleted(FileBytes(UserFile)[1023]));
+}
+
+} // namespace
+} // namespace app_test
