@@ -1,6 +1,7 @@
 #include "support/ConfigFile.h"
 
 #include "support/FileQuery.h"
+#include "support/LinePiece.h"
 #include "support/TextOps.h"
 
 void TConfigFile::Init(const ShortStr<255>& fileName) {
@@ -14,7 +15,7 @@ ShortStr<255> TConfigFile::ReadValue(const ShortStr<255>& group, const ShortStr<
     if (!Open()) return ShortStr<255>();
 
     ShortStr<255> curGroup, line;
-    while (!Eof() && ReadLine(line)) {
+    while (!Eof() && ReadLinePiece(*this, line)) {
         if (!line.Empty() && (line[0] == '#' || line[0] == ';')) continue;
         if (!line.Empty() && line[0] == '[') {
             curGroup = CutBetween(line, "[", "]");

@@ -94,6 +94,13 @@ TEST_F(ConfigFileTest, LineEndsAndLongLines) {
     EXPECT_EQ(Lookup("g", "first"), "1");
     EXPECT_EQ(Lookup("g", "last"), "end");
     EXPECT_EQ(Lookup("g", "long"), std::string(249, 'v'));
+
+    // A 254-character line keeps no CR of its line end, and the line end of a
+    // 255-character line is no empty line of its own.
+    WriteFileText("test.cfg",
+                  "k: " + std::string(251, 'w') + "\r\n#" + std::string(254, 'x') + "\r\n[g]\r\n");
+    EXPECT_EQ(Lookup("", "k"), std::string(251, 'w'));
+    EXPECT_EQ(Lookup("", ""), "--Group found--");
 }
 
 TEST_F(ConfigFileTest, MissingOrUnreadableFileGivesTheEmptyText) {
