@@ -26,8 +26,9 @@ std::size_t TTokenBuffer::TextLength() {
     return BufSize - 1u;
 }
 
-void TTokenBuffer::RemoveFront(std::size_t n, std::size_t len) {
-    std::memmove(Buf.get(), Buf.get() + n, len - n + 1);
+// Removes N characters at From of a text of Len characters; its NUL moves with the rest.
+void TTokenBuffer::Remove(std::size_t from, std::size_t n, std::size_t len) {
+    std::memmove(Buf.get() + from, Buf.get() + from + n, len - from - n + 1);
 }
 
 ShortStr<255> TTokenBuffer::GetText() const {
@@ -39,8 +40,7 @@ void TTokenBuffer::DeleteChars(std::uint16_t index, std::uint16_t count) {
     const std::size_t len = TextLength();
     if (index == 0 || index > len) return;
     const std::size_t from = index - 1u;
-    const std::size_t n = std::min<std::size_t>(count, len - from);
-    std::memmove(Buf.get() + from, Buf.get() + from + n, len - from - n + 1);
+    Remove(from, std::min<std::size_t>(count, len - from), len);
 }
 
 void TTokenBuffer::BlankOut(const TCharSet& keep) {
@@ -54,7 +54,7 @@ void TTokenBuffer::TrimDelims(const TCharSet& delims) {
     std::size_t front = 0;
     while (front < len && delims.Has(Buf[front]))
         ++front;
-    RemoveFront(front, len);
+    Remove(0, front, len);
     len -= front;
     while (len > 0 && delims.Has(Buf[len - 1]))
         --len;
@@ -72,7 +72,7 @@ void TTokenBuffer::NextWord(char* dest, std::size_t room) {
         std::memcpy(dest, Buf.get(), n);
         dest[n] = '\0';
     }
-    RemoveFront(std::min(i + 1, len), len);
+    Remove(0, std::min(i + 1, len), len);
 }
 
 std::string TTokenBuffer::NextWord() {

@@ -45,5 +45,5 @@ public:
 
 private:
     std::size_t TextLength();
-    void RemoveFront(std::size_t n, std::size_t len);
+    void Remove(std::size_t from, std::size_t n, std::size_t len);
 };
