@@ -78,8 +78,8 @@ TEST_F(DateTimeClock, DatesOutsideTheRangesCountWithoutFault) {
     Set(1960, 1, 1);
     EXPECT_EQ(SecondsSince1970(), 86400); // no whole years before 1970
     Set(65535, 12, 31, 23, 59, 59, 99);
-    SecondsSince1970(); // wraps; only needs to stay defined (checked under the sanitizers)
-    TenthsSince1992();
+    EXPECT_EQ(SecondsSince1970(), 199504767); // the last second of the year 65535, wrapped
+    EXPECT_EQ(TenthsSince1992(), -652225025);
 }
 
 TEST_F(DateTimeClock, DelayAsksForTenMillisecondsPerHundredth) {
