@@ -1,7 +1,6 @@
 #include "support/ConfigFile.h"
 
 #include "support/FileQuery.h"
-#include "support/LinePiece.h"
 #include "support/TextOps.h"
 
 void TConfigFile::Init(const ShortStr<255>& fileName) {
@@ -15,7 +14,7 @@ ShortStr<255> TConfigFile::ReadValue(const ShortStr<255>& group, const ShortStr<
     if (!Open()) return ShortStr<255>();
 
     ShortStr<255> curGroup, line;
-    while (!Eof() && ReadLinePiece(*this, line)) {
+    while (!Eof() && ReadLine(line)) {
         if (!line.Empty() && (line[0] == '#' || line[0] == ';')) continue;
         if (!line.Empty() && line[0] == '[') {
             curGroup = CutBetween(line, "[", "]");

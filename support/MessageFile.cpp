@@ -1,7 +1,6 @@
 #include "support/MessageFile.h"
 
 #include "support/FileQuery.h"
-#include "support/LinePiece.h"
 #include "support/NumberText.h"
 #include "support/RecFile.h"
 #include "support/TextOps.h"
@@ -21,7 +20,7 @@ bool TMessageFile::Load(const ShortStr<255>& fileName) {
     Pool.fill('\0');
     std::size_t next = 0;
     ShortStr<255> line;
-    while (ReadLinePiece(file, line)) {
+    while (file.ReadLine(line)) {
         if (line.Empty() || line[0] < '0' || line[0] > '7') continue;
         const ShortStr<255> word(CutToken(line, " ").View().substr(0, 3));
         // The word starts with a digit 0-7 and has at most three characters, so the number

@@ -167,6 +167,26 @@ void TRecFile::Erase() {
     platform::RemoveFile(OsName().c_str());
 }
 
+// A line end can fall just past a full window: a 254-character line would come back with
+// the CR of its CR LF, a 255-character one followed by an empty line made of its line end.
+// Such a line end belongs to the line read.
+void TRecFile::TakeLineEndAfterWindow(ShortStr<255>& s) {
+    const std::int32_t pos = FilePos();
+    char next[2];
+    std::int32_t got = 2;
+    if (!ReadBlock(next, got)) got = 0;
+    std::int32_t lineEnd = 0;
+    const bool crLast = s[s.Length() - 1] == '\r';
+    if (got >= 1 && next[0] == '\n') {
+        lineEnd = 1;
+        if (crLast && !LfOnly) s.SetLength(s.Length() - 1);
+    } else if (got == 2 && next[0] == '\r' && next[1] == '\n' && !LfOnly) {
+        lineEnd = 2;
+    }
+    Seek(pos + lineEnd);
+    LineEnded = lineEnd > 0;
+}
+
 bool TRecFile::ReadLine(ShortStr<255>& s) {
     if (RecSize != 1) return false;
     const std::int32_t p = FilePos();
@@ -176,6 +196,7 @@ bool TRecFile::ReadLine(ShortStr<255>& s) {
     const void* lf = std::memchr(s.Chars, '\n', s.Length());
     if (lf == nullptr) {
         LineEnded = false;
+        if (count == 255) TakeLineEndAfterWindow(s);
         return true;
     }
     const auto l = static_cast<std::size_t>(static_cast<const char*>(lf) - s.Chars) + 1;

@@ -73,7 +73,8 @@ public:
     void Erase();
 
     // Text lines (RecSize 1 only; false otherwise). ReadLine returns at most 255
-    // characters; LineEnded tells whether they ended at a line end.
+    // characters; LineEnded tells whether they ended at a line end. A line end that
+    // directly follows 255 characters is taken with them; longer lines come in pieces.
     bool ReadLine(ShortStr<255>& s);
     // A whole line however long. The buffer form never writes past Room bytes (its NUL
     // included): the rest of an over-long line is read and dropped.
@@ -88,6 +89,7 @@ public:
 
 private:
     bool OpenWith(int action);
+    void TakeLineEndAfterWindow(ShortStr<255>& s);
     bool AppendBytes(const char* data, std::size_t size, bool lineEnd);
     std::string OsName() const;
     std::uint16_t Unit() const { return RecSize == 0 ? 1 : RecSize; }

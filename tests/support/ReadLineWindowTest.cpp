@@ -1,4 +1,4 @@
-#include "support/LinePiece.h"
+#include "support/RecFile.h"
 
 #include "helpers/TestFiles.h"
 
@@ -15,7 +15,7 @@ struct TPiece {
     bool operator==(const TPiece&) const = default;
 };
 
-class LinePieceTest : public testing_support::ScratchTest {
+class ReadLineWindow : public testing_support::ScratchTest {
 protected:
     std::vector<TPiece> Pieces(const std::string& content, std::uint16_t options = 0) {
         testing_support::WriteFileText("lines.txt", content);
@@ -24,14 +24,14 @@ protected:
         EXPECT_TRUE(file.Open());
         std::vector<TPiece> out;
         ShortStr<255> s;
-        while (ReadLinePiece(file, s))
+        while (file.ReadLine(s))
             out.push_back({s.Str(), file.LineEnded});
         file.Close();
         return out;
     }
 };
 
-TEST_F(LinePieceTest, LineEndsRightAfterAFullWindowStayWithTheirLine) {
+TEST_F(ReadLineWindow, LineEndsRightAfterAFullWindowStayWithTheirLine) {
     const std::string a254(254, 'a'), a255(255, 'a'), a256(256, 'a');
     using V = std::vector<TPiece>;
     EXPECT_EQ(Pieces("abc\r\ndef"), (V{{"abc", true}, {"def", false}}));
