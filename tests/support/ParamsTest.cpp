@@ -14,10 +14,17 @@ namespace {
 std::string Describe(const std::vector<const char*>& args) {
     const TParams p(args);
     std::string out = "M:";
-    for (int i = 1; i <= p.MainCount; ++i)
-        out += (i > 1 ? "," : "") + p.MainParam[i].Str();
-    for (char l = 'A'; l <= 'Z'; ++l)
-        if (p.On(l)) out += std::string("|") + l + "=" + p.Value(l).Str();
+    for (int i = 1; i <= p.MainCount; ++i) {
+        if (i > 1) out += ',';
+        out += p.MainParam[i].View();
+    }
+    for (char l = 'A'; l <= 'Z'; ++l) {
+        if (!p.On(l)) continue;
+        out += '|';
+        out += l;
+        out += '=';
+        out += p.Value(l).View();
+    }
     return out;
 }
 
