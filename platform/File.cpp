@@ -107,6 +107,13 @@ int SeekFile(TFileHandle handle, std::int64_t offset, TSeekOrigin origin, std::i
     return 0;
 }
 
+int QueryFileSize(TFileHandle handle, std::int64_t& size) {
+    struct stat st {};
+    if (Sys().Fstat(handle, &st) != 0) return errno;
+    size = st.st_size;
+    return 0;
+}
+
 int SetFileSize(TFileHandle handle, std::int64_t size) {
     int rc;
     do {

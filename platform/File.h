@@ -38,6 +38,7 @@ int ReadFile(TFileHandle handle, void* buf, std::size_t count, std::size_t& got)
 // A write that makes no progress is reported as ENOSPC.
 int WriteFile(TFileHandle handle, const void* buf, std::size_t count, std::size_t& put);
 int SeekFile(TFileHandle handle, std::int64_t offset, TSeekOrigin origin, std::int64_t& newPos);
+int QueryFileSize(TFileHandle handle, std::int64_t& size);
 int SetFileSize(TFileHandle handle, std::int64_t size);
 int MoveFile(const char* from, const char* to);
 int RemoveFile(const char* name);

@@ -120,16 +120,30 @@ std::int32_t TRecFile::FilePos() {
 }
 
 std::int32_t TRecFile::FileSize() {
-    const std::int32_t p = FilePos();
     std::int64_t size = 0;
-    Status = static_cast<std::uint16_t>(
-        platform::SeekFile(Handle, 0, platform::TSeekOrigin::soEnd, size));
-    Seek(p);
-    return static_cast<std::int32_t>(std::min(size, MaxBytePos) / Unit());
+    PosAndSize(size);
+    return static_cast<std::int32_t>(size / Unit());
 }
 
 bool TRecFile::Eof() {
-    return FilePos() >= FileSize();
+    std::int64_t size = 0;
+    const std::int64_t pos = PosAndSize(size);
+    return pos / Unit() >= size / Unit();
+}
+
+// The byte position and the size (both capped at the largest position), asked with one
+// seek and one stat instead of a seek to the end and back. Like a seek back to the record
+// read first, a position inside a record moves to that record's start.
+std::int64_t TRecFile::PosAndSize(std::int64_t& size) {
+    std::int64_t pos = 0;
+    size = 0;
+    Status = static_cast<std::uint16_t>(
+        platform::SeekFile(Handle, 0, platform::TSeekOrigin::soCurrent, pos));
+    if (Status == 0) Status = static_cast<std::uint16_t>(platform::QueryFileSize(Handle, size));
+    pos = std::min(pos, MaxBytePos);
+    size = std::min(size, MaxBytePos);
+    if (pos % Unit() != 0) Seek(static_cast<std::int32_t>(pos / Unit()));
+    return pos;
 }
 
 void TRecFile::Truncate() {

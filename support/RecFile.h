@@ -89,6 +89,7 @@ public:
 
 private:
     bool OpenWith(int action);
+    std::int64_t PosAndSize(std::int64_t& size);
     void TakeLineEndAfterWindow(ShortStr<255>& s);
     bool AppendBytes(const char* data, std::size_t size, bool lineEnd);
     std::string OsName() const;
