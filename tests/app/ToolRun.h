@@ -4,6 +4,7 @@
 
 #include "db/Records.h"
 #include "helpers/ChildProcess.h"
+#include "helpers/RecordFixtures.h"
 #include "helpers/TestFiles.h"
 
 #include <initializer_list>
@@ -56,45 +57,13 @@ inline TChildResult Zarnacct(const std::vector<std::string>& args,
     return testing_support::RunChild(ZARNACCT_BIN, args, options);
 }
 
-inline TUserRec User(std::string_view name, std::string_view password = "") {
-    TUserRec u;
-    u.UserName = name;
-    u.Password = password;
-    return u;
-}
-inline TGroupRec Group(std::string_view name) {
-    TGroupRec g;
-    g.GroupName = name;
-    return g;
-}
-inline TShareRec Share(std::string_view local, std::string_view ftp, std::int32_t owner,
-                       std::int32_t group, TShareAccess ownerAccess = 0,
-                       TShareAccess groupAccess = 0, TShareAccess otherAccess = 0) {
-    TShareRec s;
-    s.LocalPath = local;
-    s.FtpPath = ftp;
-    s.OwnerId = owner;
-    s.GroupId = group;
-    s.OwnerAccess = ownerAccess;
-    s.GroupAccess = groupAccess;
-    s.OtherAccess = otherAccess;
-    return s;
-}
-inline TMemberRec Member(std::int32_t user, std::int32_t group) {
-    TMemberRec m;
-    m.UserId = user;
-    m.GroupId = group;
-    return m;
-}
-// A copy of the record marked deleted.
-template <class TRec> TRec Deleted(TRec rec) {
-    rec.Flags = static_cast<std::uint8_t>(rec.Flags | FlagDeleted);
-    return rec;
-}
+using record_fixtures::Deleted;
+using record_fixtures::Group;
+using record_fixtures::Member;
+using record_fixtures::Share;
+using record_fixtures::User;
+using record_fixtures::WriteRecords;
 
-template <class TRec> void WriteRecords(const std::string& file, const std::vector<TRec>& recs) {
-    testing_support::WriteFileBytes(file, testing_support::ImagesOf(recs));
-}
 template <class TRec> Bytes Images(const std::vector<TRec>& recs) {
     return testing_support::ImagesOf(recs);
 }

@@ -1,6 +1,6 @@
 #include "db/Membership.h"
 
-#include "DbFixtures.h"
+#include "helpers/RecordFixtures.h"
 #include "helpers/SysCallFaults.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <filesystem>
 
-using namespace db_fixtures;
+using namespace record_fixtures;
 using testing_support::Bytes;
 using testing_support::ImagesOf;
 using testing_support::ReadFileBytes;

@@ -1,5 +1,6 @@
 #include "db/PathAccess.h"
 
+#include "helpers/RecordFixtures.h"
 #include "helpers/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -17,25 +18,14 @@ using testing_support::WriteFileBytes;
 constexpr TShareAccess R = AccessRead, W = AccessWrite, X = AccessExecute, V = AccessView,
                        N = AccessNone;
 
+// A share of the path, in the argument order of the rights it grants.
 TShareRec Share(const std::string& localPath, std::int32_t ownerId, TShareAccess ownerAccess,
                 std::int32_t groupId, TShareAccess groupAccess, TShareAccess otherAccess = 0) {
-    TShareRec s;
-    s.LocalPath = localPath;
-    s.FtpPath = "/pub";
-    s.OwnerId = ownerId;
-    s.OwnerAccess = ownerAccess;
-    s.GroupId = groupId;
-    s.GroupAccess = groupAccess;
-    s.OtherAccess = otherAccess;
-    return s;
+    return record_fixtures::Share(localPath, "/pub", ownerId, groupId, ownerAccess, groupAccess,
+                                  otherAccess);
 }
 
-TMemberRec Member(std::int32_t userId, std::int32_t groupId) {
-    TMemberRec m;
-    m.UserId = userId;
-    m.GroupId = groupId;
-    return m;
-}
+using record_fixtures::Member;
 
 TUserBuf User(std::int32_t id) {
     TUserBuf u;

@@ -1,7 +1,7 @@
 #include "db/RecordAccess.h"
 
-#include "DbFixtures.h"
 #include "db/FileNames.h"
+#include "helpers/RecordFixtures.h"
 #include "helpers/SysCallFaults.h"
 #include "support/RecFile.h"
 
@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <sys/stat.h>
 
-using namespace db_fixtures;
+using namespace record_fixtures;
 using testing_support::Bytes;
 using testing_support::Exists;
 using testing_support::ImageOf;
@@ -123,7 +123,7 @@ TEST_F(RecordAccess, ReadAndWriteBackKeepsEveryByte) {
 }
 
 TEST_F(RecordAccess, FindUserByNameTakesTheFirstExactMatch) {
-    WriteRecords("zarnd.usr", std::vector{User("ann"), User("bob"), User("dup", true), User("x"),
+    WriteRecords("zarnd.usr", std::vector{User("ann"), User("bob"), Deleted(User("dup")), User("x"),
                                           User("y"), User("dup")});
     TUserBuf b;
     ASSERT_TRUE(FindUserByName(b, "dup"));
