@@ -1,0 +1,20 @@
+#include "db/UsageLog.h"
+
+#include "db/FileNames.h"
+#include "platform/Clock.h"
+#include "support/NumberText.h"
+#include "support/RecFile.h"
+#include "util/Padding.h"
+
+void LogUsage(const TConnRec& conn, ShortStr<255> text) {
+    TRecFile f;
+    f.Init(UsageLogName, ModeReadWriteDenyAll, 1, 0, NoTimeout);
+    if (!f.OpenOrCreate()) return;
+    const platform::TDateTime now = platform::LocalNow();
+    const ShortStr<255> line = IntToStr(now.Hours, 2) + ":" + IntToStr(now.Minutes, 2) + " " +
+                               IntToStr(now.Day, 2) + "/" + IntToStr(now.Month, 2) + " " +
+                               IntToStr(conn.ConnNo, 4) + " " + PadRight(conn.LoginName, 8, ' ') +
+                               " " + text;
+    f.AppendLine(line);
+    f.Close();
+}
