@@ -2,7 +2,8 @@
 // Whole-file and directory operations. Each answers with a result (true: the system
 // reported success) and prints nothing.
 //
-// Names go to the system as they are (at most 254 characters); the existence tests and
+// Names go to the system as they are (at most 254 characters; "\" is an ordinary
+// character in them, only MakePath splits at it as well as at "/"); the existence tests and
 // FileSizeOf accept '*' and '?' in the last component, and then concern the first entry
 // that matches. Attributes are those of platform/DirEntry.h: read-only = no write
 // permission for the owner, hidden = a name starting with a dot, system = neither a
