@@ -41,8 +41,10 @@ struct TRule {
 // rule's texts point into the line.
 bool ParseRule(std::string_view line, TRule& rule) {
     if (line.size() < 2 || line[1] != ':' || (line[0] != 'a' && line[0] != 'd')) return false;
-    rule = TRule();
     rule.Allow = line[0] == 'a';
+    rule.Users.clear(); // clear, not replace: the lists keep their room from line to line
+    rule.Addresses.clear();
+    rule.RuleText = {};
     ForEachPiece(line.substr(2), ';', [&](std::string_view element) {
         if (element.size() < 2) return;
         const std::size_t colon = element.find(':');

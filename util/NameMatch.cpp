@@ -15,7 +15,7 @@ using TPositions = std::bitset<256>;
 // character at a time, so the cost is pattern length times maxRun word operations.
 bool WildMatch(std::string_view pattern, std::string_view name, int maxRun) {
     // follows[c] bit j+1: name character j is c. anyChar: every position a "?" may reach.
-    static thread_local TPositions follows[256];
+    TPositions follows[256];
     TPositions anyChar;
     for (std::size_t j = 0; j < name.size(); ++j) {
         follows[static_cast<unsigned char>(name[j])].set(j + 1);
@@ -36,8 +36,6 @@ bool WildMatch(std::string_view pattern, std::string_view name, int maxRun) {
             reach = (reach << 1) & follows[static_cast<unsigned char>(c)];
         }
     }
-    for (std::size_t j = 0; j < name.size(); ++j)
-        follows[static_cast<unsigned char>(name[j])].reset();
     return reach.test(name.size());
 }
 
