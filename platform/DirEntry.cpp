@@ -1,0 +1,82 @@
+#include "platform/DirEntry.h"
+
+#include "platform/SysCalls.h"
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
+#include <fnmatch.h>
+#include <string>
+
+namespace platform {
+namespace {
+
+bool IsHiddenName(const char* last) {
+    return last[0] == '.' && std::strcmp(last, ".") != 0 && std::strcmp(last, "..") != 0;
+}
+
+TDateTime LocalTime(const timespec& ts) {
+    tm local{};
+    ::localtime_r(&ts.tv_sec, &local);
+    TDateTime t;
+    t.Year = local.tm_year + 1900;
+    t.Month = local.tm_mon + 1;
+    t.Day = local.tm_mday;
+    t.Hours = local.tm_hour;
+    t.Minutes = local.tm_min;
+    t.Seconds = local.tm_sec;
+    t.Hundredths = static_cast<std::int32_t>(ts.tv_nsec / 10'000'000);
+    t.WeekDay = local.tm_wday;
+    return t;
+}
+
+// Fills Info from the entry at Path whose last component is Last; false when the filter
+// does not admit it.
+bool Admit(const std::string& path, const char* last, const TEntryFilter& admit, TEntryInfo& info) {
+    struct stat st {};
+    if (Sys().Stat(path.c_str(), &st) != 0) return false;
+    TEntryInfo e;
+    e.Size = st.st_size;
+    e.Modified = LocalTime(st.st_mtim);
+    e.Directory = S_ISDIR(st.st_mode);
+    e.ReadOnly = (st.st_mode & S_IWUSR) == 0;
+    e.Hidden = IsHiddenName(last);
+    e.System = !S_ISREG(st.st_mode) && !e.Directory;
+    if ((e.Directory && !admit.Directories) || (e.Hidden && !admit.Hidden) ||
+        (e.System && !admit.System))
+        return false;
+    info = e;
+    return true;
+}
+
+} // namespace
+
+bool FindEntry(const char* name, const TEntryFilter& admit, TEntryInfo& info) {
+    if (*name == '\0') return false;
+    const char* slash = std::strrchr(name, '/');
+    const char* last = slash ? slash + 1 : name;
+    if (std::strpbrk(last, "*?") == nullptr) return Admit(name, last, admit, info);
+
+    const std::string dir = slash ? std::string(name, static_cast<std::size_t>(last - name)) : "";
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (d == nullptr) return false;
+    bool found = false;
+    while (!found) {
+        const dirent* e = ::readdir(d);
+        if (e == nullptr) break;
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+        if (::fnmatch(last, e->d_name, 0) != 0) continue;
+        found = Admit(dir + e->d_name, e->d_name, admit, info);
+    }
+    ::closedir(d);
+    return found;
+}
+
+int ClearReadOnly(const char* name) {
+    struct stat st {};
+    if (Sys().Stat(name, &st) != 0) return errno;
+    return ::chmod(name, (st.st_mode & 07777) | S_IWUSR) == 0 ? 0 : errno;
+}
+
+} // namespace platform

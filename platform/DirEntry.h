@@ -1,0 +1,41 @@
+#pragma once
+// Directory entries found by name, with what the system's attribute-based searches need
+// to know of them. The attributes are read from the POSIX entry:
+//   read-only  the owner has no write permission;
+//   hidden     the name starts with a dot ("." and ".." themselves are not hidden);
+//   system     the entry is neither a regular file nor a directory (a device, a pipe, a
+//              socket);
+//   directory  the entry is a directory.
+// Symbolic links are followed; a dangling one is not found.
+
+#include "platform/Clock.h"
+
+#include <cstdint>
+
+namespace platform {
+
+struct TEntryInfo {
+    std::int64_t Size = 0;
+    TDateTime Modified; // local time of the last modification
+    bool Directory = false;
+    bool ReadOnly = false;
+    bool Hidden = false;
+    bool System = false;
+};
+
+// Which entries a search admits besides normal (and read-only) files.
+struct TEntryFilter {
+    bool Hidden = false;
+    bool System = false;
+    bool Directories = false;
+};
+
+// The first entry that matches Name and that the filter admits. Name is a plain name, or
+// has '*' or '?' in its last component, which then matches the entries of its directory
+// (fnmatch). Any error of the search gives false.
+bool FindEntry(const char* name, const TEntryFilter& admit, TEntryInfo& info);
+
+// Gives the owner write permission, so the entry is no longer read-only. 0 or the error.
+int ClearReadOnly(const char* name);
+
+} // namespace platform

@@ -1,0 +1,65 @@
+#include "platform/FileCopy.h"
+
+#include "platform/File.h"
+#include "platform/SysCalls.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace platform {
+namespace {
+
+constexpr std::uint8_t ReadDenyWrite = 0x20;
+constexpr std::size_t Chunk = 64 * 1024;
+
+int CopyBytes(TFileHandle from, TFileHandle to) {
+    std::vector<char> buf(Chunk);
+    for (;;) {
+        std::size_t got = 0, put = 0;
+        if (const int rc = ReadFile(from, buf.data(), buf.size(), got); rc != 0) return rc;
+        if (got == 0) return 0;
+        if (const int rc = WriteFile(to, buf.data(), got, put); rc != 0) return rc;
+    }
+}
+
+// Everything after the source is open: the copy into Temp, its permissions and time, and
+// the rename over the target.
+int CopyInto(TFileHandle source, std::string& temp, const char* target) {
+    struct stat st {};
+    if (Sys().Fstat(source, &st) != 0) return errno;
+    const int out = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (out < 0) {
+        temp.clear(); // nothing to remove
+        return errno;
+    }
+    int rc = CopyBytes(source, out);
+    if (rc == 0 && ::fchmod(out, st.st_mode & 07777) != 0) rc = errno;
+    const timespec times[2] = {st.st_atim, st.st_mtim};
+    if (rc == 0 && ::futimens(out, times) != 0) rc = errno;
+    const int closed = CloseFile(out);
+    if (rc == 0) rc = closed;
+    if (rc == 0) rc = MoveFile(temp.c_str(), target);
+    if (rc == 0) temp.clear();
+    return rc;
+}
+
+} // namespace
+
+int CopyFile(const char* source, const char* target) {
+    TFileHandle in = -1;
+    if (const int rc =
+            OpenFile(source, ReadDenyWrite, TOpenAction::oaOpenExisting, CreateModeShared, in);
+        rc != 0)
+        return rc;
+    std::string temp = std::string(target) + ".XXXXXX";
+    const int rc = CopyInto(in, temp, target);
+    if (!temp.empty()) RemoveFile(temp.c_str());
+    CloseFile(in);
+    return rc;
+}
+
+} // namespace platform

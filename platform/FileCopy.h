@@ -1,0 +1,15 @@
+#pragma once
+// Copying a file, replacing an existing target.
+//
+// The copy is written to a new file beside the target and then renamed over it, so the
+// target is always either the old file or the whole copy (never a partly written one),
+// and copying a file onto itself leaves it as it was. The copy gets the source's
+// permissions and modification time. The source is read under a shared lock, as any
+// reader of the system's files; a source held by a writer is a refusal (EWOULDBLOCK).
+
+namespace platform {
+
+// 0, or the errno of the failing step (the half-made copy is removed again).
+int CopyFile(const char* source, const char* target);
+
+} // namespace platform

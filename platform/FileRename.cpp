@@ -1,0 +1,21 @@
+#include "platform/FileRename.h"
+
+#include "platform/SysCalls.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace platform {
+
+int RenameNoReplace(const char* from, const char* to) {
+    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    // A file system without the flag: test first, then rename (a narrow race remains).
+    struct stat st {};
+    if (Sys().Stat(to, &st) == 0) return EEXIST;
+    return Sys().Rename(from, to) == 0 ? 0 : errno;
+}
+
+} // namespace platform

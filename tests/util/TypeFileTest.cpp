@@ -1,0 +1,72 @@
+#include "util/TypeFile.h"
+
+#include "helpers/SysCallFaults.h"
+#include "helpers/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using testing_support::Bytes;
+using testing_support::ReadFileBytes;
+using testing_support::TSysCall;
+using testing_support::TSysCallFault;
+using testing_support::WriteFileBytes;
+
+namespace {
+
+// Standard output goes to the file Name for as long as the object lives.
+class TStdOutToFile {
+public:
+    explicit TStdOutToFile(const char* name) : Saved(::dup(1)) {
+        const int fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(fd, 1);
+        ::close(fd);
+    }
+    ~TStdOutToFile() {
+        ::dup2(Saved, 1);
+        ::close(Saved);
+    }
+
+private:
+    int Saved;
+};
+
+using TypeFileTest = testing_support::ScratchTest;
+
+} // namespace
+
+TEST_F(TypeFileTest, WritesEveryByteUnchanged) {
+    Bytes data(3000);
+    for (std::size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<std::uint8_t>(i * 7 + i / 256);
+    data[10] = 0;
+    data[11] = '\r';
+    data[12] = '\n';
+    data[13] = 26;
+    WriteFileBytes("in.bin", data);
+    ::chmod("in.bin", 0444); // a read-only file types out too
+    int writes = 0;
+    {
+        const TStdOutToFile out("out.bin");
+        const TSysCallFault counter(TSysCall::scWrite, 1 << 30, EIO); // only counts
+        TypeFile("in.bin");
+        writes = counter.Calls();
+    }
+    EXPECT_EQ(ReadFileBytes("out.bin"), data);
+    EXPECT_EQ(writes, 24); // blocks of 1024, 1024 and 952 bytes, in pieces of 128
+}
+
+TEST_F(TypeFileTest, MissingFileOrDirectoryWritesNothing) {
+    ::mkdir("dir", 0755);
+    {
+        const TStdOutToFile out("out.bin");
+        TypeFile("missing.txt");
+        TypeFile("dir");
+    }
+    EXPECT_TRUE(ReadFileBytes("out.bin").empty());
+}
