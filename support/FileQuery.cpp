@@ -2,17 +2,9 @@
 
 #include "platform/File.h"
 #include "platform/FindFile.h"
+#include "support/OsName.h"
 
 #include <string>
-
-namespace {
-
-std::string OsName(const ShortStr<255>& name) {
-    const std::string_view v = name.View().substr(0, 254);
-    return std::string(v.substr(0, v.find('\0')));
-}
-
-} // namespace
 
 bool FileExists(const ShortStr<255>& name) {
     return platform::FindFirst(OsName(name).c_str(), platform::TEntryKind::ekFile);

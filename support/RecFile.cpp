@@ -2,6 +2,7 @@
 
 #include "platform/File.h"
 #include "support/Clock.h"
+#include "support/OsName.h"
 
 #include <cerrno>
 #include <cstring>
@@ -23,13 +24,8 @@ void TRecFile::Init(const ShortStr<255>& fileName, std::uint8_t mode, std::uint1
     Timeout = timeout;
 }
 
-std::string TRecFile::OsName() const {
-    const std::string_view v = FileName.View();
-    return std::string(v.substr(0, v.find('\0')));
-}
-
 bool TRecFile::OpenWith(int action) {
-    const std::string name = OsName();
+    const std::string name = OsName(FileName);
     StartTime = Clock.Now();
     for (;;) {
         platform::TFileHandle h = -1;
@@ -170,15 +166,15 @@ void TRecFile::Rename(const ShortStr<255>& newName) {
     }
     ShortStr<255> target = newName;
     target.Append('\0');
-    const std::string from = OsName();
+    const std::string from = OsName(FileName);
     FileName = target;
-    platform::MoveFile(from.c_str(), OsName().c_str());
+    platform::MoveFile(from.c_str(), OsName(FileName).c_str());
     if (p > -1 && Open()) Seek(p);
 }
 
 void TRecFile::Erase() {
     Close();
-    platform::RemoveFile(OsName().c_str());
+    platform::RemoveFile(OsName(FileName).c_str());
 }
 
 // A line end can fall just past a full window: a 254-character line would come back with

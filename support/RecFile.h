@@ -92,6 +92,5 @@ private:
     std::int64_t PosAndSize(std::int64_t& size);
     void TakeLineEndAfterWindow(ShortStr<255>& s);
     bool AppendBytes(const char* data, std::size_t size, bool lineEnd);
-    std::string OsName() const;
     std::uint16_t Unit() const { return RecSize == 0 ? 1 : RecSize; }
 };

@@ -1,8 +1,8 @@
 #include "util/ByteFile.h"
 
 #include "platform/File.h"
+#include "support/OsName.h"
 #include "util/IoError.h"
-#include "util/OsName.h"
 
 #include <cerrno>
 #include <cstring>

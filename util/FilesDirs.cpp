@@ -5,9 +5,9 @@
 #include "platform/File.h"
 #include "platform/FileCopy.h"
 #include "platform/FileRename.h"
+#include "support/OsName.h"
 #include "util/CodePage.h"
 #include "util/DateTime.h"
-#include "util/OsName.h"
 #include "util/PathParts.h"
 
 #include <limits>

@@ -1,9 +1,9 @@
 #include "util/GifHeader.h"
 
 #include "platform/File.h"
+#include "support/OsName.h"
 #include "util/FilesDirs.h"
 #include "util/IoError.h"
-#include "util/OsName.h"
 
 TGifInfo GifInfo;
 

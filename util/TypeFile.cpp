@@ -2,7 +2,7 @@
 
 #include "platform/File.h"
 #include "support/ConsoleOutput.h"
-#include "util/OsName.h"
+#include "support/OsName.h"
 
 #include <algorithm>
 #include <memory>
