@@ -9,18 +9,7 @@ namespace {
 TDateTime RealNow() {
     timespec ts{};
     ::clock_gettime(CLOCK_REALTIME, &ts);
-    tm local{};
-    ::localtime_r(&ts.tv_sec, &local);
-    TDateTime t;
-    t.Year = local.tm_year + 1900;
-    t.Month = local.tm_mon + 1;
-    t.Day = local.tm_mday;
-    t.Hours = local.tm_hour;
-    t.Minutes = local.tm_min;
-    t.Seconds = local.tm_sec;
-    t.Hundredths = static_cast<std::int32_t>(ts.tv_nsec / 10'000'000);
-    t.WeekDay = local.tm_wday;
-    return t;
+    return LocalDateTime(ts.tv_sec, ts.tv_nsec);
 }
 
 void RealSleep(std::int32_t ms) {
@@ -36,6 +25,22 @@ TClockHooks Hooks{RealNow, RealSleep};
 
 TDateTime LocalNow() {
     return Hooks.Now();
+}
+
+TDateTime LocalDateTime(std::int64_t seconds, std::int64_t nanoseconds) {
+    const auto sec = static_cast<time_t>(seconds);
+    tm local{};
+    ::localtime_r(&sec, &local);
+    TDateTime t;
+    t.Year = local.tm_year + 1900;
+    t.Month = local.tm_mon + 1;
+    t.Day = local.tm_mday;
+    t.Hours = local.tm_hour;
+    t.Minutes = local.tm_min;
+    t.Seconds = local.tm_sec;
+    t.Hundredths = static_cast<std::int32_t>(nanoseconds / 10'000'000);
+    t.WeekDay = local.tm_wday;
+    return t;
 }
 void SleepMs(std::int32_t ms) {
     Hooks.Sleep(ms);

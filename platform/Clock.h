@@ -24,6 +24,8 @@ struct TClockHooks {
 };
 
 TDateTime LocalNow();
+// A point in time (seconds and nanoseconds since 1970) as local date and time.
+TDateTime LocalDateTime(std::int64_t seconds, std::int64_t nanoseconds);
 void SleepMs(std::int32_t ms);
 
 // Installs hooks; null members fall back to the real clock. ResetClockHooks restores it.

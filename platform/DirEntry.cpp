@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <dirent.h>
 #include <fnmatch.h>
 #include <string>
@@ -16,21 +15,6 @@ bool IsHiddenName(const char* last) {
     return last[0] == '.' && std::strcmp(last, ".") != 0 && std::strcmp(last, "..") != 0;
 }
 
-TDateTime LocalTime(const timespec& ts) {
-    tm local{};
-    ::localtime_r(&ts.tv_sec, &local);
-    TDateTime t;
-    t.Year = local.tm_year + 1900;
-    t.Month = local.tm_mon + 1;
-    t.Day = local.tm_mday;
-    t.Hours = local.tm_hour;
-    t.Minutes = local.tm_min;
-    t.Seconds = local.tm_sec;
-    t.Hundredths = static_cast<std::int32_t>(ts.tv_nsec / 10'000'000);
-    t.WeekDay = local.tm_wday;
-    return t;
-}
-
 // Fills Info from the entry at Path whose last component is Last; false when the filter
 // does not admit it.
 bool Admit(const std::string& path, const char* last, const TEntryFilter& admit, TEntryInfo& info) {
@@ -38,13 +22,14 @@ bool Admit(const std::string& path, const char* last, const TEntryFilter& admit,
     if (Sys().Stat(path.c_str(), &st) != 0) return false;
     TEntryInfo e;
     e.Size = st.st_size;
-    e.Modified = LocalTime(st.st_mtim);
+    e.Modified = LocalDateTime(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
     e.Directory = S_ISDIR(st.st_mode);
     e.ReadOnly = (st.st_mode & S_IWUSR) == 0;
     e.Hidden = IsHiddenName(last);
     e.System = !S_ISREG(st.st_mode) && !e.Directory;
+    const bool file = !e.Directory && !e.System;
     if ((e.Directory && !admit.Directories) || (e.Hidden && !admit.Hidden) ||
-        (e.System && !admit.System))
+        (e.System && !admit.System) || (file && !admit.Files))
         return false;
     info = e;
     return true;

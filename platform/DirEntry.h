@@ -23,11 +23,12 @@ struct TEntryInfo {
     bool System = false;
 };
 
-// Which entries a search admits besides normal (and read-only) files.
+// Which entries a search admits. Files are regular files, read-only ones included.
 struct TEntryFilter {
     bool Hidden = false;
     bool System = false;
     bool Directories = false;
+    bool Files = true;
 };
 
 // The first entry that matches Name and that the filter admits. Name is a plain name, or

@@ -1,17 +1,21 @@
 #include "support/FileQuery.h"
 
+#include "platform/DirEntry.h"
 #include "platform/File.h"
-#include "platform/FindFile.h"
 #include "support/OsName.h"
 
 #include <string>
 
 bool FileExists(const ShortStr<255>& name) {
-    return platform::FindFirst(OsName(name).c_str(), platform::TEntryKind::ekFile);
+    // Hidden files and anything that is not a directory (a device, a pipe) count as files.
+    platform::TEntryInfo info;
+    return platform::FindEntry(OsName(name).c_str(), {.Hidden = true, .System = true}, info);
 }
 
 bool DirExists(const ShortStr<255>& name) {
-    return platform::FindFirst(OsName(name).c_str(), platform::TEntryKind::ekDirectory);
+    platform::TEntryInfo info;
+    return platform::FindEntry(OsName(name).c_str(),
+                               {.Hidden = true, .Directories = true, .Files = false}, info);
 }
 
 void DeleteFile(const ShortStr<255>& name) {
