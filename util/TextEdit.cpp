@@ -1,5 +1,7 @@
 #include "util/TextEdit.h"
 
+#include "support/TextOps.h"
+
 #include <string>
 
 namespace {
@@ -47,5 +49,5 @@ bool StrLess(const ShortStr<255>& a, const ShortStr<255>& b) {
 }
 
 bool ContainsText(const ShortStr<255>& sub, const ShortStr<255>& text) {
-    return !sub.Empty() && text.View().find(sub.View()) != std::string_view::npos;
+    return Contains(sub, text);
 }
