@@ -1,5 +1,7 @@
 #include "util/TextBetween.h"
 
+#include "support/TextOps.h"
+
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -24,13 +26,6 @@ ShortStr<255> ExtractBetween(const ShortStr<255>& text, char startCh, char endCh
 
 ShortStr<255> TakeBetween(ShortStr<255>& text, const ShortStr<255>& startMark,
                           const ShortStr<255>& endMark) {
-    const std::string_view t = text.View();
-    const std::size_t p1 = startMark.Empty() ? 0 : t.find(startMark.View());
-    const std::size_t p2 = endMark.Empty() ? t.size() : t.find(endMark.View());
-    if (p1 == None || p2 == None || p2 <= p1) return {};
-    const std::size_t from = p1 + startMark.Length();
-    const ShortStr<255> cut = p2 > from ? t.substr(from, p2 - from) : std::string_view();
-    const std::size_t after = std::min(t.size(), p2 + endMark.Length());
-    text = std::string(t.substr(0, p1)) + std::string(t.substr(after));
-    return cut;
+    // The same cut as the support layer's; the two names serve their two families.
+    return CutBetween(text, startMark, endMark);
 }
