@@ -1,5 +1,7 @@
 #include "util/DateTime.h"
 
+#include "support/Calendar.h"
+
 #include "platform/Clock.h"
 #include "util/ValueText.h"
 
@@ -89,7 +91,7 @@ std::int32_t MinuteIndex(std::uint8_t hour, std::uint8_t minute, std::uint8_t da
 }
 
 bool YearIsLeap(std::uint16_t year) {
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return IsLeapYear(year);
 }
 
 std::int32_t SecondsSince1970() {
