@@ -1,8 +1,7 @@
 #include "util/DateTime.h"
 
-#include "support/Calendar.h"
-
 #include "platform/Clock.h"
+#include "support/Calendar.h"
 #include "util/ValueText.h"
 
 #include <algorithm>
