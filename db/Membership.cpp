@@ -35,9 +35,7 @@ bool AddMember(const TGroupBuf& group, std::int32_t userId) {
         f.Seek(n);
         f.Truncate();
     }
-    f.Close();
-    SetLastWriteError(error);
-    return ok;
+    return CloseWritten(f, ok, error);
 }
 
 bool RemoveMember(const TGroupBuf& group, std::int32_t userId) {
@@ -53,26 +51,15 @@ bool RemoveMember(const TGroupBuf& group, std::int32_t userId) {
     std::int32_t kept = 0;
     for (std::int32_t i = 0; i < n; ++i) {
         TMemberRec rec;
-        if (!f.ReadAt(i, &rec)) {
-            SetLastWriteError(f.Status);
-            f.Close();
-            return false;
-        }
+        if (!f.ReadAt(i, &rec)) return CloseWritten(f, false, f.Status);
         if (Holds(rec, group, userId)) continue;
         // Records before the first dropped one would land on themselves: skip the write.
-        if (kept != i && !f.WriteAt(kept, &rec)) {
-            SetLastWriteError(f.Status);
-            f.Close();
-            return false;
-        }
+        if (kept != i && !f.WriteAt(kept, &rec)) return CloseWritten(f, false, f.Status);
         ++kept;
     }
     f.Seek(kept);
     f.Truncate();
-    const bool ok = f.Status == 0;
-    SetLastWriteError(f.Status);
-    f.Close();
-    return ok;
+    return CloseWritten(f, f.Status == 0, f.Status);
 }
 
 bool IsMember(const TGroupBuf& group, std::int32_t userId) {

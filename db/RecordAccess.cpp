@@ -56,9 +56,7 @@ bool WriteById(const ShortStr<255>& fileName, TBuf& buf, unsigned createMode) {
             f.Truncate();
         }
     }
-    f.Close();
-    SetLastWriteError(error);
-    return ok;
+    return CloseWritten(f, ok, error);
 }
 
 // The user file holds passwords in the clear, so only its owner may read it.

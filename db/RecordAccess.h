@@ -17,7 +17,8 @@ bool ReadShare(TShareBuf& buf, std::int32_t id);
 
 // Writes the record part of Buf at Buf.Id, creating the file when it is missing. An Id at or
 // past the end appends: Buf.Id becomes the index written (set before the write). A
-// negative Id writes nothing. True only when the whole record was written.
+// negative Id writes nothing. True only when the whole record was written and the file
+// closed without an error.
 bool WriteUser(TUserBuf& buf);
 bool WriteGroup(TGroupBuf& buf);
 bool WriteShare(TShareBuf& buf);

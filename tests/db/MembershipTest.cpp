@@ -1,5 +1,6 @@
 #include "db/Membership.h"
 
+#include "db/WriteError.h"
 #include "helpers/RecordFixtures.h"
 #include "helpers/SysCallFaults.h"
 
@@ -90,7 +91,8 @@ TEST_F(Membership, FaultsGiveFalseAndLeaveWholeRecords) {
     };
     const Case cases[] = {{TSysCall::scRead, 1},  {TSysCall::scRead, 2},
                           {TSysCall::scRead, 3},  {TSysCall::scWrite, 1},
-                          {TSysCall::scWrite, 2}, {TSysCall::scFtruncate, 1}};
+                          {TSysCall::scWrite, 2}, {TSysCall::scFtruncate, 1},
+                          {TSysCall::scClose, 1}};
     for (const auto& c : cases) {
         WriteRecords("zarnd.mem", three);
         {
@@ -107,4 +109,10 @@ TEST_F(Membership, FaultsGiveFalseAndLeaveWholeRecords) {
         EXPECT_FALSE(AddMember(GroupId(9), 9));
     }
     EXPECT_EQ(ReadFileBytes("zarnd.mem"), ImagesOf(three));
+    {
+        // The record went out, but a close that fails may have lost it.
+        testing_support::TSysCallFault fault(TSysCall::scClose, 1, EIO);
+        EXPECT_FALSE(AddMember(GroupId(9), 9));
+    }
+    EXPECT_EQ(LastWriteError(), EIO);
 }

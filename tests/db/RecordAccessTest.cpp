@@ -1,6 +1,7 @@
 #include "db/RecordAccess.h"
 
 #include "db/FileNames.h"
+#include "db/WriteError.h"
 #include "helpers/RecordFixtures.h"
 #include "helpers/SysCallFaults.h"
 #include "support/RecFile.h"
@@ -166,6 +167,20 @@ TEST_F(RecordAccess, FailedWriteReportsFalseAndKeepsTheOtherRecords) {
         EXPECT_TRUE(f.Open());
         f.Close();
     }
+}
+
+TEST_F(RecordAccess, FailedCloseAfterTheWriteIsAFailure) {
+    ThreeUsers();
+    TUserBuf b;
+    b.Id = 1;
+    {
+        testing_support::TSysCallFault fault(testing_support::TSysCall::scClose, 1, EIO);
+        EXPECT_FALSE(WriteUser(b));
+        EXPECT_EQ(fault.Calls(), 1);
+    }
+    EXPECT_EQ(LastWriteError(), EIO);
+    EXPECT_TRUE(WriteUser(b));
+    EXPECT_EQ(LastWriteError(), 0);
 }
 
 TEST_F(RecordAccess, FailedReadReportsFalse) {
