@@ -36,20 +36,22 @@ template <std::size_t N> struct ShortStr {
 
     // Appends as much of s as fits.
     constexpr void Append(std::string_view s) {
-        const std::size_t n = std::min(s.size(), N - Len);
+        const std::size_t at = Length();
+        const std::size_t n = std::min(s.size(), N - at);
         for (std::size_t i = 0; i < n; ++i)
-            Chars[Len + i] = s[i];
-        Len = static_cast<std::uint8_t>(Len + n);
+            Chars[at + i] = s[i];
+        Len = static_cast<std::uint8_t>(at + n);
     }
     constexpr void Append(char c) { Append(std::string_view(&c, 1)); }
 
     // Sets the length directly (cut to N); the character bytes are not touched.
     constexpr void SetLength(std::size_t n) { Len = static_cast<std::uint8_t>(std::min(n, N)); }
 
-    constexpr std::size_t Length() const { return Len; }
+    // A length byte read from a file may claim more than N characters: only N are there.
+    constexpr std::size_t Length() const { return Len <= N ? Len : N; }
     constexpr bool Empty() const { return Len == 0; }
-    constexpr std::string_view View() const { return std::string_view(Chars, Len); }
-    std::string Str() const { return std::string(Chars, Len); }
+    constexpr std::string_view View() const { return std::string_view(Chars, Length()); }
+    std::string Str() const { return std::string(View()); }
     constexpr operator std::string_view() const { return View(); }
 
     constexpr char& operator[](std::size_t i) { return Chars[i]; }

@@ -51,3 +51,20 @@ TEST(ShortStr, HoldsEveryByteValue) {
     EXPECT_EQ(s.View(), all);
     EXPECT_EQ(s.Byte(200), 200);
 }
+
+TEST(ShortStr, LengthByteAboveCapacityReadsOnlyTheField) {
+    // As a record field: the bytes after the name (here a password) must never show.
+    struct {
+        ShortStr<8> Name;
+        char Next[8];
+    } rec{};
+    std::memset(&rec, 'p', sizeof rec);
+    std::memcpy(rec.Name.Chars, "alice\0\0\0", 8);
+    rec.Name.Len = 0xFF;
+    EXPECT_EQ(rec.Name.Length(), 8u);
+    EXPECT_EQ(rec.Name.View(), std::string_view("alice\0\0\0", 8));
+    ShortStr<8> copy = rec.Name;
+    copy.Append("more");
+    EXPECT_EQ(copy.Length(), 8u);
+    EXPECT_FALSE(rec.Name.Empty());
+}
