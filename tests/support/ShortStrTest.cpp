@@ -54,13 +54,16 @@ TEST(ShortStr, HoldsEveryByteValue) {
 
 TEST(ShortStr, LengthByteAboveCapacityReadsOnlyTheField) {
     // As a record field: the bytes after the name (here a password) must never show.
-    struct {
+    struct TField {
         ShortStr<8> Name;
         char Next[8];
-    } rec{};
-    std::memset(&rec, 'p', sizeof rec);
-    std::memcpy(rec.Name.Chars, "alice\0\0\0", 8);
-    rec.Name.Len = 0xFF;
+    };
+    unsigned char raw[sizeof(TField)];
+    std::memset(raw, 'p', sizeof raw);
+    raw[0] = 0xFF;
+    std::memcpy(raw + 1, "alice\0\0\0", 8);
+    TField rec;
+    std::memcpy(&rec, raw, sizeof rec);
     EXPECT_EQ(rec.Name.Length(), 8u);
     EXPECT_EQ(rec.Name.View(), std::string_view("alice\0\0\0", 8));
     ShortStr<8> copy = rec.Name;
