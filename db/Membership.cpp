@@ -1,9 +1,12 @@
 #include "db/Membership.h"
 
 #include "db/FileNames.h"
+#include "db/RecordScan.h"
 #include "db/WriteError.h"
 #include "support/FileQuery.h"
 #include "support/RecFile.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -47,16 +50,24 @@ bool RemoveMember(const TGroupBuf& group, std::int32_t userId) {
         SetLastWriteError(f.Status);
         return false;
     }
-    const std::int32_t n = f.FileSize();
+    // Compaction block by block: the kept records of each block move down to the write
+    // index, which never passes the block being read.
     std::int32_t kept = 0;
-    for (std::int32_t i = 0; i < n; ++i) {
-        TMemberRec rec;
-        if (!f.ReadAt(i, &rec)) return CloseWritten(f, false, f.Status);
-        if (Holds(rec, group, userId)) continue;
-        // Records before the first dropped one would land on themselves: skip the write.
-        if (kept != i && !f.WriteAt(kept, &rec)) return CloseWritten(f, false, f.Status);
-        ++kept;
-    }
+    bool written = true;
+    const bool read =
+        ScanBlocks<TMemberRec>(f, [&](TMemberRec* recs, std::int32_t count, std::int32_t first) {
+            const TMemberRec* end = std::remove_if(
+                recs, recs + count, [&](const TMemberRec& r) { return Holds(r, group, userId); });
+            std::int32_t keep = static_cast<std::int32_t>(end - recs);
+            if (kept != first || keep != count) { // otherwise every record is where it stands
+                f.Seek(kept);
+                const std::int32_t want = keep;
+                written = f.WriteBlock(recs, keep) && keep == want;
+            }
+            kept += keep;
+            return !written;
+        });
+    if (!read || !written) return CloseWritten(f, false, f.Status);
     f.Seek(kept);
     f.Truncate();
     return CloseWritten(f, f.Status == 0, f.Status);
@@ -67,11 +78,11 @@ bool IsMember(const TGroupBuf& group, std::int32_t userId) {
     InitMemberFile(f, ModeReadDenyWrite);
     if (!FileExists(MemberFileName) || !f.Open()) return false;
     bool found = false;
-    while (!found && !f.Eof()) {
-        TMemberRec rec;
-        if (!f.Read(&rec)) break;
-        found = Holds(rec, group, userId);
-    }
+    ScanBlocks<TMemberRec>(f, [&](const TMemberRec* recs, std::int32_t count, std::int32_t) {
+        found = std::any_of(recs, recs + count,
+                            [&](const TMemberRec& r) { return Holds(r, group, userId); });
+        return found;
+    });
     f.Close();
     return found;
 }

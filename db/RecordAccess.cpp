@@ -1,10 +1,12 @@
 #include "db/RecordAccess.h"
 
 #include "db/FileNames.h"
+#include "db/RecordScan.h"
 #include "db/WriteError.h"
 #include "support/FileQuery.h"
 #include "support/RecFile.h"
 
+#include <algorithm>
 #include <cerrno>
 
 namespace {
@@ -90,15 +92,14 @@ bool FindUserByName(TUserBuf& buf, const ShortStr<255>& name) {
     f.Init(UserFileName, ModeReadDenyWrite, sizeof(TUserRec), 0, NoTimeout);
     if (!FileExists(UserFileName) || !f.Open()) return false;
     bool found = false;
-    while (!found && !f.Eof()) {
-        TUserRec scratch;
-        if (!f.Read(&scratch)) break;
-        if (scratch.UserName == name) {
-            static_cast<TUserRec&>(buf) = scratch;
-            buf.Id = f.FilePos() - 1;
-            found = true;
-        }
-    }
+    ScanBlocks<TUserRec>(f, [&](const TUserRec* recs, std::int32_t count, std::int32_t first) {
+        const TUserRec* hit =
+            std::find_if(recs, recs + count, [&](const TUserRec& r) { return r.UserName == name; });
+        if (hit == recs + count) return false;
+        static_cast<TUserRec&>(buf) = *hit;
+        buf.Id = first + static_cast<std::int32_t>(hit - recs);
+        return found = true;
+    });
     f.Close();
     return found;
 }

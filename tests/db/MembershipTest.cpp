@@ -1,5 +1,7 @@
 #include "db/Membership.h"
 
+#include "db/RecordScan.h"
+
 #include "db/WriteError.h"
 #include "helpers/RecordFixtures.h"
 #include "helpers/SysCallFaults.h"
@@ -83,26 +85,41 @@ TEST_F(Membership, ReservedBytesAreIgnoredOnReading) {
 
 TEST_F(Membership, FaultsGiveFalseAndLeaveWholeRecords) {
     using testing_support::TSysCall;
-    const std::vector<TMemberRec> three{Member(1, 1), Member(2, 1), Member(3, 1)};
-    // Removing user 1 reads three records and writes two back: fail each step in turn.
+    // Three blocks of records, user 1 first: removing it reads three blocks and writes three
+    // back. Fail each step in turn.
+    const std::int32_t n = 2 * BlockRecords<TMemberRec> + 10;
+    std::vector<TMemberRec> many;
+    for (std::int32_t i = 0; i < n; ++i)
+        many.push_back(Member(i + 1, 1));
     struct Case {
         TSysCall Call;
         int Nth;
     };
-    const Case cases[] = {{TSysCall::scRead, 1},  {TSysCall::scRead, 2},
-                          {TSysCall::scRead, 3},  {TSysCall::scWrite, 1},
-                          {TSysCall::scWrite, 2}, {TSysCall::scFtruncate, 1},
-                          {TSysCall::scClose, 1}};
+    const Case cases[] = {{TSysCall::scRead, 1},      {TSysCall::scRead, 2},
+                          {TSysCall::scRead, 3},      {TSysCall::scWrite, 1},
+                          {TSysCall::scWrite, 2},     {TSysCall::scWrite, 3},
+                          {TSysCall::scFtruncate, 1}, {TSysCall::scClose, 1}};
     for (const auto& c : cases) {
-        WriteRecords("zarnd.mem", three);
+        WriteRecords("zarnd.mem", many);
         {
             testing_support::TSysCallFault fault(c.Call, c.Nth, EIO);
             EXPECT_FALSE(RemoveMember(GroupId(1), 1)) << int(c.Call) << "#" << c.Nth;
         }
         EXPECT_EQ(ReadFileBytes("zarnd.mem").size() % 16, 0u);
-        EXPECT_TRUE(IsMember(GroupId(1), 3)) << int(c.Call) << "#" << c.Nth;
+        EXPECT_TRUE(IsMember(GroupId(1), n)) << int(c.Call) << "#" << c.Nth;
     }
+    // Across blocks, with every third record the pair: the rest keeps its order.
+    std::vector<TMemberRec> mixed, rest;
+    for (std::int32_t i = 0; i < n; ++i) {
+        mixed.push_back(i % 3 == 0 ? Member(7, 1) : Member(i, 2));
+        if (i % 3 != 0) rest.push_back(mixed.back());
+    }
+    WriteRecords("zarnd.mem", mixed);
+    EXPECT_TRUE(IsMember(GroupId(2), n - 1));
+    ASSERT_TRUE(RemoveMember(GroupId(1), 7));
+    EXPECT_EQ(ReadFileBytes("zarnd.mem"), ImagesOf(rest));
 
+    const std::vector<TMemberRec> three{Member(1, 1), Member(2, 1), Member(3, 1)};
     WriteRecords("zarnd.mem", three);
     {
         testing_support::TSysCallFault fault(TSysCall::scWrite, 1, ENOSPC);

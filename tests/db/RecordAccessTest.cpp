@@ -132,6 +132,12 @@ TEST_F(RecordAccess, FindUserByNameTakesTheFirstExactMatch) {
     EXPECT_TRUE(IsDeleted(b.Flags));
     b.Id = 99;
     EXPECT_FALSE(FindUserByName(b, "Dup"));
+    std::vector<TUserRec> many(70, User("x"));
+    many[66] = User("late");
+    WriteRecords("zarnd.usr", many);
+    ASSERT_TRUE(FindUserByName(b, "late")); // past the first block of 64 records
+    EXPECT_EQ(b.Id, 66);
+    b.Id = 99;
     EXPECT_FALSE(FindUserByName(b, "dup-and-more"));
     EXPECT_EQ(b.Id, 99);
 }
