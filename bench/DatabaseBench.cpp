@@ -1,0 +1,125 @@
+// The account database on large files: finding a user by name, testing a membership,
+// walking the user file, and the full user listing of the front end (every user with
+// every group it belongs to), which costs one group read and one membership scan per
+// user and group.
+
+#include "app/AccountManager.h"
+#include "db/FileNames.h"
+#include "db/Membership.h"
+#include "db/RecordAccess.h"
+#include "platform/Process.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// A scratch directory with `users` users, `groups` groups and every user a member of
+// three groups.
+class TDatabaseDir {
+public:
+    TDatabaseDir(int users, int groups) {
+        Previous = std::filesystem::current_path();
+        Dir = std::filesystem::temp_directory_path() / "zarn-bench-db";
+        std::filesystem::remove_all(Dir);
+        std::filesystem::create_directories(Dir);
+        std::filesystem::current_path(Dir);
+        std::vector<TUserRec> u(static_cast<std::size_t>(users));
+        for (int i = 0; i < users; ++i)
+            u[i].UserName = "u" + std::to_string(i);
+        std::vector<TGroupRec> g(static_cast<std::size_t>(groups));
+        for (int i = 0; i < groups; ++i)
+            g[i].GroupName = "g" + std::to_string(i);
+        std::vector<TMemberRec> m;
+        for (int i = 0; i < users; ++i)
+            for (int k = 0; k < 3; ++k) {
+                TMemberRec r;
+                r.UserId = i;
+                r.GroupId = (i + k * 7) % groups;
+                m.push_back(r);
+            }
+        Write("zarnd.usr", u);
+        Write("zarnd.grp", g);
+        Write("zarnd.mem", m);
+    }
+    ~TDatabaseDir() {
+        std::error_code ec;
+        std::filesystem::current_path(Previous, ec);
+        std::filesystem::remove_all(Dir, ec);
+    }
+
+private:
+    template <class T> static void Write(const char* name, const std::vector<T>& recs) {
+        std::ofstream out(name, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(recs.data()),
+                  static_cast<std::streamsize>(recs.size() * sizeof(T)));
+    }
+    std::filesystem::path Dir, Previous;
+};
+
+void FindLastUser(benchmark::State& state) {
+    const int users = static_cast<int>(state.range(0));
+    const TDatabaseDir dir(users, 10);
+    const ShortStr<255> name = "u" + std::to_string(users - 1);
+    TUserBuf buf;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FindUserByName(buf, name));
+    state.SetItemsProcessed(state.iterations() * users);
+}
+
+void MembershipTest(benchmark::State& state) {
+    const int users = static_cast<int>(state.range(0));
+    const TDatabaseDir dir(users, 10);
+    TGroupBuf group;
+    group.Id = 9; // user `users` is no member: the whole file is scanned
+    for (auto _ : state)
+        benchmark::DoNotOptimize(IsMember(group, users));
+    state.SetItemsProcessed(state.iterations() * users * 3);
+}
+
+void WalkUsers(benchmark::State& state) {
+    const int users = static_cast<int>(state.range(0));
+    const TDatabaseDir dir(users, 10);
+    TUserBuf buf;
+    for (auto _ : state)
+        for (int i = 0; ReadUser(buf, i); ++i)
+            benchmark::DoNotOptimize(buf.Id);
+    state.SetItemsProcessed(state.iterations() * users);
+}
+
+void UserListing(benchmark::State& state) {
+    const int users = static_cast<int>(state.range(0)), groups = static_cast<int>(state.range(1));
+    const TDatabaseDir dir(users, groups);
+    // The listing goes to standard output: send it to /dev/null while measuring.
+    std::fflush(stdout);
+    const int saved = ::dup(1);
+    const int null = ::open("/dev/null", O_WRONLY);
+    static char prog[] = "zarnacct", opt[] = "-lu";
+    static char* argv[] = {prog, opt, nullptr};
+    platform::SetArguments(2, argv);
+    for (auto _ : state) {
+        ::dup2(null, 1);
+        TAccountManager manager;
+        manager.Run();
+        ::dup2(saved, 1);
+    }
+    ::close(null);
+    ::close(saved);
+    state.SetItemsProcessed(state.iterations() * users);
+}
+
+} // namespace
+
+BENCHMARK(FindLastUser)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(MembershipTest)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(WalkUsers)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(UserListing)->Args({100, 20})->Args({1000, 50})->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
