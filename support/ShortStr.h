@@ -2,7 +2,8 @@
 // ShortStr<N>: a length-prefixed string of at most N single-byte characters, stored as
 // exactly N+1 bytes (one length byte, N character bytes) so that it can stand inside a
 // record image. Bytes past the length are kept as they are: a record that is read and
-// written back keeps every byte.
+// written back keeps every byte. A length byte above N (a damaged or foreign record) is
+// kept as it is too, but counts as N: no operation reads or writes past the N characters.
 
 #include <algorithm>
 #include <compare>
@@ -36,20 +37,21 @@ template <std::size_t N> struct ShortStr {
 
     // Appends as much of s as fits.
     constexpr void Append(std::string_view s) {
-        const std::size_t n = std::min(s.size(), N - Len);
+        const std::size_t len = Length();
+        const std::size_t n = std::min(s.size(), N - len);
         for (std::size_t i = 0; i < n; ++i)
-            Chars[Len + i] = s[i];
-        Len = static_cast<std::uint8_t>(Len + n);
+            Chars[len + i] = s[i];
+        Len = static_cast<std::uint8_t>(len + n);
     }
     constexpr void Append(char c) { Append(std::string_view(&c, 1)); }
 
     // Sets the length directly (cut to N); the character bytes are not touched.
     constexpr void SetLength(std::size_t n) { Len = static_cast<std::uint8_t>(std::min(n, N)); }
 
-    constexpr std::size_t Length() const { return Len; }
+    constexpr std::size_t Length() const { return std::min<std::size_t>(Len, N); }
     constexpr bool Empty() const { return Len == 0; }
-    constexpr std::string_view View() const { return std::string_view(Chars, Len); }
-    std::string Str() const { return std::string(Chars, Len); }
+    constexpr std::string_view View() const { return std::string_view(Chars, Length()); }
+    std::string Str() const { return std::string(View()); }
     constexpr operator std::string_view() const { return View(); }
 
     constexpr char& operator[](std::size_t i) { return Chars[i]; }

@@ -26,6 +26,23 @@ TEST(ShortStr, KeepsBytesPastTheLength) {
     EXPECT_EQ(std::memcmp(image + 1, "xycdefgh", 8), 0);
 }
 
+TEST(ShortStr, LengthByteAboveCapacityCountsAsCapacity) {
+    // A record image from a file may carry any length byte: it is kept, but no operation
+    // reaches past the eight characters.
+    unsigned char image[9] = {200, 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'};
+    ShortStr<8> s;
+    std::memcpy(&s, image, sizeof image);
+    EXPECT_EQ(s.Length(), 8u);
+    EXPECT_EQ(s.View(), "abcdefgh");
+    EXPECT_EQ(s.Str(), "abcdefgh");
+    EXPECT_EQ((s + ShortStr<8>("x")).View(), "abcdefghx");
+    const ShortStr<8> copy = s;
+    std::memcpy(image, &copy, sizeof copy);
+    EXPECT_EQ(image[0], 200);
+    s.Append("xyz");
+    EXPECT_EQ(s.View(), "abcdefgh");
+}
+
 TEST(ShortStr, JoiningCutsAt255) {
     const ShortStr<255> a(std::string(200, 'a'));
     const ShortStr<255> b(std::string(100, 'b'));
