@@ -185,6 +185,15 @@ TEST_F(RecFile, NameKeepsItsTerminatorAndHolds254Characters) {
     EXPECT_EQ(F.FileName.View(), std::string_view("abc\0", 4));
     EXPECT_EQ(F.Handle, 0);
     EXPECT_FALSE(F.IsOpen);
+
+    // A 255-character name has no room for its terminator: the file opened is named by
+    // its first 254 characters.
+    const std::string n254(254, 'n');
+    F.Init(n254 + "n", ModeReadWriteDenyAll, 1, 0, NoTimeout);
+    EXPECT_EQ(F.FileName.View(), n254 + "n");
+    ASSERT_TRUE(F.OpenOrCreate());
+    F.Close();
+    EXPECT_TRUE(testing_support::Exists(n254));
 }
 
 TEST_F(RecFile, RenameKeepsAnOpenFileAtItsRecord) {
