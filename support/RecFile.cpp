@@ -54,10 +54,11 @@ bool TRecFile::Rewrite() {
 }
 
 bool TRecFile::ReadBlock(void* buf, std::int32_t& count) {
-    if (Eof() || count <= 0) {
+    if (Eof() || count < 0) {
         count = 0;
         return false;
     }
+    if (count == 0) return true;
     std::size_t got = 0;
     Status = static_cast<std::uint16_t>(
         platform::ReadFile(Handle, buf, std::size_t(Unit()) * std::size_t(count), got));
@@ -105,7 +106,9 @@ void TRecFile::Seek(std::int32_t n) {
 }
 
 void TRecFile::SeekEnd() {
-    Seek(FileSize());
+    // A size that could not be learnt must not send the next write to record 0.
+    const std::int32_t n = FileSize();
+    if (Status == 0) Seek(n);
 }
 
 std::int32_t TRecFile::FilePos() {
@@ -138,12 +141,13 @@ std::int64_t TRecFile::PosAndSize(std::int64_t& size) {
     if (Status == 0) Status = static_cast<std::uint16_t>(platform::QueryFileSize(Handle, size));
     pos = std::min(pos, MaxBytePos);
     size = std::min(size, MaxBytePos);
-    if (pos % Unit() != 0) Seek(static_cast<std::int32_t>(pos / Unit()));
+    if (Status == 0 && pos % Unit() != 0) Seek(static_cast<std::int32_t>(pos / Unit()));
     return pos;
 }
 
 void TRecFile::Truncate() {
     const std::int64_t bytes = std::int64_t(FilePos()) * Unit();
+    if (Status != 0) return; // an unknown position must not cut the file to nothing
     Status = static_cast<std::uint16_t>(platform::SetFileSize(Handle, bytes));
 }
 
@@ -177,11 +181,19 @@ void TRecFile::Erase() {
     platform::RemoveFile(OsName(FileName).c_str());
 }
 
+// Moves back over N bytes read past a line end. The move is relative, so no position is
+// summed in 32 bits: a line read just below the largest position cannot overflow.
+void TRecFile::Unread(std::int32_t n) {
+    if (n == 0) return;
+    std::int64_t at = 0;
+    Status = static_cast<std::uint16_t>(
+        platform::SeekFile(Handle, -std::int64_t(n), platform::TSeekOrigin::soCurrent, at));
+}
+
 // A line end can fall just past a full window: a 254-character line would come back with
 // the CR of its CR LF, a 255-character one followed by an empty line made of its line end.
 // Such a line end belongs to the line read.
 void TRecFile::TakeLineEndAfterWindow(ShortStr<255>& s) {
-    const std::int32_t pos = FilePos();
     char next[2];
     std::int32_t got = 2;
     if (!ReadBlock(next, got)) got = 0;
@@ -193,13 +205,12 @@ void TRecFile::TakeLineEndAfterWindow(ShortStr<255>& s) {
     } else if (got == 2 && next[0] == '\r' && next[1] == '\n' && !LfOnly) {
         lineEnd = 2;
     }
-    Seek(pos + lineEnd);
+    Unread(got - lineEnd);
     LineEnded = lineEnd > 0;
 }
 
 bool TRecFile::ReadLine(ShortStr<255>& s) {
     if (RecSize != 1) return false;
-    const std::int32_t p = FilePos();
     std::int32_t count = 255;
     if (!ReadBlock(s.Chars, count)) return false;
     s.SetLength(static_cast<std::size_t>(count));
@@ -210,7 +221,7 @@ bool TRecFile::ReadLine(ShortStr<255>& s) {
         return true;
     }
     const auto l = static_cast<std::size_t>(static_cast<const char*>(lf) - s.Chars) + 1;
-    Seek(p + static_cast<std::int32_t>(l));
+    Unread(count - static_cast<std::int32_t>(l)); // to just after the LF
     std::size_t keep = l - 1;
     if (!LfOnly && keep > 0 && s[keep - 1] == '\r') --keep;
     s.SetLength(keep);
@@ -247,6 +258,7 @@ bool TRecFile::AppendBytes(const char* data, std::size_t size, bool lineEnd) {
         out.push_back('\n');
     }
     SeekEnd();
+    if (Status != 0) return false;
     auto count = static_cast<std::int32_t>(out.size());
     return WriteBlock(out.data(), count);
 }
@@ -271,8 +283,12 @@ void TRecFile::SeekPrevLine() {
     char window[255];
     Seek(start);
     std::size_t got = 0;
-    Status = static_cast<std::uint16_t>(
-        platform::ReadFile(Handle, window, static_cast<std::size_t>(len), got));
+    const int err = platform::ReadFile(Handle, window, static_cast<std::size_t>(len), got);
+    if (err != 0) { // stay on the line, and say why
+        Seek(n);
+        Status = static_cast<std::uint16_t>(err);
+        return;
+    }
     for (std::size_t i = got; i > 0; --i) {
         if (window[i - 1] == '\n') {
             Seek(start + static_cast<std::int32_t>(i));

@@ -48,7 +48,8 @@ public:
     bool Rewrite();      // always an empty file: emptied only once the lock is held
 
     // Count: records wanted in, records read out (a partial record's bytes land in Buf
-    // but are not counted). False at end of file or on a read error.
+    // but are not counted). False at end of file or on a read error; a Count of 0 reads
+    // nothing and gives true.
     bool ReadBlock(void* buf, std::int32_t& count);
     bool Read(void* buf);
     bool ReadAt(std::int32_t n, void* buf);
@@ -60,6 +61,8 @@ public:
     // A byte position that would be negative or above 2147483647 is refused: Status is set
     // and the position stays.
     void Seek(std::int32_t n);
+    // SeekEnd and Truncate leave the position and the file alone when the size or the
+    // position cannot be learnt (Status holds the error); the appends then write nothing.
     void SeekEnd();
     std::int32_t FilePos();
     std::int32_t FileSize();
@@ -85,11 +88,13 @@ public:
     bool AppendLine(const ShortStr<255>& s);
     bool AppendLineZ(const char* text);
     // From the start of one line back to the start of the one before (two-byte line ends).
+    // A failed read leaves the position where it was, with Status holding the error.
     void SeekPrevLine();
 
 private:
     bool OpenWith(int action);
     std::int64_t PosAndSize(std::int64_t& size);
+    void Unread(std::int32_t n);
     void TakeLineEndAfterWindow(ShortStr<255>& s);
     bool AppendBytes(const char* data, std::size_t size, bool lineEnd);
     std::uint16_t Unit() const { return RecSize == 0 ? 1 : RecSize; }

@@ -2,7 +2,8 @@
 // ShortStr<N>: a length-prefixed string of at most N single-byte characters, stored as
 // exactly N+1 bytes (one length byte, N character bytes) so that it can stand inside a
 // record image. Bytes past the length are kept as they are: a record that is read and
-// written back keeps every byte.
+// written back keeps every byte. A length byte above N (a damaged or foreign record) is
+// kept as it is too, but counts as N: no operation reads or writes past the N characters.
 
 #include <algorithm>
 #include <compare>
@@ -47,7 +48,6 @@ template <std::size_t N> struct ShortStr {
     // Sets the length directly (cut to N); the character bytes are not touched.
     constexpr void SetLength(std::size_t n) { Len = static_cast<std::uint8_t>(std::min(n, N)); }
 
-    // A length byte read from a file may claim more than N characters: only N are there.
     constexpr std::size_t Length() const { return Len <= N ? Len : N; }
     constexpr bool Empty() const { return Len == 0; }
     constexpr std::string_view View() const { return std::string_view(Chars, Length()); }

@@ -39,6 +39,8 @@ ShortStr<255> CutBetween(ShortStr<255>& s, const ShortStr<255>& startText,
     const std::size_t start = startText.Empty() ? 0 : v.find(startText.View());
     if (start == npos) return ShortStr<255>();
     // An empty end marker stands just past the end of S, so it always follows the start.
+    // Placed on the last character instead, it would refuse every piece that ends there:
+    // a one-character S without markers would give nothing.
     const std::size_t end = endText.Empty() ? v.size() : v.find(endText.View());
     if (end == npos || (!endText.Empty() && end <= start)) return ShortStr<255>();
     // The end marker may overlap the start marker ("ab" between "ab" and "b"): the piece

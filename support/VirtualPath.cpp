@@ -25,7 +25,7 @@ bool TVirtualPath::ChangeDir(const ShortStr<255>& s) {
 
     // Both separators split the request, so that a ".." between backslashes is a real
     // step up, confined to the root like any other. The new path is built in full and
-    // taken only when it fits.
+    // taken only when it fits: a path cut at 255 characters would name another directory.
     ShortStr<255> rest = s;
     std::replace(rest.Chars, rest.Chars + rest.Length(), '\\', '/');
     std::string path = !rest.Empty() && rest[0] == '/' ? std::string() : Path.Str();

@@ -51,7 +51,7 @@ TEST_F(ConfigFileTest, FindsKeysByGroup) {
         {"Beta", "size", ""},
         {"", "top", "first"},
         {"alpha", "top", ""},
-        {"", "#comment", ""},
+        {"", "# comment", ""},
         {"", "; size", ""},
     };
     for (const Case& c : cases)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fstream>
 #include <string>
 
 using testing_support::Bytes;
@@ -63,6 +64,14 @@ TEST_F(RecFile, BlockReadCountsWholeRecordsOnly) {
     ASSERT_TRUE(F.ReadBlock(buf.data(), count));
     EXPECT_EQ(count, 2);
     EXPECT_EQ(buf[39], 7); // the partial record's bytes arrived but were not counted
+
+    F.Seek(0);
+    count = 0;
+    EXPECT_TRUE(F.ReadBlock(buf.data(), count)); // nothing asked for, nothing read
+    EXPECT_EQ(count, 0);
+    count = -1;
+    EXPECT_FALSE(F.ReadBlock(buf.data(), count));
+    EXPECT_EQ(count, 0);
 }
 
 TEST_F(RecFile, SeekBoundsAndPastTheEnd) {
@@ -83,6 +92,34 @@ TEST_F(RecFile, SeekBoundsAndPastTheEnd) {
     EXPECT_EQ(count, 0);
     ASSERT_TRUE(F.Write(buf));
     EXPECT_EQ(F.FileSize(), 6);
+}
+
+TEST_F(RecFile, UnknownSizeOrPositionChangesNothing) {
+    WriteFileText("t", "one\r\n");
+    OpenAs("t", 1);
+    F.Seek(2);
+    platform::Sys().Fstat = [](int, struct stat*) {
+        errno = EIO;
+        return -1;
+    };
+    F.SeekEnd();
+    const std::uint16_t seekEndStatus = F.Status;
+    const bool appended = F.AppendLine("two");
+    platform::Sys() = platform::RealSysCalls();
+    EXPECT_EQ(seekEndStatus, EIO);
+    EXPECT_FALSE(appended);
+    EXPECT_EQ(F.FilePos(), 2);
+
+    platform::Sys().Lseek = [](int, off_t, int) -> off_t {
+        errno = EIO;
+        return -1;
+    };
+    F.Truncate();
+    const std::uint16_t truncateStatus = F.Status;
+    platform::Sys() = platform::RealSysCalls();
+    EXPECT_EQ(truncateStatus, EIO);
+    F.Close();
+    EXPECT_EQ(ReadFileText("t"), "one\r\n");
 }
 
 TEST_F(RecFile, TruncateCutsAtThePosition) {
@@ -148,6 +185,15 @@ TEST_F(RecFile, NameKeepsItsTerminatorAndHolds254Characters) {
     EXPECT_EQ(F.FileName.View(), std::string_view("abc\0", 4));
     EXPECT_EQ(F.Handle, 0);
     EXPECT_FALSE(F.IsOpen);
+
+    // A 255-character name has no room for its terminator: the file opened is named by
+    // its first 254 characters.
+    const std::string n254(254, 'n');
+    F.Init(n254 + "n", ModeReadWriteDenyAll, 1, 0, NoTimeout);
+    EXPECT_EQ(F.FileName.View(), n254 + "n");
+    ASSERT_TRUE(F.OpenOrCreate());
+    F.Close();
+    EXPECT_TRUE(testing_support::Exists(n254));
 }
 
 TEST_F(RecFile, RenameKeepsAnOpenFileAtItsRecord) {
@@ -207,6 +253,31 @@ TEST_F(RecFile, LongLinesComeInPieces) {
     EXPECT_FALSE(F.ReadLongLine(whole));
 }
 
+TEST_F(RecFile, LinesEndingAtTheLargestPosition) {
+    // A sparse file of 2 GiB: 255 characters, then a CR LF whose LF is the byte at the
+    // largest position, so that the position after the line is one past it.
+    constexpr std::int32_t at = 2147483647 - 256;
+    {
+        std::ofstream out("big", std::ios::binary);
+        out.seekp(at);
+        out << std::string(255, 'a') << "\r\n";
+        ASSERT_TRUE(out.good());
+    }
+    OpenAs("big", 1, ModeReadDenyWrite);
+    ShortStr<255> s;
+    F.Seek(at);
+    ASSERT_TRUE(F.ReadLine(s));
+    EXPECT_EQ(s.View(), std::string(255, 'a'));
+    EXPECT_TRUE(F.LineEnded);
+    EXPECT_EQ(F.Status, 0);
+    F.Seek(2147483640);
+    ASSERT_TRUE(F.ReadLine(s));
+    EXPECT_EQ(s.View(), std::string(6, 'a'));
+    EXPECT_TRUE(F.LineEnded);
+    EXPECT_EQ(F.Status, 0);
+    EXPECT_FALSE(F.ReadLine(s)); // nothing is read past the largest position
+}
+
 TEST_F(RecFile, AppendsGoToTheEnd) {
     WriteFileText("t", "x\n");
     OpenAs("t", 1, ModeReadWriteDenyAll, OptLfOnly);
@@ -264,6 +335,14 @@ TEST_F(RecFile, SeekPrevLineMovesToTheLineBefore) {
     F.Seek(1);
     F.SeekPrevLine();
     EXPECT_EQ(F.FilePos(), 0);
+
+    F.Seek(10);
+    {
+        testing_support::TSysCallFault fault(testing_support::TSysCall::scRead, 1, EIO);
+        F.SeekPrevLine();
+    }
+    EXPECT_EQ(F.Status, EIO);
+    EXPECT_EQ(F.FilePos(), 10);
 }
 
 namespace {

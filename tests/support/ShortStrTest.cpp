@@ -26,6 +26,23 @@ TEST(ShortStr, KeepsBytesPastTheLength) {
     EXPECT_EQ(std::memcmp(image + 1, "xycdefgh", 8), 0);
 }
 
+TEST(ShortStr, LengthByteAboveCapacityCountsAsCapacity) {
+    // A record image from a file may carry any length byte: it is kept, but no operation
+    // reaches past the eight characters.
+    unsigned char image[9] = {200, 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'};
+    ShortStr<8> s;
+    std::memcpy(&s, image, sizeof image);
+    EXPECT_EQ(s.Length(), 8u);
+    EXPECT_EQ(s.View(), "abcdefgh");
+    EXPECT_EQ(s.Str(), "abcdefgh");
+    EXPECT_EQ((s + ShortStr<8>("x")).View(), "abcdefghx");
+    const ShortStr<8> copy = s;
+    std::memcpy(image, &copy, sizeof copy);
+    EXPECT_EQ(image[0], 200);
+    s.Append("xyz");
+    EXPECT_EQ(s.View(), "abcdefgh");
+}
+
 TEST(ShortStr, JoiningCutsAt255) {
     const ShortStr<255> a(std::string(200, 'a'));
     const ShortStr<255> b(std::string(100, 'b'));
@@ -50,24 +67,4 @@ TEST(ShortStr, HoldsEveryByteValue) {
     const ShortStr<255> s(all);
     EXPECT_EQ(s.View(), all);
     EXPECT_EQ(s.Byte(200), 200);
-}
-
-TEST(ShortStr, LengthByteAboveCapacityReadsOnlyTheField) {
-    // As a record field: the bytes after the name (here a password) must never show.
-    struct TField {
-        ShortStr<8> Name;
-        char Next[8];
-    };
-    unsigned char raw[sizeof(TField)];
-    std::memset(raw, 'p', sizeof raw);
-    raw[0] = 0xFF;
-    std::memcpy(raw + 1, "alice\0\0\0", 8);
-    TField rec;
-    std::memcpy(&rec, raw, sizeof rec);
-    EXPECT_EQ(rec.Name.Length(), 8u);
-    EXPECT_EQ(rec.Name.View(), std::string_view("alice\0\0\0", 8));
-    ShortStr<8> copy = rec.Name;
-    copy.Append("more");
-    EXPECT_EQ(copy.Length(), 8u);
-    EXPECT_FALSE(rec.Name.Empty());
 }
