@@ -31,6 +31,7 @@ bool AddMember(const TGroupBuf& group, std::int32_t userId) {
     rec.UserId = userId;
     rec.GroupId = group.Id;
     const std::int32_t n = f.FileSize();
+    if (f.Status != 0) return CloseWritten(f, false, f.Status); // the end is unknown
     f.Seek(n);
     const bool ok = f.Write(&rec);
     const int error = ok ? 0 : f.Status;

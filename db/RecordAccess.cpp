@@ -43,6 +43,8 @@ bool WriteById(const ShortStr<255>& fileName, TBuf& buf, unsigned createMode) {
     int error = EINVAL;
     if (buf.Id >= 0) {
         const std::int32_t n = f.FileSize();
+        // Without the size the append rule cannot place the record: write nothing.
+        if (f.Status != 0) return CloseWritten(f, false, f.Status);
         if (n < buf.Id) {
             f.SeekEnd();
             buf.Id = n;

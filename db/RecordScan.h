@@ -16,10 +16,11 @@ constexpr std::int32_t BlockRecords = std::max<std::int32_t>(1, 65536 / sizeof(T
 
 // Hands the whole records of the open file F, from record 0 to the last whole one, to
 // Visit(recs, count, firstIndex) block by block. Visit may change the records of its block;
-// it returns true to stop the scan. The result is false when a read failed (F.Status holds
-// why), true otherwise.
+// it returns true to stop the scan. The result is false when the size could not be learnt
+// or a read failed (F.Status holds why), true otherwise.
 template <class TRec, class TVisit> bool ScanBlocks(TRecFile& f, TVisit visit) {
     const std::int32_t n = f.FileSize();
+    if (f.Status != 0) return false;
     std::vector<TRec> block(static_cast<std::size_t>(std::min(n, BlockRecords<TRec>)));
     for (std::int32_t first = 0; first < n;) {
         std::int32_t count = std::min(n - first, BlockRecords<TRec>);

@@ -127,6 +127,11 @@ TEST_F(Membership, FaultsGiveFalseAndLeaveWholeRecords) {
     }
     EXPECT_EQ(ReadFileBytes("zarnd.mem"), ImagesOf(three));
     {
+        testing_support::TSysCallFault fault(TSysCall::scFstat, 2, EIO);
+        EXPECT_FALSE(AddMember(GroupId(9), 9));
+    }
+    EXPECT_EQ(ReadFileBytes("zarnd.mem"), ImagesOf(three));
+    {
         // The record went out, but a close that fails may have lost it.
         testing_support::TSysCallFault fault(TSysCall::scClose, 1, EIO);
         EXPECT_FALSE(AddMember(GroupId(9), 9));

@@ -155,17 +155,28 @@ TEST_F(RecordAccess, SettingsRedirectTheFiles) {
 
 TEST_F(RecordAccess, FailedWriteReportsFalseAndKeepsTheOtherRecords) {
     using testing_support::TSysCall;
-    for (const int error : {ENOSPC, EIO}) {
+    // A failing write, or a size that cannot be learnt (the second fstat; the first belongs
+    // to the open), whether the record is appended or written over record 0.
+    struct Case {
+        TSysCall Call;
+        int Nth, Error;
+        std::int32_t Id, IdAfter;
+    };
+    const Case cases[] = {{TSysCall::scWrite, 1, ENOSPC, AppendId, 3},
+                          {TSysCall::scWrite, 1, EIO, AppendId, 3},
+                          {TSysCall::scFstat, 2, EIO, AppendId, AppendId},
+                          {TSysCall::scFstat, 2, EIO, 0, 0}};
+    for (const auto& c : cases) {
         ThreeUsers();
         const Bytes before = ReadFileBytes("zarnd.usr");
         TUserBuf b;
         b.UserName = "new";
-        b.Id = AppendId;
+        b.Id = c.Id;
         {
-            testing_support::TSysCallFault fault(TSysCall::scWrite, 1, error);
+            testing_support::TSysCallFault fault(c.Call, c.Nth, c.Error);
             EXPECT_FALSE(WriteUser(b));
         }
-        EXPECT_EQ(b.Id, 3); // the index that was attempted
+        EXPECT_EQ(b.Id, c.IdAfter); // the index that was attempted, if any
         EXPECT_EQ(ReadFileBytes("zarnd.usr"), before);
         // The file was closed: an exclusive open succeeds at once.
         TRecFile f;

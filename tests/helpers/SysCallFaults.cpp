@@ -43,6 +43,10 @@ int FaultFtruncate(int fd, off_t len) {
     return Strikes(TSysCall::scFtruncate) ? -1 : platform::RealSysCalls().Ftruncate(fd, len);
 }
 
+int FaultFstat(int fd, struct stat* st) {
+    return Strikes(TSysCall::scFstat) ? -1 : platform::RealSysCalls().Fstat(fd, st);
+}
+
 } // namespace
 
 TSysCallFault::TSysCallFault(TSysCall call, int nth, int error) {
@@ -57,6 +61,7 @@ TSysCallFault::TSysCallFault(TSysCall call, int nth, int error) {
     t.Flock = FaultFlock;
     t.Close = FaultClose;
     t.Ftruncate = FaultFtruncate;
+    t.Fstat = FaultFstat;
 }
 
 TSysCallFault::~TSysCallFault() {

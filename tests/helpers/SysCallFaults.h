@@ -6,7 +6,7 @@
 
 namespace testing_support {
 
-enum class TSysCall { scOpen, scRead, scWrite, scFlock, scClose, scFtruncate };
+enum class TSysCall { scOpen, scRead, scWrite, scFlock, scClose, scFtruncate, scFstat };
 
 class TSysCallFault {
 public:
