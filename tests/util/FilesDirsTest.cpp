@@ -188,7 +188,10 @@ TEST_F(FilesDirsTest, CopyReplacesTargetWithModeAndTime) {
     std::filesystem::create_directory("dir");
     EXPECT_FALSE(CopyFile("dir", "dst2"));
     EXPECT_FALSE(CopyFile("src", "nodir/dst"));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 3);
+    const std::string longest(254, 'n'); // the longest name the system passes on
+    EXPECT_TRUE(CopyFile("src", longest));
+    EXPECT_EQ(ReadFileText(longest), "new contents");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 4);
 }
 
 TEST_F(FilesDirsTest, FailedCopyLeavesTheOldTarget) {
