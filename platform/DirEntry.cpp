@@ -79,7 +79,10 @@ bool FindEntry(const char* name, const TEntryFilter& admit, TEntryInfo& info) {
 
 int ClearReadOnly(const char* name) {
     struct stat st {};
-    if (Sys().Stat(name, &st) != 0) return errno;
+    if (::lstat(name, &st) != 0) return errno;
+    // A link has no permissions of its own, and those of the file it points to are not
+    // the link's to change.
+    if (S_ISLNK(st.st_mode)) return 0;
     return ::chmod(name, (st.st_mode & 07777) | S_IWUSR) == 0 ? 0 : errno;
 }
 

@@ -38,7 +38,8 @@ struct TEntryFilter {
 // nearest end of that range.
 bool FindEntry(const char* name, const TEntryFilter& admit, TEntryInfo& info);
 
-// Gives the owner write permission, so the entry is no longer read-only. 0 or the error.
+// Gives the owner write permission, so the entry is no longer read-only; a symbolic link
+// is left as it is, and so is the file it points to. 0 or the error.
 int ClearReadOnly(const char* name);
 
 } // namespace platform

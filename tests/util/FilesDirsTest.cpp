@@ -150,6 +150,13 @@ TEST_F(FilesDirsTest, ForceDeleteClearsReadOnlyThenDeletes) {
     EXPECT_TRUE(ForceDelete("ro"));
     EXPECT_FALSE(Exists("ro"));
     EXPECT_EQ(ModeOf("other-name"), 0644u);
+    // A link goes; the read-only file it points to stays as it was.
+    WriteFileText("kept", "x");
+    ::chmod("kept", 0444);
+    ASSERT_EQ(::symlink("kept", "link"), 0);
+    EXPECT_TRUE(ForceDelete("link"));
+    EXPECT_FALSE(Exists("link"));
+    EXPECT_EQ(ModeOf("kept"), 0444u);
     WriteFileText(".hidden", "x");
     EXPECT_TRUE(ForceDelete(".hidden"));
     EXPECT_FALSE(Exists(".hidden"));
