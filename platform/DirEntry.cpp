@@ -2,6 +2,7 @@
 
 #include "platform/SysCalls.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -10,6 +11,22 @@
 
 namespace platform {
 namespace {
+
+// File times are outside input: a file system may hold times whose year does not fit the
+// calendar's integers. They are taken within the years 1 to 9999.
+constexpr std::int64_t EarliestTime = -62135596800; // 0001-01-01 00:00:00 UTC
+constexpr std::int64_t LatestTime = 253402300799;   // 9999-12-31 23:59:59 UTC
+
+// The system's wildcards are '*' and '?' alone: every other character of Pattern, '['
+// and the backslash included, is made to stand for itself in the fnmatch pattern.
+std::string WildcardPattern(const char* pattern) {
+    std::string p;
+    for (; *pattern != '\0'; ++pattern) {
+        if (*pattern != '*' && *pattern != '?') p += '\\';
+        p += *pattern;
+    }
+    return p;
+}
 
 bool IsHiddenName(const char* last) {
     return last[0] == '.' && std::strcmp(last, ".") != 0 && std::strcmp(last, "..") != 0;
@@ -22,7 +39,8 @@ bool Admit(const std::string& path, const char* last, const TEntryFilter& admit,
     if (Sys().Stat(path.c_str(), &st) != 0) return false;
     TEntryInfo e;
     e.Size = st.st_size;
-    e.Modified = LocalDateTime(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+    e.Modified = LocalDateTime(
+        std::clamp<std::int64_t>(st.st_mtim.tv_sec, EarliestTime, LatestTime), st.st_mtim.tv_nsec);
     e.Directory = S_ISDIR(st.st_mode);
     e.ReadOnly = (st.st_mode & S_IWUSR) == 0;
     e.Hidden = IsHiddenName(last);
@@ -46,12 +64,13 @@ bool FindEntry(const char* name, const TEntryFilter& admit, TEntryInfo& info) {
     const std::string dir = slash ? std::string(name, static_cast<std::size_t>(last - name)) : "";
     DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
     if (d == nullptr) return false;
+    const std::string pattern = WildcardPattern(last);
     bool found = false;
     while (!found) {
         const dirent* e = ::readdir(d);
         if (e == nullptr) break;
         if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-        if (::fnmatch(last, e->d_name, 0) != 0) continue;
+        if (::fnmatch(pattern.c_str(), e->d_name, 0) != 0) continue;
         found = Admit(dir + e->d_name, e->d_name, admit, info);
     }
     ::closedir(d);
@@ -60,7 +79,10 @@ bool FindEntry(const char* name, const TEntryFilter& admit, TEntryInfo& info) {
 
 int ClearReadOnly(const char* name) {
     struct stat st {};
-    if (Sys().Stat(name, &st) != 0) return errno;
+    if (::lstat(name, &st) != 0) return errno;
+    // A link has no permissions of its own, and those of the file it points to are not
+    // the link's to change.
+    if (S_ISLNK(st.st_mode)) return 0;
     return ::chmod(name, (st.st_mode & 07777) | S_IWUSR) == 0 ? 0 : errno;
 }
 

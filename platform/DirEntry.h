@@ -32,11 +32,14 @@ struct TEntryFilter {
 };
 
 // The first entry that matches Name and that the filter admits. Name is a plain name, or
-// has '*' or '?' in its last component, which then matches the entries of its directory
-// (fnmatch). Any error of the search gives false.
+// has '*' or '?' in its last component, which then matches the entries of its directory;
+// those two are the only wildcards ("[" and the backslash stand for themselves). Any error
+// of the search gives false. A modification time outside the years 1 to 9999 is taken as the
+// nearest end of that range.
 bool FindEntry(const char* name, const TEntryFilter& admit, TEntryInfo& info);
 
-// Gives the owner write permission, so the entry is no longer read-only. 0 or the error.
+// Gives the owner write permission, so the entry is no longer read-only; a symbolic link
+// is left as it is, and so is the file it points to. 0 or the error.
 int ClearReadOnly(const char* name);
 
 } // namespace platform

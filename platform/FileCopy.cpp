@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -55,7 +56,11 @@ int CopyFile(const char* source, const char* target) {
             OpenFile(source, ReadDenyWrite, TOpenAction::oaOpenExisting, CreateModeShared, in);
         rc != 0)
         return rc;
-    std::string temp = std::string(target) + ".XXXXXX";
+    // A short name: the target's own may already be as long as a name can be.
+    const std::string_view t = target;
+    const std::size_t slash = t.rfind('/');
+    std::string temp =
+        std::string(t.substr(0, slash == std::string_view::npos ? 0 : slash + 1)) + ".copy.XXXXXX";
     const int rc = CopyInto(in, temp, target);
     if (!temp.empty()) RemoveFile(temp.c_str());
     CloseFile(in);

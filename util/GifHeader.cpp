@@ -9,6 +9,8 @@ TGifInfo GifInfo;
 
 namespace {
 
+// Read access only: an open for writing would refuse a picture without write permission,
+// and that would end the program.
 constexpr std::uint8_t ReadDenyNone = 0x40;
 constexpr std::size_t HeaderSize = 11;
 

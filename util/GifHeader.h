@@ -18,7 +18,8 @@ struct TGifInfo {
 extern TGifInfo GifInfo;
 
 // False when Name is no plain file (PlainFileExists), when it is shorter than the 11
-// header bytes, or when it does not begin with "GIF"; GifInfo is then unchanged. A file
-// that exists but cannot be opened or read ends the program with an input/output error
+// header bytes, or when it does not begin with "GIF"; GifInfo is then unchanged. A short
+// file is simply no picture: what a file holds never ends the program. A file that exists
+// but cannot be opened or read ends the program with an input/output error
 // (util/IoError.h).
 bool ReadGifHeader(const ShortStr<255>& name);

@@ -12,7 +12,10 @@
 //   W / w  wildcards: "?" stands for exactly one character and each "*" for a run of
 //          0 to 16 characters in mode W, 0 to 12 in mode w, so the pattern "*" alone
 //          matches names of up to 16 (W) or 12 (w) characters. Consecutive stars add
-//          their runs. There is no limit on the number of stars.
+//          their runs. There is no limit on the number of stars. An expansion is never
+//          cut to 255 characters, since a cut one would let a 255-character name match a
+//          pattern whose last characters it lacks (250 "a" and "*b" against 255 "a":
+//          false).
 // In modes A, a, F and f "*" and "?" are ordinary characters. Any other mode letter gives
 // false. The cost grows with the lengths of pattern and name and the run limit, never
 // exponentially with the number of stars.

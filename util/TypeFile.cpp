@@ -9,6 +9,8 @@
 
 namespace {
 
+// Read access only: typing needs no more, and an open for writing would refuse a file
+// without write permission and would hold the file alone, shutting out its readers.
 constexpr std::uint8_t ReadDenyNone = 0x40;
 constexpr std::size_t BlockSize = 1024;
 constexpr std::size_t PieceSize = 128;

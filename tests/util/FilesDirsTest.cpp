@@ -2,10 +2,12 @@
 
 #include "helpers/SysCallFaults.h"
 #include "helpers/TestFiles.h"
+#include "platform/DirEntry.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
@@ -54,6 +56,8 @@ TEST_F(FilesDirsTest, ExistenceAndSizeByKindOfEntry) {
     WriteFileText("ro.txt", "ro");
     ::chmod("ro.txt", 0444);
     WriteFileText(".hid", "hidden");
+    WriteFileText("b[1].dat", "abc");
+    WriteFileText("back\\slash", "four");
     std::filesystem::create_directories("d/.hd");
     ASSERT_EQ(::mkfifo("pipe", 0644), 0);
     const struct {
@@ -61,10 +65,22 @@ TEST_F(FilesDirsTest, ExistenceAndSizeByKindOfEntry) {
         bool Plain, Path;
         std::int32_t Size;
     } cases[] = {
-        {"f.txt", true, true, 5},      {"ro.txt", true, true, 2},   {".hid", false, false, 6},
-        {"d", false, true, -1},        {"d/.hd", false, false, -1}, {"pipe", false, false, 0},
-        {"missing", false, false, -1}, {"*.txt", true, true, -2},   {"d/*", false, false, -1},
-        {".h*", false, false, 6},      {"", false, false, -1},      {".", false, true, -1},
+        {"f.txt", true, true, 5},
+        {"ro.txt", true, true, 2},
+        {".hid", false, false, 6},
+        {"d", false, true, -1},
+        {"d/.hd", false, false, -1},
+        {"pipe", false, false, 0},
+        {"missing", false, false, -1},
+        {"*.txt", true, true, -2},
+        {"d/*", false, false, -1},
+        {".h*", false, false, 6},
+        {"", false, false, -1},
+        {".", false, true, -1},
+        // Only '*' and '?' are wildcards: brackets and backslashes are characters of names.
+        {"b[1]*", true, true, 3},
+        {"[ab]*", false, false, -1},
+        {"back\\s?ash", true, true, 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -134,6 +150,13 @@ TEST_F(FilesDirsTest, ForceDeleteClearsReadOnlyThenDeletes) {
     EXPECT_TRUE(ForceDelete("ro"));
     EXPECT_FALSE(Exists("ro"));
     EXPECT_EQ(ModeOf("other-name"), 0644u);
+    // A link goes; the read-only file it points to stays as it was.
+    WriteFileText("kept", "x");
+    ::chmod("kept", 0444);
+    ASSERT_EQ(::symlink("kept", "link"), 0);
+    EXPECT_TRUE(ForceDelete("link"));
+    EXPECT_FALSE(Exists("link"));
+    EXPECT_EQ(ModeOf("kept"), 0444u);
     WriteFileText(".hidden", "x");
     EXPECT_TRUE(ForceDelete(".hidden"));
     EXPECT_FALSE(Exists(".hidden"));
@@ -172,7 +195,10 @@ TEST_F(FilesDirsTest, CopyReplacesTargetWithModeAndTime) {
     std::filesystem::create_directory("dir");
     EXPECT_FALSE(CopyFile("dir", "dst2"));
     EXPECT_FALSE(CopyFile("src", "nodir/dst"));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 3);
+    const std::string longest(254, 'n'); // the longest name the system passes on
+    EXPECT_TRUE(CopyFile("src", longest));
+    EXPECT_EQ(ReadFileText(longest), "new contents");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 4);
 }
 
 TEST_F(FilesDirsTest, FailedCopyLeavesTheOldTarget) {
@@ -201,6 +227,33 @@ TEST_F(FilesDirsTest, IsNewerComparesWholeMinutes) {
     SetWriteTime("a", 0, 0, 0);
     SetWriteTime("b", 23, 59, 0, 3); // the day before, at a later hour
     EXPECT_TRUE(IsNewer("a", "b"));
+}
+
+// A file system may hold modification times far outside any calendar year; they read
+// as the nearest end of the years 1 to 9999 (in local time, so a year on either side).
+TEST_F(FilesDirsTest, FarFileTimesReadAsTheNearestCalendarYear) {
+    const std::string far = "/dev/shm/zarnacct-far-" + std::to_string(::getpid());
+    // Beyond any year the C library converts, in a year just past the int range, and long
+    // before year 1.
+    const std::int64_t times[] = {std::int64_t(1) << 62,
+                                  ((std::int64_t(1) << 31) - 1000) * 31556952,
+                                  -(std::int64_t(1) << 62)};
+    for (const std::int64_t t : times) {
+        SCOPED_TRACE(t);
+        WriteFileText(far, "f");
+        const timespec both[2] = {{static_cast<time_t>(t), 0}, {static_cast<time_t>(t), 0}};
+        struct stat st {};
+        if (::utimensat(AT_FDCWD, far.c_str(), both, 0) != 0 || ::stat(far.c_str(), &st) != 0 ||
+            st.st_mtim.tv_sec != t) {
+            std::remove(far.c_str());
+            GTEST_SKIP() << "no file system here keeps such times";
+        }
+        platform::TEntryInfo info;
+        EXPECT_TRUE(platform::FindEntry(far.c_str(), {}, info));
+        std::remove(far.c_str());
+        EXPECT_GE(info.Modified.Year, t > 0 ? 9999 : 0);
+        EXPECT_LE(info.Modified.Year, t > 0 ? 10000 : 1);
+    }
 }
 
 TEST(NextDriveTest, OneRootCountsAsDriveC) {

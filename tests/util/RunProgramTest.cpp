@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <vector>
@@ -88,6 +89,13 @@ TEST_F(RunProgramTest, MissingProgramFailsAtOnceAndNoPathIsSearched) {
     ::setenv("PATH", oldPath.c_str(), 1);
     EXPECT_FALSE(found);
     EXPECT_FALSE(Exists(RecordFile()));
+
+    // An executable text without "#!" is no program, and no shell is asked to run it.
+    testing_support::WriteFileText("script", "touch pwned\n");
+    ASSERT_EQ(::chmod("script", 0755), 0);
+    EXPECT_FALSE(RunSync(Scratch.Path().string() + "/script", ""));
+    EXPECT_FALSE(RunProgram(Scratch.Path().string() + "/script", "", ExecAsync));
+    EXPECT_FALSE(Exists("pwned"));
 }
 
 TEST_F(RunProgramTest, ExitCodeIsNotTheResultAndSyncModeGivesTheReason) {
