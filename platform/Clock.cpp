@@ -1,5 +1,6 @@
 #include "platform/Clock.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 
@@ -28,17 +29,22 @@ TDateTime LocalNow() {
 }
 
 TDateTime LocalDateTime(std::int64_t seconds, std::int64_t nanoseconds) {
-    const auto sec = static_cast<time_t>(seconds);
+    // Times come from outside (a file system may hold any 64-bit time): they are taken
+    // within the years 1 to 9999, whose fields fit the calendar's integers.
+    constexpr std::int64_t Earliest = -62135596800; // 0001-01-01 00:00:00 UTC
+    constexpr std::int64_t Latest = 253402300799;   // 9999-12-31 23:59:59 UTC
+    const auto sec = static_cast<time_t>(std::clamp(seconds, Earliest, Latest));
     tm local{};
-    ::localtime_r(&sec, &local);
     TDateTime t;
+    if (::localtime_r(&sec, &local) == nullptr) return t;
     t.Year = local.tm_year + 1900;
     t.Month = local.tm_mon + 1;
     t.Day = local.tm_mday;
     t.Hours = local.tm_hour;
     t.Minutes = local.tm_min;
     t.Seconds = local.tm_sec;
-    t.Hundredths = static_cast<std::int32_t>(nanoseconds / 10'000'000);
+    t.Hundredths = static_cast<std::int32_t>(std::clamp<std::int64_t>(nanoseconds, 0, 999'999'999) /
+                                             10'000'000);
     t.WeekDay = local.tm_wday;
     return t;
 }

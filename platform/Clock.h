@@ -24,7 +24,8 @@ struct TClockHooks {
 };
 
 TDateTime LocalNow();
-// A point in time (seconds and nanoseconds since 1970) as local date and time.
+// A point in time (seconds and nanoseconds since 1970) as local date and time; times
+// outside the years 1 to 9999 are taken at the nearer end of that range.
 TDateTime LocalDateTime(std::int64_t seconds, std::int64_t nanoseconds);
 void SleepMs(std::int32_t ms);
 

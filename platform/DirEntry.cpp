@@ -12,11 +12,6 @@
 namespace platform {
 namespace {
 
-// File times are outside input: a file system may hold times whose year does not fit the
-// calendar's integers. They are taken within the years 1 to 9999.
-constexpr std::int64_t EarliestTime = -62135596800; // 0001-01-01 00:00:00 UTC
-constexpr std::int64_t LatestTime = 253402300799;   // 9999-12-31 23:59:59 UTC
-
 // The system's wildcards are '*' and '?' alone: every other character of Pattern, '['
 // and the backslash included, is made to stand for itself in the fnmatch pattern.
 std::string WildcardPattern(const char* pattern) {
@@ -39,8 +34,7 @@ bool Admit(const std::string& path, const char* last, const TEntryFilter& admit,
     if (Sys().Stat(path.c_str(), &st) != 0) return false;
     TEntryInfo e;
     e.Size = st.st_size;
-    e.Modified = LocalDateTime(
-        std::clamp<std::int64_t>(st.st_mtim.tv_sec, EarliestTime, LatestTime), st.st_mtim.tv_nsec);
+    e.Modified = LocalDateTime(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
     e.Directory = S_ISDIR(st.st_mode);
     e.ReadOnly = (st.st_mode & S_IWUSR) == 0;
     e.Hidden = IsHiddenName(last);
