@@ -2,7 +2,6 @@
 
 #include "platform/SysCalls.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
