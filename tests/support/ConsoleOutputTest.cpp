@@ -1,5 +1,6 @@
 #include "support/ConsoleOutput.h"
 
+#include "helpers/StdOutToFile.h"
 #include "helpers/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -10,18 +11,13 @@
 
 namespace {
 
-// Sends descriptor 1 into a file while an action runs and returns what it wrote.
+// What an action wrote to standard output.
 template <class F> std::string CaptureStdOut(F action) {
-    const std::string name = "stdout.bin";
-    std::fflush(stdout);
-    const int saved = ::dup(1);
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ::dup2(fd, 1);
-    ::close(fd);
-    action();
-    ::dup2(saved, 1);
-    ::close(saved);
-    return testing_support::ReadFileText(name);
+    {
+        const testing_support::TStdOutToFile out("stdout.bin");
+        action();
+    }
+    return testing_support::ReadFileText("stdout.bin");
 }
 
 } // namespace

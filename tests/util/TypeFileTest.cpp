@@ -1,5 +1,6 @@
 #include "util/TypeFile.h"
 
+#include "helpers/StdOutToFile.h"
 #include "helpers/SysCallFaults.h"
 #include "helpers/TestFiles.h"
 
@@ -13,28 +14,12 @@
 
 using testing_support::Bytes;
 using testing_support::ReadFileBytes;
+using testing_support::TStdOutToFile;
 using testing_support::TSysCall;
 using testing_support::TSysCallFault;
 using testing_support::WriteFileBytes;
 
 namespace {
-
-// Standard output goes to the file Name for as long as the object lives.
-class TStdOutToFile {
-public:
-    explicit TStdOutToFile(const char* name) : Saved(::dup(1)) {
-        const int fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ::dup2(fd, 1);
-        ::close(fd);
-    }
-    ~TStdOutToFile() {
-        ::dup2(Saved, 1);
-        ::close(Saved);
-    }
-
-private:
-    int Saved;
-};
 
 using TypeFileTest = testing_support::ScratchTest;
 
