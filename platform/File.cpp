@@ -122,6 +122,14 @@ int SetFileSize(TFileHandle handle, std::int64_t size) {
     return rc == 0 ? 0 : errno;
 }
 
+int SyncFile(TFileHandle handle) {
+    int rc;
+    do {
+        rc = Sys().Fdatasync(handle);
+    } while (rc != 0 && errno == EINTR);
+    return rc == 0 ? 0 : errno;
+}
+
 int MoveFile(const char* from, const char* to) {
     return Sys().Rename(from, to) == 0 ? 0 : errno;
 }

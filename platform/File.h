@@ -40,6 +40,8 @@ int WriteFile(TFileHandle handle, const void* buf, std::size_t count, std::size_
 int SeekFile(TFileHandle handle, std::int64_t offset, TSeekOrigin origin, std::int64_t& newPos);
 int QueryFileSize(TFileHandle handle, std::int64_t& size);
 int SetFileSize(TFileHandle handle, std::int64_t size);
+// Waits until the file's data (and the size that reaching it needs) is on the device.
+int SyncFile(TFileHandle handle);
 int MoveFile(const char* from, const char* to);
 int RemoveFile(const char* name);
 

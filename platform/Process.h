@@ -9,6 +9,10 @@ namespace platform {
 // a file opened later can never land on standard output and receive console text.
 void EnsureStdDescriptors();
 
+// Ignores SIGXFSZ, so that a write past the file size limit (ulimit -f) fails with EFBIG
+// and can be reported, instead of ending the process.
+void IgnoreFileSizeSignal();
+
 // The program's arguments, recorded by main; argument 0 is the program's own name.
 void SetArguments(int argc, char** argv);
 std::span<char* const> Arguments();

@@ -12,8 +12,8 @@ int RealOpen(const char* path, int flags, mode_t mode) {
 }
 
 const TSysCalls Real = {
-    RealOpen, ::close, ::read, ::write,  ::lseek,  ::ftruncate,
-    ::flock,  ::fstat, ::stat, ::rename, ::unlink,
+    RealOpen, ::close, ::read,   ::write,  ::lseek,     ::ftruncate,
+    ::flock,  ::fstat, ::stat,   ::rename, ::unlink,    ::fdatasync,
 };
 
 TSysCalls Current = Real;

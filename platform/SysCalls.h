@@ -21,6 +21,7 @@ struct TSysCalls {
     int (*Stat)(const char* path, struct stat* st);
     int (*Rename)(const char* from, const char* to);
     int (*Unlink)(const char* path);
+    int (*Fdatasync)(int fd);
 };
 
 // The table in use; starts as the real calls.
