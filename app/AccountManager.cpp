@@ -2,8 +2,10 @@
 
 #include "app/ErrorLines.h"
 #include "app/Usage.h"
-#include "db/WriteError.h"
+#include "platform/Process.h"
 #include "support/NumberText.h"
+
+#include <vector>
 
 namespace {
 
@@ -23,15 +25,36 @@ constexpr TCommand Commands[] = {
     {'D', 'm', &TAccountManager::DeleteMembership},
 };
 
+// An option argument such as "-lu" or "/Dm" that names a command by its letter and kind.
+bool NamesCommand(std::string_view arg) {
+    for (const TCommand& c : Commands)
+        if (arg.size() == 3 && (arg[1] & ~0x20) == c.Letter && arg[2] == c.Kind) return true;
+    return false;
+}
+
 } // namespace
 
 TAccountManager::TAccountManager() = default;
 TAccountManager::~TAccountManager() = default;
 
 void TAccountManager::Run() {
-    Params = std::make_unique<TParams>();
-    for (const std::string& arg : Params->PathLikeOptions)
-        WritePathHintLine(arg);
+    const auto args = platform::Arguments();
+    std::vector<const char*> rest;
+    for (std::size_t i = 1; i < args.size(); ++i)
+        rest.push_back(args[i]);
+    Run(rest);
+}
+
+void TAccountManager::Run(std::span<const char* const> args) {
+    Params = std::make_unique<TParams>(args);
+    for (const std::string& arg : Params->OptionArgs)
+        if (!NamesCommand(arg)) WriteOptionHintLine(arg);
+    for (const std::string& arg : Params->IgnoredArgs)
+        WriteIgnoredHintLine(arg);
+    Dispatch();
+}
+
+void TAccountManager::Dispatch() {
     for (const TCommand& c : Commands) {
         if (Params->On(c.Letter) && Params->Value(c.Letter) == std::string_view(&c.Kind, 1)) {
             (this->*c.Method)();
@@ -45,7 +68,16 @@ std::int32_t TAccountManager::NumberParam(int n) const {
     return StrToInt(Param(n));
 }
 
-void TAccountManager::WriteFailed(const ShortStr<255>& fileName) {
-    WriteFailureLine(fileName, LastWriteError());
-    ExitCode = ExitWriteFailed;
+bool TAccountManager::IdParam(int n, std::int32_t& id) {
+    if (TryStrToInt(Param(n), id)) return true;
+    WriteNotAnIdLine(Param(n).View());
+    ExitCode = ExitNotAnId;
+    return false;
+}
+
+bool TAccountManager::Succeeded(const TDbStatus& status) {
+    if (status.Ok()) return true;
+    WriteFailureLine(status);
+    ExitCode = ExitFailed;
+    return false;
 }

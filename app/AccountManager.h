@@ -12,38 +12,46 @@
 //
 // The option letter may be introduced by "-" or "/" and is matched in either case; the
 // kind letter must be exactly the lower-case letter. L goes before A and A before D when
-// several are given with valid kinds. An id that names no record, a missing group for -am
-// and -dm, and a missing file to read are met silently. A write that fails is reported on
-// standard error, naming the file and the reason, and sets ExitCode to 1; the command then
-// prints no success message.
+// several are given with valid kinds. Every argument read as an option that names no
+// command gets a line on standard error saying to give it after "--".
+//
+// A command reads each file it needs once, and changes a file under one hold of it; no
+// file is held while output is written. An id that names no record, a missing group for
+// -am and -dm, and a missing file to read are met silently. A file that cannot be read or
+// changed is reported on standard error, naming the file and the reason, and the exit
+// code becomes 1; the command then prints no listing and no success message. The delete
+// commands refuse an id that is missing or not a number with exit code 2.
 
+#include "db/DbStatus.h"
 #include "db/Records.h"
 #include "support/Params.h"
 #include "support/ShortStr.h"
 
 #include <cstdint>
 #include <memory>
+#include <span>
 
-constexpr int ExitWriteFailed = 1;
+constexpr int ExitFailed = 1; // a file could not be read or changed, or output was lost
+constexpr int ExitNotAnId = 2;
 
 class TAccountManager {
 public:
     std::unique_ptr<TParams> Params; // the parsed command line; set by Run
-    TUserBuf UserBuf;                // the user record a command reads, edits or writes
-    TUserBuf UserScanBuf;            // AddUser walks the user file in it
-    TGroupBuf GroupBuf;              // also the group argument of the membership operations
-    TGroupBuf GroupScanBuf;          // AddGroup walks the group file in it
+    TUserBuf UserBuf;                // the user record a command reads or writes
+    TGroupBuf GroupBuf;              // the group record a command reads or writes
     TShareBuf ShareBuf;
-    int ExitCode = 0; // 0, or ExitWriteFailed after a write that failed
+    int ExitCode = 0;
 
     TAccountManager();
     ~TAccountManager();
     TAccountManager(const TAccountManager&) = delete;
     TAccountManager& operator=(const TAccountManager&) = delete;
 
-    // Parses the process's arguments and runs one command. More than nine positional
-    // parameters end the process inside the parser with exit code 99.
+    // Parses the process's arguments (or the given ones, argument 0 not included) and runs
+    // one command. More than nine positional parameters end the process inside the parser
+    // with exit code 99.
     void Run();
+    void Run(std::span<const char* const> args);
 
     void ListUsers(); // the user listing, or the user view when parameter 1 holds a name
     void ListGroups();
@@ -61,8 +69,12 @@ private:
     // Positional parameter n (1-based), empty when fewer were given.
     const ShortStr<64>& Param(int n) const { return Params->MainParam[n]; }
     std::int32_t NumberParam(int n) const;
-    // Reports a failed write of the named file and sets the exit code.
-    void WriteFailed(const ShortStr<255>& fileName);
+    // Parameter n as an id; false, after saying so and setting the exit code, when it is
+    // missing or not a number.
+    bool IdParam(int n, std::int32_t& id);
+    // Reports a failed read or change and sets the exit code; false when it failed.
+    bool Succeeded(const TDbStatus& status);
+    void Dispatch();
     void ShowUser(const ShortStr<255>& name);
     void ListAllUsers();
 };

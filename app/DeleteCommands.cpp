@@ -1,41 +1,35 @@
 // The commands that take things out of the database: -du, -dg and -ds set the deleted bit
-// of one record and write it back in place; -dm removes a membership. None prints.
+// of one record and write it back in place; -dm removes a membership. None prints. An id
+// must be a number: a slip such as "12O" would otherwise read as 0 and delete record 0.
 
 #include "app/AccountManager.h"
-#include "db/FileNames.h"
 #include "db/Membership.h"
 #include "db/RecordAccess.h"
-#include "db/WriteError.h"
-
-namespace {
-
-// Reads record Id and writes it back with the deleted bit set, every other byte as read.
-// False only when the write failed; an id that names no record changes nothing.
-template <class TBuf>
-bool MarkDeleted(TBuf& buf, std::int32_t id, bool (*read)(TBuf&, std::int32_t),
-                 bool (*write)(TBuf&)) {
-    if (!read(buf, id)) return true;
-    buf.Flags = static_cast<std::uint8_t>(buf.Flags | FlagDeleted);
-    return write(buf);
-}
-
-} // namespace
+#include "db/RecordWrite.h"
 
 void TAccountManager::DeleteUser() {
-    if (!MarkDeleted(UserBuf, NumberParam(1), ReadUser, WriteUser)) WriteFailed(UserFileName);
+    std::int32_t id = 0;
+    bool found = false;
+    if (IdParam(1, id)) Succeeded(MarkDeleted<TUserRec>(id, found));
 }
 
 void TAccountManager::DeleteGroup() {
-    if (!MarkDeleted(GroupBuf, NumberParam(1), ReadGroup, WriteGroup)) WriteFailed(GroupFileName);
+    std::int32_t id = 0;
+    bool found = false;
+    if (IdParam(1, id)) Succeeded(MarkDeleted<TGroupRec>(id, found));
 }
 
 void TAccountManager::DeleteShare() {
-    if (!MarkDeleted(ShareBuf, NumberParam(1), ReadShare, WriteShare)) WriteFailed(ShareFileName);
+    std::int32_t id = 0;
+    bool found = false;
+    if (IdParam(1, id)) Succeeded(MarkDeleted<TShareRec>(id, found));
 }
 
 void TAccountManager::DeleteMembership() {
-    if (!ReadGroup(GroupBuf, NumberParam(1))) return;
-    // No membership file is no failure: there is nothing to remove.
-    if (!RemoveMember(GroupBuf, NumberParam(2)) && LastWriteError() != 0)
-        WriteFailed(MemberFileName);
+    std::int32_t groupId = 0, userId = 0;
+    if (!IdParam(1, groupId) || !IdParam(2, userId)) return;
+    bool found = false;
+    if (!Succeeded(ReadGroupAt(groupId, GroupBuf, found)) || !found) return;
+    bool missing = false; // no membership file: nothing to remove
+    Succeeded(RemovePair(GroupBuf.Id, userId, missing));
 }

@@ -2,25 +2,44 @@
 
 #include "platform/ErrorText.h"
 #include "platform/StdStreams.h"
+#include "support/ConsoleOutput.h"
 
 #include <string>
 
 namespace {
 
 void WriteErrorLine(const std::string& text) {
+    FlushOutput(); // a failure here is reported when the command ends
     const std::string line = "zarnacct: " + text + "\r\n";
     platform::WriteStdErr(line.data(), line.size());
 }
 
-} // namespace
-
-void WriteFailureLine(const ShortStr<255>& fileName, int error) {
-    const std::string reason = error != 0 ? platform::ErrorText(error) : "write failed";
-    WriteErrorLine("cannot write " + fileName.Str() + ": " + reason);
+std::string Quoted(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
 }
 
-void WritePathHintLine(std::string_view argument) {
-    const std::string arg(argument);
-    WriteErrorLine("\"" + arg + "\" was read as option \"" + arg.substr(0, 2) +
-                   "\", not as a path; give paths after \"--\"");
+} // namespace
+
+void WriteFailureLine(const TDbStatus& status) {
+    const char* verb = status.Op == TDbOp::opRead ? "cannot read " : "cannot write ";
+    WriteErrorLine(verb + status.File.Str() + ": " + platform::ErrorText(status.Error));
+}
+
+void WriteStdOutFailureLine(int error) {
+    WriteErrorLine("cannot write standard output: " + platform::ErrorText(error));
+}
+
+void WriteNotAnIdLine(std::string_view text) {
+    WriteErrorLine(Quoted(text) + " is not an id");
+}
+
+void WriteOptionHintLine(std::string_view argument) {
+    const bool path = argument[0] == '/' && argument.find('/', 1) != std::string_view::npos;
+    WriteErrorLine(Quoted(argument) + " was read as option " + Quoted(argument.substr(0, 2)) +
+                   (path ? ", not as a path; give paths after \"--\""
+                         : ", not as a parameter; give parameters after \"--\""));
+}
+
+void WriteIgnoredHintLine(std::string_view argument) {
+    WriteErrorLine(Quoted(argument) + " was ignored; give parameters after \"--\"");
 }

@@ -1,12 +1,19 @@
-// The read-only commands: -lu (listing and user view), -lg, -ls. They change no file and
-// create none.
+// The read-only commands: -lu (listing and user view), -lg, -ls. Each reads the files it
+// needs once, one after the other, keeping only what it shows; then, with no file held,
+// it prints. They change no file and create none.
 
 #include "app/AccessText.h"
 #include "app/AccountManager.h"
+#include "db/MemberIndex.h"
 #include "db/Membership.h"
+#include "db/NameTable.h"
 #include "db/RecordAccess.h"
+#include "db/RecordKinds.h"
+#include "db/RecordScan.h"
 #include "support/ConsoleOutput.h"
 #include "support/NumberText.h"
+
+#include <vector>
 
 namespace {
 
@@ -15,9 +22,24 @@ ShortStr<255> Number(std::int32_t value) {
 }
 
 // "name [id]", the form in which the listings show users and groups.
-ShortStr<255> NameWithId(const ShortStr<8>& name, std::int32_t id) {
-    return name + " [" + Number(id) + "]";
+void WriteNameWithId(std::string_view lead, const ShortStr<8>& name, std::int32_t id) {
+    WriteLineOf({lead, name.View(), " [", Number(id).View(), "]"});
 }
+
+// The name of record Id, or "?" and the id when Id names no record.
+ShortStr<255> NameOrId(const std::vector<TNameEntry>& names, std::int32_t id) {
+    if (id >= 0 && static_cast<std::size_t>(id) < names.size())
+        return ShortStr<255>(names[static_cast<std::size_t>(id)].Name);
+    return "?" + Number(id);
+}
+
+// What the share listing shows of a share.
+struct TShareLine {
+    std::int32_t Id;
+    std::int32_t OwnerId, GroupId;
+    TShareAccess Owner, Group, Other;
+    ShortStr<255> LocalPath, FtpPath;
+};
 
 } // namespace
 
@@ -29,22 +51,36 @@ void TAccountManager::ListUsers() {
 }
 
 void TAccountManager::ListAllUsers() {
+    std::vector<TNameEntry> users, groups;
+    TMemberIndex members;
+    if (!Succeeded(ReadNames<TUserRec>(users)) || !Succeeded(ReadNames<TGroupRec>(groups)) ||
+        !Succeeded(members.Read(static_cast<std::int32_t>(users.size()),
+                                static_cast<std::int32_t>(groups.size()))))
+        return;
     WriteLine("User listing:");
     NewLine();
     WriteLine("username [id]");
     WriteLine("  in groups");
     WriteLine("-------------");
-    for (std::int32_t u = 0; ReadUser(UserBuf, u); ++u) {
-        if (IsDeleted(UserBuf.Flags)) continue;
-        WriteLine(NameWithId(UserBuf.UserName, u));
+    for (std::size_t u = 0; u < users.size(); ++u) {
+        if (users[u].Deleted) continue;
+        const auto id = static_cast<std::int32_t>(u);
+        WriteNameWithId("", users[u].Name, id);
         // Deleted groups take part: a membership in one is listed under its stored name.
-        for (std::int32_t g = 0; ReadGroup(GroupBuf, g); ++g)
-            if (IsMember(GroupBuf, u)) WriteLine("  -> " + NameWithId(GroupBuf.GroupName, g));
+        for (const std::int32_t g : members.GroupsOf(id))
+            WriteNameWithId("  -> ", groups[static_cast<std::size_t>(g)].Name, g);
     }
 }
 
 void TAccountManager::ShowUser(const ShortStr<255>& name) {
-    if (!FindUserByName(UserBuf, name)) return;
+    bool found = false;
+    if (!Succeeded(FindUser(name, UserBuf, found)) || !found) return;
+    std::vector<TNameEntry> groups;
+    std::vector<std::int32_t> memberOf;
+    if (!IsDeleted(UserBuf.Flags) &&
+        (!Succeeded(ReadNames<TGroupRec>(groups)) ||
+         !Succeeded(ReadGroupsOf(UserBuf.Id, static_cast<std::int32_t>(groups.size()), memberOf))))
+        return;
     WriteLine("User record:");
     NewLine();
     if (IsDeleted(UserBuf.Flags)) return;
@@ -60,37 +96,48 @@ void TAccountManager::ShowUser(const ShortStr<255>& name) {
         WriteLine("Ratio    : Byte Count/1:" + Number(UserBuf.RatioValue));
     // Any other ratio mode names no ratio kind: no ratio line.
     WriteText("Groups   : ");
-    for (std::int32_t g = 0; ReadGroup(GroupBuf, g); ++g)
-        if (IsMember(GroupBuf, UserBuf.Id)) WriteText(GroupBuf.GroupName + " ");
+    for (const std::int32_t g : memberOf)
+        WriteText(groups[static_cast<std::size_t>(g)].Name + " ");
     NewLine();
 }
 
 void TAccountManager::ListGroups() {
+    std::vector<TNameEntry> groups;
+    if (!Succeeded(ReadNames<TGroupRec>(groups))) return;
     WriteLine("Group listing:");
     NewLine();
     WriteLine("groupname [id]");
     WriteLine("--------------");
-    for (std::int32_t g = 0; ReadGroup(GroupBuf, g); ++g)
-        if (!IsDeleted(GroupBuf.Flags)) WriteLine(NameWithId(GroupBuf.GroupName, g));
+    for (std::size_t g = 0; g < groups.size(); ++g)
+        if (!groups[g].Deleted) WriteNameWithId("", groups[g].Name, static_cast<std::int32_t>(g));
 }
 
 void TAccountManager::ListShares() {
+    std::vector<TShareLine> shares;
+    const TDbStatus read = ScanRecords<TShareRec>(
+        ShareFileName, [&](const TShareRec* recs, std::int32_t count, std::int32_t first) {
+            for (std::int32_t i = 0; i < count; ++i) {
+                const TShareRec& s = recs[i];
+                if (!IsDeleted(s.Flags))
+                    shares.push_back({first + i, s.OwnerId, s.GroupId, s.OwnerAccess, s.GroupAccess,
+                                      s.OtherAccess, s.LocalPath, s.FtpPath});
+            }
+            return false;
+        });
+    if (!Succeeded(read)) return;
+    std::vector<TNameEntry> users, groups;
+    if (!shares.empty() &&
+        (!Succeeded(ReadNames<TUserRec>(users)) || !Succeeded(ReadNames<TGroupRec>(groups))))
+        return;
     WriteLine("Share listing:");
-    for (std::int32_t s = 0; ReadShare(ShareBuf, s); ++s) {
-        if (IsDeleted(ShareBuf.Flags)) continue;
+    for (const TShareLine& s : shares) {
         NewLine();
-        WriteLine("shareid..: " + Number(s));
-        WriteLine("localpath: " + ShareBuf.LocalPath);
-        WriteLine("ftppath..: " + ShareBuf.FtpPath);
-        // An owner or group id that names no readable record shows as "?" and the id.
-        const ShortStr<255> owner = ReadUser(UserBuf, ShareBuf.OwnerId)
-                                        ? ShortStr<255>(UserBuf.UserName)
-                                        : "?" + Number(ShareBuf.OwnerId);
-        const ShortStr<255> group = ReadGroup(GroupBuf, ShareBuf.GroupId)
-                                        ? ShortStr<255>(GroupBuf.GroupName)
-                                        : "?" + Number(ShareBuf.GroupId);
-        WriteLine("access...: " + AccessToText(ShareBuf.OwnerAccess) +
-                  AccessToText(ShareBuf.GroupAccess) + AccessToText(ShareBuf.OtherAccess) + " " +
-                  owner + " " + group);
+        WriteLine("shareid..: " + Number(s.Id));
+        WriteLine("localpath: " + s.LocalPath);
+        WriteLine("ftppath..: " + s.FtpPath);
+        // Owner and group records marked deleted still give their names.
+        WriteLine("access...: " + AccessToText(s.Owner) + AccessToText(s.Group) +
+                  AccessToText(s.Other) + " " + NameOrId(users, s.OwnerId) + " " +
+                  NameOrId(groups, s.GroupId));
     }
 }

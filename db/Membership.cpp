@@ -1,89 +1,121 @@
 #include "db/Membership.h"
 
+#include "db/FileChange.h"
 #include "db/FileNames.h"
+#include "db/RecordKinds.h"
 #include "db/RecordScan.h"
-#include "db/WriteError.h"
-#include "support/FileQuery.h"
-#include "support/RecFile.h"
+#include "db/RecordWrite.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
-bool Holds(const TMemberRec& rec, const TGroupBuf& group, std::int32_t userId) {
-    return rec.UserId == userId && rec.GroupId == group.Id;
+bool Holds(const TMemberRec& rec, std::int32_t groupId, std::int32_t userId) {
+    return rec.UserId == userId && rec.GroupId == groupId;
 }
 
-void InitMemberFile(TRecFile& f, std::uint8_t mode) {
-    f.Init(MemberFileName, mode, sizeof(TMemberRec), 0, NoTimeout);
-}
+constexpr std::size_t RecSize = sizeof(TMemberRec);
+
+// The kept records go out in blocks, front to back: a program killed between two blocks
+// leaves whole records, each a copy of one that was there.
+constexpr std::size_t WriteBlockRecords = 4096;
 
 } // namespace
 
-bool AddMember(const TGroupBuf& group, std::int32_t userId) {
-    TRecFile f;
-    InitMemberFile(f, ModeReadWriteDenyAll);
-    if (!f.OpenOrCreate()) {
-        SetLastWriteError(f.Status);
-        return false;
-    }
+TDbStatus AppendMember(std::int32_t groupId, std::int32_t userId) {
     TMemberRec rec;
     rec.UserId = userId;
-    rec.GroupId = group.Id;
-    const std::int32_t n = f.FileSize();
-    if (f.Status != 0) return CloseWritten(f, false, f.Status); // the end is unknown
-    f.Seek(n);
-    const bool ok = f.Write(&rec);
-    const int error = ok ? 0 : f.Status;
-    if (!ok) { // cut off whatever part of the record got out
-        f.Seek(n);
-        f.Truncate();
+    rec.GroupId = groupId;
+    std::int32_t id = AppendId;
+    return PutRecord(rec, id);
+}
+
+TDbStatus RemovePair(std::int32_t groupId, std::int32_t userId, bool& missing) {
+    TFileChange c(MemberFileName, RecSize);
+    missing = false;
+    if (!c.Open(false, TRecordKind<TMemberRec>::CreateMode)) {
+        missing = c.Missing();
+        return c.Status();
     }
-    return CloseWritten(f, ok, error);
+    if (c.PastPositions()) { // the records past it could be neither moved nor kept
+        c.Refuse(EFBIG);
+        return c.Status();
+    }
+    // The records from the first one of the pair on: what the compaction rewrites.
+    std::int32_t from = -1;
+    std::vector<TMemberRec> tail;
+    const bool read =
+        c.Scan<TMemberRec>([&](const TMemberRec* recs, std::int32_t count, std::int32_t first) {
+            std::int32_t i = 0;
+            if (from < 0) {
+                while (i < count && !Holds(recs[i], groupId, userId))
+                    ++i;
+                if (i == count) return false;
+                from = first + i;
+            }
+            tail.insert(tail.end(), recs + i, recs + count);
+            return false;
+        });
+    if (!read) return c.Status();
+    const std::int64_t wholeEnd = static_cast<std::int64_t>(c.Records()) * RecSize;
+    if (from < 0 && wholeEnd == c.Bytes()) return c.Commit(); // nothing to remove or cut
+    if (from < 0) from = c.Records();
+
+    // Keep what will be overwritten: the tail as read, and any stray bytes after it.
+    const std::int64_t start = static_cast<std::int64_t>(from) * RecSize;
+    std::vector<std::uint8_t> old(static_cast<std::size_t>(c.Bytes() - start));
+    std::memcpy(old.data(), tail.data(), tail.size() * RecSize);
+    const std::size_t stray = static_cast<std::size_t>(c.Bytes() - wholeEnd);
+    if (stray > 0 && !c.ReadBytes(wholeEnd, old.data() + tail.size() * RecSize, stray))
+        return c.Status();
+    c.Keep(start, std::move(old));
+
+    const auto keptEnd = std::remove_if(
+        tail.begin(), tail.end(), [&](const TMemberRec& r) { return Holds(r, groupId, userId); });
+    const auto kept = static_cast<std::size_t>(keptEnd - tail.begin());
+    for (std::size_t i = 0; i < kept; i += WriteBlockRecords) {
+        const std::size_t n = std::min(WriteBlockRecords, kept - i);
+        if (!c.Write(start + static_cast<std::int64_t>(i * RecSize), tail.data() + i, n * RecSize))
+            return c.Status();
+    }
+    if (!c.Cut(start + static_cast<std::int64_t>(kept * RecSize))) return c.Status();
+    return c.Commit();
+}
+
+TDbStatus ReadGroupsOf(std::int32_t userId, std::int32_t groupCount,
+                       std::vector<std::int32_t>& groups) {
+    groups.clear();
+    const TDbStatus status = ScanRecords<TMemberRec>(
+        MemberFileName, [&](const TMemberRec* recs, std::int32_t count, std::int32_t) {
+            for (std::int32_t i = 0; i < count; ++i) {
+                const std::int32_t g = recs[i].GroupId;
+                if (recs[i].UserId == userId && g >= 0 && g < groupCount) groups.push_back(g);
+            }
+            return false;
+        });
+    std::sort(groups.begin(), groups.end());
+    groups.erase(std::unique(groups.begin(), groups.end()), groups.end());
+    return status;
+}
+
+bool AddMember(const TGroupBuf& group, std::int32_t userId) {
+    return AppendMember(group.Id, userId).Ok();
 }
 
 bool RemoveMember(const TGroupBuf& group, std::int32_t userId) {
-    TRecFile f;
-    InitMemberFile(f, ModeReadWriteDenyAll);
-    SetLastWriteError(0);
-    if (!FileExists(MemberFileName)) return false;
-    if (!f.Open()) {
-        SetLastWriteError(f.Status);
-        return false;
-    }
-    // Compaction block by block: the kept records of each block move down to the write
-    // index, which never passes the block being read.
-    std::int32_t kept = 0;
-    bool written = true;
-    const bool read =
-        ScanBlocks<TMemberRec>(f, [&](TMemberRec* recs, std::int32_t count, std::int32_t first) {
-            const TMemberRec* end = std::remove_if(
-                recs, recs + count, [&](const TMemberRec& r) { return Holds(r, group, userId); });
-            std::int32_t keep = static_cast<std::int32_t>(end - recs);
-            if (kept != first || keep != count) { // otherwise every record is where it stands
-                f.Seek(kept);
-                const std::int32_t want = keep;
-                written = f.WriteBlock(recs, keep) && keep == want;
-            }
-            kept += keep;
-            return !written;
-        });
-    if (!read || !written) return CloseWritten(f, false, f.Status);
-    f.Seek(kept);
-    f.Truncate();
-    return CloseWritten(f, f.Status == 0, f.Status);
+    bool missing = false;
+    return RemovePair(group.Id, userId, missing).Ok() && !missing;
 }
 
 bool IsMember(const TGroupBuf& group, std::int32_t userId) {
-    TRecFile f;
-    InitMemberFile(f, ModeReadDenyWrite);
-    if (!FileExists(MemberFileName) || !f.Open()) return false;
     bool found = false;
-    ScanBlocks<TMemberRec>(f, [&](const TMemberRec* recs, std::int32_t count, std::int32_t) {
-        found = std::any_of(recs, recs + count,
-                            [&](const TMemberRec& r) { return Holds(r, group, userId); });
-        return found;
-    });
-    f.Close();
+    ScanRecords<TMemberRec>(
+        MemberFileName, [&](const TMemberRec* recs, std::int32_t count, std::int32_t) {
+            found = std::any_of(recs, recs + count,
+                                [&](const TMemberRec& r) { return Holds(r, group.Id, userId); });
+            return found;
+        });
     return found;
 }

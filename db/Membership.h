@@ -1,17 +1,34 @@
 #pragma once
 // The membership file: a plain list of (user id, group id) pairs. A user belongs to a
-// group when at least one record holds the pair. Only Group.Id is used; no id is checked
-// against the user or group file. Each call opens and closes the file itself.
+// group when at least one record holds the pair. No id is checked against the user or
+// group file. Each call opens and closes the file itself; changes are made under one hold
+// of the file and are whole or absent (see db/FileChange.h).
 
+#include "db/DbStatus.h"
 #include "db/Records.h"
 
 #include <cstdint>
+#include <vector>
 
 // Appends the pair (a pair may stand more than once); creates the file when missing.
-bool AddMember(const TGroupBuf& group, std::int32_t userId);
+TDbStatus AppendMember(std::int32_t groupId, std::int32_t userId);
+
 // Removes every record of the pair, keeping the order of the rest, and cuts any partial
-// record at the end. True when the file was rewritten (also when the pair was absent);
-// false when there is no membership file (none is created) or an error occurred.
+// record at the end. Missing is set, and nothing is created, when there is no membership
+// file. The kept records move forward in file order, so a program killed part-way leaves
+// at worst some pairs twice, never one lost or made up. A file that reaches past the
+// largest position cannot be compacted (EFBIG).
+TDbStatus RemovePair(std::int32_t groupId, std::int32_t userId, bool& missing);
+
+// The ids of the groups that UserId belongs to, each once, in ascending order, counting only
+// groups below GroupCount (those that have a record).
+TDbStatus ReadGroupsOf(std::int32_t userId, std::int32_t groupCount,
+                       std::vector<std::int32_t>& groups);
+
+// The per-record forms: only Group.Id is used. False on any failure.
+bool AddMember(const TGroupBuf& group, std::int32_t userId);
+// True when the file was rewritten (also when the pair was absent); false when there is no
+// membership file (none is created) or an error occurred.
 bool RemoveMember(const TGroupBuf& group, std::int32_t userId);
 // True when at least one record holds the pair. Creates nothing.
 bool IsMember(const TGroupBuf& group, std::int32_t userId);

@@ -1,9 +1,12 @@
 #pragma once
-// Reading and writing user, group and share records. Each call is one short episode of
-// its own: it opens the file (reads: read-only, others may still read; writes: read/write,
-// others shut out), does its work and closes the file, waiting while another program holds
-// it. Nothing is printed.
+// Reading and writing single user, group and share records. Each call is one short episode
+// of its own: it opens the file (reads: read-only, others may still read; writes:
+// read/write, others shut out), does its work and closes the file, waiting while another
+// program holds it. A write is whole or absent and on the device when it succeeds (see
+// db/RecordWrite.h, which also has the forms that say why a write failed). Nothing is
+// printed.
 
+#include "db/DbStatus.h"
 #include "db/Records.h"
 
 #include <cstdint>
@@ -17,8 +20,7 @@ bool ReadShare(TShareBuf& buf, std::int32_t id);
 
 // Writes the record part of Buf at Buf.Id, creating the file when it is missing. An Id at or
 // past the end appends: Buf.Id becomes the index written (set before the write). A
-// negative Id writes nothing. True only when the whole record was written and the file
-// closed without an error.
+// negative Id writes nothing. True only when the whole record was written and synced.
 bool WriteUser(TUserBuf& buf);
 bool WriteGroup(TGroupBuf& buf);
 bool WriteShare(TShareBuf& buf);
@@ -26,3 +28,10 @@ bool WriteShare(TShareBuf& buf);
 // The first user record whose name equals Name exactly (case-sensitive), deleted or not.
 // False, with Buf untouched, when there is none or the file is missing.
 bool FindUserByName(TUserBuf& buf, const ShortStr<255>& name);
+
+// The same search, reading the user file only up to the record found, and telling a read
+// error from "no such user": Found says whether Buf was filled.
+TDbStatus FindUser(const ShortStr<255>& name, TUserBuf& buf, bool& found);
+
+// Reads group Id, telling a read error from "no such group".
+TDbStatus ReadGroupAt(std::int32_t id, TGroupBuf& buf, bool& found);

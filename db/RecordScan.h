@@ -1,33 +1,67 @@
 #pragma once
-// Reading a record file in blocks. A scan over a large file with one system read per
-// record spends nearly all its time in the calls; whole blocks of records cut that to one
-// read per block. The file is held open (and locked) for the whole scan, so a block shows
-// the same records that single reads would.
+// Reading database files whole. A scan is one open with a shared lock (other readers go on,
+// writers wait until it is done), large block reads that hand the records to a visitor,
+// and the close. Only whole records that end within the largest position are seen; a
+// partial record at the end of a file is not. A missing file reads as an empty one and is
+// not created; every other failure to open or read is an error, never a shorter file.
+//
+// Reading a large file one record per call spends nearly all its time in the calls; the
+// blocks cut that to one read per block.
 
+#include "db/DbStatus.h"
 #include "support/RecFile.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
-// Records per block: about 64 KiB.
+// Records per block: about 256 KiB.
 template <class TRec>
-constexpr std::int32_t BlockRecords = std::max<std::int32_t>(1, 65536 / sizeof(TRec));
+constexpr std::int32_t BlockRecords = std::max<std::int32_t>(1, 262144 / sizeof(TRec));
 
-// Hands the whole records of the open file F, from record 0 to the last whole one, to
-// Visit(recs, count, firstIndex) block by block. Visit may change the records of its block;
-// it returns true to stop the scan. The result is false when the size could not be learnt
-// or a read failed (F.Status holds why), true otherwise.
-template <class TRec, class TVisit> bool ScanBlocks(TRecFile& f, TVisit visit) {
-    const std::int32_t n = f.FileSize();
-    if (f.Status != 0) return false;
-    std::vector<TRec> block(static_cast<std::size_t>(std::min(n, BlockRecords<TRec>)));
-    for (std::int32_t first = 0; first < n;) {
-        std::int32_t count = std::min(n - first, BlockRecords<TRec>);
-        f.Seek(first);
-        if (!f.ReadBlock(block.data(), count) || count == 0) return false;
-        if (visit(block.data(), count, first)) return true;
-        first += count;
+// The number of whole records of RecSize bytes in a file of Bytes bytes, counting only those
+// that end within the largest position.
+std::int32_t WholeRecords(std::int64_t bytes, std::size_t recSize);
+
+// Visit(count, first) is called for each block of records read into Block (room for
+// BlockRecords records); it returns true to stop. F is open with record size 1. False when
+// a read failed (F.Status says why); a file that ends early ends the scan.
+using TBlockVisit = std::function<bool(std::int32_t count, std::int32_t first)>;
+bool ReadBlocks(TRecFile& f, std::size_t recSize, std::int32_t records, void* block,
+                std::int32_t blockRecords, const TBlockVisit& visit);
+
+// Opens the file for reading: false with Missing set (and no error) when there is no file,
+// false with Status set on any other failure.
+bool OpenForReading(TRecFile& f, const ShortStr<255>& fileName, bool& missing);
+
+// Scans FileName from record 0: Visit(recs, count, first) sees each block and returns true
+// to stop.
+template <class TRec, class TVisit>
+TDbStatus ScanRecords(const ShortStr<255>& fileName, TVisit visit) {
+    TRecFile f;
+    bool missing = false;
+    if (!OpenForReading(f, fileName, missing))
+        return missing ? TDbStatus{} : TDbStatus::ReadFailed(fileName, f.Status);
+    const std::int32_t records = WholeRecords(f.ByteSize(), sizeof(TRec));
+    bool ok = f.Status == 0;
+    if (ok && records > 0) {
+        std::vector<TRec> block(static_cast<std::size_t>(std::min(records, BlockRecords<TRec>)));
+        ok = ReadBlocks(f, sizeof(TRec), records, block.data(),
+                        static_cast<std::int32_t>(block.size()),
+                        [&](std::int32_t count, std::int32_t first) {
+                            return visit(static_cast<const TRec*>(block.data()), count, first);
+                        });
     }
-    return true;
+    const int error = f.Status;
+    f.Close();
+    return ok ? TDbStatus{} : TDbStatus::ReadFailed(fileName, error);
 }
+
+// The number of whole records of FileName (0 without the file).
+TDbStatus CountRecords(const ShortStr<255>& fileName, std::size_t recSize, std::int32_t& count);
+
+// Reads record Id: Found is false, with Rec untouched, when the file is missing or Id names
+// no record (negative, or not below the number of records).
+TDbStatus ReadRecordAt(const ShortStr<255>& fileName, std::size_t recSize, std::int32_t id,
+                       void* rec, bool& found);

@@ -6,14 +6,14 @@
 
 namespace platform {
 
-void WriteStdOut(const void* data, std::size_t size) {
+int WriteStdOut(const void* data, std::size_t size) {
     std::size_t put = 0;
-    WriteFile(STDOUT_FILENO, data, size, put);
+    return WriteFile(STDOUT_FILENO, data, size, put);
 }
 
-void WriteStdErr(const void* data, std::size_t size) {
+int WriteStdErr(const void* data, std::size_t size) {
     std::size_t put = 0;
-    WriteFile(STDERR_FILENO, data, size, put);
+    return WriteFile(STDERR_FILENO, data, size, put);
 }
 
 } // namespace platform

@@ -1,13 +1,13 @@
 #pragma once
-// Standard output and standard error as raw descriptors: one write per call, no
-// buffering, no translation.
+// Standard output and standard error as raw descriptors: one write per call (retried until
+// every byte is out), no buffering, no translation.
 
 #include <cstddef>
 
 namespace platform {
 
-// Writes every byte (retrying short and interrupted writes); errors are ignored.
-void WriteStdOut(const void* data, std::size_t size);
-void WriteStdErr(const void* data, std::size_t size);
+// 0, or the error number of the write that failed.
+int WriteStdOut(const void* data, std::size_t size);
+int WriteStdErr(const void* data, std::size_t size);
 
 } // namespace platform

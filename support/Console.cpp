@@ -2,6 +2,7 @@
 
 #include "platform/ConsoleWrite.h"
 #include "platform/Keyboard.h"
+#include "support/ConsoleOutput.h"
 
 #include <cstring>
 
@@ -26,6 +27,7 @@ bool TConsole::KeyWaiting() const {
 }
 
 void TConsole::NextKey(bool& extended, char& ch) const {
+    FlushOutput(); // standard output written so far must be seen before the key is read
     const platform::TKeyMode hold; // the lead-in and the code are one key
     unsigned char key = platform::ReadKey();
     if (key == 0 || key == 0xE0) {

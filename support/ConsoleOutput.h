@@ -1,9 +1,25 @@
 #pragma once
-// The system's console output: characters go to standard output exactly as they are, one
-// unbuffered write per call, every line ending in CR LF. Write errors are ignored.
+// The system's console output: characters go to standard output exactly as they are, every
+// line ending in CR LF. They are collected in a buffer and go out in large writes: when the
+// buffer is full, and at FlushOutput, which a program calls when its command ends, before
+// it writes anything to standard error, and before it waits for a key.
+//
+// The first write that fails is kept: from then on output is dropped, and FlushOutput and
+// OutputError report it, so that a program can tell its caller that its output was lost.
 
 #include "support/ShortStr.h"
+
+#include <initializer_list>
+#include <string_view>
 
 void WriteText(const ShortStr<255>& s);
 void WriteLine(const ShortStr<255>& s); // S, then CR LF
 void NewLine();                         // CR LF alone
+// One line made of the pieces, cut at 255 characters like a composed ShortStr, then CR LF.
+void WriteLineOf(std::initializer_list<std::string_view> pieces);
+
+// Writes out what the buffer holds. 0, or the error number of the first failed write
+// (also of one that failed earlier).
+int FlushOutput();
+// The error number of the first failed write of standard output, 0 while none failed.
+int OutputError();

@@ -24,7 +24,7 @@ ShortStr<255> IntToStr(std::int32_t value, std::uint8_t width) {
     return negative ? "-" + zeros + digits : zeros + digits;
 }
 
-std::int32_t StrToInt(const ShortStr<255>& s) {
+bool TryStrToInt(const ShortStr<255>& s, std::int32_t& result) {
     const std::string_view t = s.View();
     std::size_t i = 0;
     while (i < t.size() && t[i] == ' ')
@@ -33,7 +33,7 @@ std::int32_t StrToInt(const ShortStr<255>& s) {
     if (i < t.size() && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
     const bool hex = i < t.size() && t[i] == '$';
     if (hex) ++i;
-    if (i == t.size()) return 0;
+    if (i == t.size()) return false;
 
     std::uint64_t value = 0;
     int significant = 0;
@@ -47,16 +47,22 @@ std::int32_t StrToInt(const ShortStr<255>& s) {
         else if (hex && c >= 'a' && c <= 'f')
             digit = c - 'a' + 10;
         else
-            return 0;
+            return false;
         if (hex) {
             if (value != 0 || digit != 0) ++significant;
-            if (significant > 8) return 0;
+            if (significant > 8) return false;
             value = value * 16 + static_cast<unsigned>(digit);
         } else {
             value = value * 10 + static_cast<unsigned>(digit);
-            if (value > 2147483647u) return 0;
+            if (value > 2147483647u) return false;
         }
     }
     const auto pattern = static_cast<std::uint32_t>(value);
-    return static_cast<std::int32_t>(negative ? 0u - pattern : pattern);
+    result = static_cast<std::int32_t>(negative ? 0u - pattern : pattern);
+    return true;
+}
+
+std::int32_t StrToInt(const ShortStr<255>& s) {
+    std::int32_t value = 0;
+    return TryStrToInt(s, value) ? value : 0;
 }

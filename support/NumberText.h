@@ -18,3 +18,6 @@ ShortStr<255> IntToStr(std::int32_t value, std::uint8_t width);
 // digits taken as a 32-bit pattern; nothing may follow. A valid "0" and invalid text both
 // give 0.
 std::int32_t StrToInt(const ShortStr<255>& s);
+// The same syntax, telling a valid number from anything else: true with Result set, or
+// false with Result untouched.
+bool TryStrToInt(const ShortStr<255>& s, std::int32_t& result);

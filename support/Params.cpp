@@ -15,7 +15,7 @@ bool IsDigit(char c) {
 }
 
 bool IsSeparator(char c) {
-    return static_cast<unsigned char>(c) <= 32;
+    return static_cast<unsigned char>(c) < 32;
 }
 
 } // namespace
@@ -36,6 +36,7 @@ void TParams::Parse(std::span<const char* const> args) {
     bool optionsEnded = false;
     for (const char* raw : args) {
         const std::string_view all(raw);
+        if (all.empty()) Take(all, optionsEnded);
         std::size_t i = 0;
         while (i < all.size()) {
             while (i < all.size() && IsSeparator(all[i]))
@@ -50,24 +51,27 @@ void TParams::Parse(std::span<const char* const> args) {
 }
 
 void TParams::Take(std::string_view arg, bool& optionsEnded) {
-    const bool optionLike = !optionsEnded && (arg[0] == '-' || arg[0] == '/');
+    const bool optionLike = !optionsEnded && !arg.empty() && (arg[0] == '-' || arg[0] == '/');
     if (optionLike && arg == "--") {
         optionsEnded = true;
         return;
     }
-    const bool negativeNumber = arg[0] == '-' && arg.size() > 1 && IsDigit(arg[1]);
+    const bool negativeNumber = optionLike && arg[0] == '-' && arg.size() > 1 && IsDigit(arg[1]);
     if (optionLike && !negativeNumber) {
-        if (arg.size() < 2 || !IsAsciiLetter(arg[1])) return;
+        if (arg.size() < 2 || !IsAsciiLetter(arg[1])) {
+            IgnoredArgs.emplace_back(arg);
+            return;
+        }
         const int letter = Index(arg[1]);
         OptionOn[letter] = true;
         OptionValue[letter] = arg.substr(2);
-        if (arg[0] == '/' && arg.find('/', 1) != std::string_view::npos)
-            PathLikeOptions.emplace_back(arg);
+        OptionArgs.emplace_back(arg);
         return;
     }
     if (++MainCount > MaxMainParams) {
         NewLine();
         WriteLine("ERROR: Too many main parameters");
+        FlushOutput();
         platform::ExitProcess(TooManyParamsExitCode);
     }
     MainParam[MainCount] = arg;

@@ -11,9 +11,10 @@
 //  - Any other argument starting with "-" or "/" is ignored.
 //  - Everything else is positional (cut to 64). A tenth one writes an empty line and
 //    "ERROR: Too many main parameters" and ends the process with exit code 99.
-// Arguments are the runs of characters above code 32: an argument that holds blanks or
-// control characters counts as several. Arguments longer than 255 are taken as their first
-// 255.
+// An argument is one element of the argument list, taken whole with its blanks: the shell
+// has already split the command line. Control characters (codes 1 to 31) still separate
+// arguments within an element; an empty element is one empty positional parameter.
+// Arguments longer than 255 are taken as their first 255.
 
 #include "support/ShortStr.h"
 
@@ -31,9 +32,11 @@ public:
     ShortStr<64> MainParam[MaxMainParams + 1]; // 1-based: MainParam[1]..MainParam[9]
     bool OptionOn[26] = {};
     ShortStr<64> OptionValue[26];
-    // Arguments read as options that begin with "/" and hold a further "/": probably a
-    // path given before "--". The parser only records them; the front end may warn.
-    std::vector<std::string> PathLikeOptions;
+    // Every argument read as an option, and every one ignored, as given and in order: a
+    // parameter typed before "--" that the parser took for an option ("-secret", "/pw").
+    // The parser only records them; the front end tells which name no command.
+    std::vector<std::string> OptionArgs;
+    std::vector<std::string> IgnoredArgs;
 
     // Parses the process's own arguments (argument 0, the program's name, is skipped).
     TParams();

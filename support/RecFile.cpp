@@ -8,10 +8,6 @@
 #include <cstring>
 #include <vector>
 
-namespace {
-constexpr std::int64_t MaxBytePos = 2147483647;
-}
-
 void TRecFile::Init(const ShortStr<255>& fileName, std::uint8_t mode, std::uint16_t recSize,
                     std::uint16_t options, std::int32_t timeout) {
     Handle = 0;
@@ -143,6 +139,17 @@ std::int64_t TRecFile::PosAndSize(std::int64_t& size) {
     size = std::min(size, MaxBytePos);
     if (Status == 0 && pos % Unit() != 0) Seek(static_cast<std::int32_t>(pos / Unit()));
     return pos;
+}
+
+std::int64_t TRecFile::ByteSize() {
+    std::int64_t size = 0;
+    Status = static_cast<std::uint16_t>(platform::QueryFileSize(Handle, size));
+    return Status == 0 ? size : 0;
+}
+
+bool TRecFile::Sync() {
+    Status = static_cast<std::uint16_t>(platform::SyncFile(Handle));
+    return Status == 0;
 }
 
 void TRecFile::Truncate() {

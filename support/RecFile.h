@@ -20,6 +20,8 @@
 // Open modes in use: read only, others may read (0x20); read/write, others shut out (0x12).
 constexpr std::uint8_t ModeReadDenyWrite = 0x20;
 constexpr std::uint8_t ModeReadWriteDenyAll = 0x12;
+// The largest byte position: positions and sizes are 32-bit signed.
+constexpr std::int64_t MaxBytePos = 2147483647;
 // Options bit 1: text lines end in LF alone instead of CR LF.
 constexpr std::uint16_t OptLfOnly = 0x02;
 // A time-out that can never pass: retry until the open is granted.
@@ -67,7 +69,13 @@ public:
     std::int32_t FilePos();
     std::int32_t FileSize();
     bool Eof();
+    // The size in bytes, not capped at the largest position (so a caller can tell a file
+    // that reaches past it); 0 with Status set when it cannot be learnt.
+    std::int64_t ByteSize();
     void Truncate();
+    // Waits until what was written is on the device; false (Status says why) when the
+    // device reports that it could not keep it.
+    bool Sync();
     // The descriptor is released even when close reports an error; Status keeps that error.
     void Close();
     // Renames the file (the result of the rename itself is not reported) and takes the new

@@ -1,8 +1,10 @@
 #include "util/ConsoleKeys.h"
 
 #include "platform/Keyboard.h"
+#include "support/ConsoleOutput.h"
 
 char WaitKey() {
+    FlushOutput(); // what was written must be seen before the key is asked for
     return static_cast<char>(platform::ReadKey());
 }
 

@@ -4,7 +4,8 @@
 // and its translation are described in platform/Keyboard.h. When standard input has
 // ended, a read gives Enter (13).
 
-// Waits until a key is there and returns it.
+// Writes out the console output collected so far, waits until a key is there and
+// returns it.
 char WaitKey();
 // Reads and discards every key that is already waiting.
 void FlushKeys();

@@ -179,14 +179,57 @@ TEST_F(AddCommands, AddShareAlwaysAppends) {
     });
 }
 
-TEST_F(AddCommands, PathTakenForAnOptionGetsAHintOnStandardError) {
-    const TChildResult r = Zarnacct({"-as", "/srv/ftp", "/pub", "rwx", "0", "0"});
-    // As parsed: /srv/ftp and /pub are options, so the share holds the other three.
-    EXPECT_EQ(r.Out, Banner);
-    EXPECT_EQ(r.Err, "zarnacct: \"/srv/ftp\" was read as option \"/s\", not as a path; give "
-                     "paths after \"--\"\r\n");
-    EXPECT_EQ(r.ExitCode, 0);
-    EXPECT_EQ(FileBytes(ShareFile), Images(std::vector<TShareRec>{Share("rwx", "0", 0, 0)}));
+TEST_F(AddCommands, ParametersTakenForOptionsGetAHintOnStandardError) {
+    const std::string path = "\", not as a path; give paths after \"--\"\r\n";
+    const std::string parameter = "\", not as a parameter; give parameters after \"--\"\r\n";
+    const struct {
+        std::vector<std::string> Args;
+        std::string Err;
+        std::string File;
+        Bytes After;
+    } cases[] = {
+        // As parsed: /srv/ftp and /pub are options, so the share holds the other three.
+        {{"-as", "/srv/ftp", "/pub", "rwx", "0", "0"},
+         "zarnacct: \"/srv/ftp\" was read as option \"/s" + path +
+             "zarnacct: \"/pub\" was read as option \"/p" + parameter,
+         ShareFile,
+         Images(std::vector<TShareRec>{Share("rwx", "0", 0, 0)})},
+        // A password that looks like an option is no password at all.
+        {{"-au", "bob", "-secret"},
+         "zarnacct: \"-secret\" was read as option \"-s" + parameter,
+         UserFile,
+         Images(std::vector<TUserRec>{User("bob", "")})},
+        {{"-au", "bob", "--pw"},
+         "zarnacct: \"--pw\" was ignored; give parameters after \"--\"\r\n",
+         UserFile,
+         Images(std::vector<TUserRec>{User("bob", "")})},
+        {{"-au", "bob", "--", "-secret"},
+         "",
+         UserFile,
+         Images(std::vector<TUserRec>{User("bob", "-secret")})},
+        // Options that name commands need no hint, run or not.
+        {{"-au", "bob", "pw", "-du"},
+         "",
+         UserFile,
+         Images(std::vector<TUserRec>{User("bob", "pw")})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.Args));
+        std::remove(c.File.c_str());
+        const TChildResult r = Zarnacct(c.Args);
+        EXPECT_EQ(r.Err, c.Err);
+        EXPECT_EQ(r.ExitCode, 0);
+        EXPECT_EQ(FileBytes(c.File), c.After);
+    }
+}
+
+TEST_F(AddCommands, AnArgumentIsTakenWholeWithItsBlanks) {
+    EXPECT_EQ(Zarnacct({"-au", "bob", "my secret"}).ExitCode, 0);
+    EXPECT_EQ(Zarnacct({"-as", "--", "/srv/ftp/my files", "/my files", "r", "0", "0"}).ExitCode, 0);
+    EXPECT_EQ(FileBytes(UserFile), Images(std::vector<TUserRec>{User("bob", "my secre")}));
+    EXPECT_EQ(
+        FileBytes(ShareFile),
+        Images(std::vector<TShareRec>{Share("/srv/ftp/my files", "/my files", 0, 0, AccessRead)}));
 }
 
 TEST_F(AddCommands, AddMembershipNeedsAReadableGroup) {

@@ -31,15 +31,28 @@ void CheckDeletes(const std::string& command, const std::string& file,
         after[i] = Deleted(after[i]);
         return Images(after);
     };
+    const std::string notAnId = "\" is not an id\r\n";
     const struct {
         std::vector<std::string> Args;
         Bytes After;
+        std::string Err = "";
+        int ExitCode = 0;
     } cases[] = {
-        {{command, "1"}, deleting(1)},    {{command}, deleting(0)}, // the empty id is 0
-        {{command, "none"}, deleting(0)}, {{command, "$2"}, deleting(2)},
+        {{command, "1"}, deleting(1)},
+        {{command, "$2"}, deleting(2)},
+        {{command, " 1"}, deleting(1)},
         {{command, "3"}, before}, // one past the last record
-        {{command, "99"}, before},        {{command, "-1"}, before},
+        {{command, "99"}, before},
+        {{command, "-1"}, before},
         {{command, "--", "-1"}, before},
+        // A slip of the keyboard names no record, rather than record 0.
+        {{command}, before, "zarnacct: \"" + notAnId, 2},
+        {{command, ""}, before, "zarnacct: \"" + notAnId, 2},
+        {{command, "none"}, before, "zarnacct: \"none" + notAnId, 2},
+        {{command, "12O"}, before, "zarnacct: \"12O" + notAnId, 2},
+        {{command, "1e3"}, before, "zarnacct: \"1e3" + notAnId, 2},
+        {{command, "0x1"}, before, "zarnacct: \"0x1" + notAnId, 2},
+        {{command, "2147483648"}, before, "zarnacct: \"2147483648" + notAnId, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.Args));
@@ -47,8 +60,8 @@ void CheckDeletes(const std::string& command, const std::string& file,
         for (int run = 0; run < 2; ++run) { // a second run changes nothing more
             const TChildResult r = Zarnacct(c.Args);
             EXPECT_EQ(r.Out, Banner);
-            EXPECT_EQ(r.Err, "");
-            EXPECT_EQ(r.ExitCode, 0);
+            EXPECT_EQ(r.Err, c.Err);
+            EXPECT_EQ(r.ExitCode, c.ExitCode);
             EXPECT_EQ(FileBytes(file), c.After);
         }
     }
@@ -97,6 +110,8 @@ TEST_F(DeleteCommands, DeleteMembershipRemovesEveryRecordOfThePair) {
     const struct {
         std::vector<std::string> Args;
         Bytes After;
+        std::string Err = "";
+        int ExitCode = 0;
     } cases[] = {
         // Group 1 is deleted; its memberships can still go.
         {{"-dm", "1", "3"},
@@ -106,6 +121,10 @@ TEST_F(DeleteCommands, DeleteMembershipRemovesEveryRecordOfThePair) {
         {{"-dm", "1", "7"}, before},
         {{"-dm", "3", "1"}, before}, // group 3 does not exist, though the pair does
         {{"-dm", "-1", "3"}, before},
+        // Both ids must be numbers: "3x" is no user 0.
+        {{"-dm", "0", "3x"}, before, "zarnacct: \"3x\" is not an id\r\n", 2},
+        {{"-dm", "O", "3"}, before, "zarnacct: \"O\" is not an id\r\n", 2},
+        {{"-dm", "0"}, before, "zarnacct: \"\" is not an id\r\n", 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.Args));
@@ -113,7 +132,8 @@ TEST_F(DeleteCommands, DeleteMembershipRemovesEveryRecordOfThePair) {
         testing_support::WriteFileBytes(MemberFile, before);
         const TChildResult r = Zarnacct(c.Args);
         EXPECT_EQ(r.Out, Banner);
-        EXPECT_EQ(r.ExitCode, 0);
+        EXPECT_EQ(r.Err, c.Err);
+        EXPECT_EQ(r.ExitCode, c.ExitCode);
         EXPECT_EQ(FileBytes(MemberFile), c.After);
         EXPECT_EQ(FileBytes(GroupFile), groups);
     }

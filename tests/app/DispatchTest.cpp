@@ -25,8 +25,15 @@ TEST_F(Dispatch, OptionsThatNameNoCommandShowTheUsage) {
         SCOPED_TRACE(::testing::PrintToString(args));
         const TChildResult r = Zarnacct(args);
         EXPECT_EQ(r.Out, Banner + Usage);
-        EXPECT_EQ(r.Err, "");
         EXPECT_EQ(r.ExitCode, 0);
+        // Each argument taken for an option that names no command is named once.
+        std::size_t hints = 0;
+        for (const std::string& a : args) {
+            if (a == "alice" || a == "--" || a == "-lu") continue;
+            EXPECT_NE(r.Err.find("\"" + a + "\" was "), std::string::npos) << a;
+            ++hints;
+        }
+        EXPECT_EQ(std::count(r.Err.begin(), r.Err.end(), '\n'), static_cast<long>(hints));
     }
     EXPECT_TRUE(std::filesystem::is_empty(".")) << "a usage run created a file";
 }

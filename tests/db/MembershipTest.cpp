@@ -2,7 +2,6 @@
 
 #include "db/RecordScan.h"
 
-#include "db/WriteError.h"
 #include "helpers/RecordFixtures.h"
 #include "helpers/SysCallFaults.h"
 
@@ -83,10 +82,10 @@ TEST_F(Membership, ReservedBytesAreIgnoredOnReading) {
     EXPECT_TRUE(IsMember(GroupId(3), 4));
 }
 
-TEST_F(Membership, FaultsGiveFalseAndLeaveWholeRecords) {
+TEST_F(Membership, FaultsLeaveTheFileAsItWas) {
     using testing_support::TSysCall;
-    // Three blocks of records, user 1 first: removing it reads three blocks and writes three
-    // back. Fail each step in turn.
+    // Three blocks of records, user 1 first: removing it reads three blocks and writes the
+    // rest back in several writes. Fail each step in turn.
     const std::int32_t n = 2 * BlockRecords<TMemberRec> + 10;
     std::vector<TMemberRec> many;
     for (std::int32_t i = 0; i < n; ++i)
@@ -95,18 +94,17 @@ TEST_F(Membership, FaultsGiveFalseAndLeaveWholeRecords) {
         TSysCall Call;
         int Nth;
     };
-    const Case cases[] = {{TSysCall::scRead, 1},      {TSysCall::scRead, 2},
-                          {TSysCall::scRead, 3},      {TSysCall::scWrite, 1},
-                          {TSysCall::scWrite, 2},     {TSysCall::scWrite, 3},
-                          {TSysCall::scFtruncate, 1}, {TSysCall::scClose, 1}};
+    const Case cases[] = {{TSysCall::scRead, 1},     {TSysCall::scRead, 2},  {TSysCall::scRead, 3},
+                          {TSysCall::scWrite, 1},    {TSysCall::scWrite, 2}, {TSysCall::scWrite, 5},
+                          {TSysCall::scFtruncate, 1}};
     for (const auto& c : cases) {
-        WriteRecords("zarnd.mem", many);
+        WriteRecords("zarnd.mem", many, 5);
+        const Bytes before = ReadFileBytes("zarnd.mem");
         {
             testing_support::TSysCallFault fault(c.Call, c.Nth, EIO);
             EXPECT_FALSE(RemoveMember(GroupId(1), 1)) << int(c.Call) << "#" << c.Nth;
         }
-        EXPECT_EQ(ReadFileBytes("zarnd.mem").size() % 16, 0u);
-        EXPECT_TRUE(IsMember(GroupId(1), n)) << int(c.Call) << "#" << c.Nth;
+        EXPECT_EQ(ReadFileBytes("zarnd.mem"), before) << int(c.Call) << "#" << c.Nth;
     }
     // Across blocks, with every third record the pair: the rest keeps its order.
     std::vector<TMemberRec> mixed, rest;
@@ -132,9 +130,9 @@ TEST_F(Membership, FaultsGiveFalseAndLeaveWholeRecords) {
     }
     EXPECT_EQ(ReadFileBytes("zarnd.mem"), ImagesOf(three));
     {
-        // The record went out, but a close that fails may have lost it.
+        // The record is on the device before the close: its error loses nothing.
         testing_support::TSysCallFault fault(TSysCall::scClose, 1, EIO);
-        EXPECT_FALSE(AddMember(GroupId(9), 9));
+        EXPECT_TRUE(AddMember(GroupId(9), 9));
     }
-    EXPECT_EQ(LastWriteError(), EIO);
+    EXPECT_TRUE(IsMember(GroupId(9), 9));
 }

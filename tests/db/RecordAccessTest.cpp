@@ -1,7 +1,6 @@
 #include "db/RecordAccess.h"
 
 #include "db/FileNames.h"
-#include "db/WriteError.h"
 #include "helpers/RecordFixtures.h"
 #include "helpers/SysCallFaults.h"
 #include "support/RecFile.h"
@@ -186,18 +185,20 @@ TEST_F(RecordAccess, FailedWriteReportsFalseAndKeepsTheOtherRecords) {
     }
 }
 
-TEST_F(RecordAccess, FailedCloseAfterTheWriteIsAFailure) {
+TEST_F(RecordAccess, CloseAfterASyncedWriteLosesNothing) {
+    // Once the record is on the device, an error from the close changes nothing.
     ThreeUsers();
     TUserBuf b;
+    b.UserName = "new";
     b.Id = 1;
     {
         testing_support::TSysCallFault fault(testing_support::TSysCall::scClose, 1, EIO);
-        EXPECT_FALSE(WriteUser(b));
+        EXPECT_TRUE(WriteUser(b));
         EXPECT_EQ(fault.Calls(), 1);
     }
-    EXPECT_EQ(LastWriteError(), EIO);
-    EXPECT_TRUE(WriteUser(b));
-    EXPECT_EQ(LastWriteError(), 0);
+    TUserBuf back;
+    ASSERT_TRUE(ReadUser(back, 1));
+    EXPECT_EQ(back.UserName, "new");
 }
 
 TEST_F(RecordAccess, FailedReadReportsFalse) {

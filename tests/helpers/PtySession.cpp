@@ -1,5 +1,7 @@
 #include "helpers/PtySession.h"
 
+#include "support/ConsoleOutput.h"
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -39,6 +41,7 @@ void WriteAll(int fd, std::string_view data) {
         ::dup2(tty, fd);
     if (tty > 2) ::close(tty);
     const std::string result = body();
+    FlushOutput(); // the console output that the body left in the buffer
     WriteAll(pipeWrite, result);
     ::_exit(0);
 }

@@ -51,9 +51,12 @@ TEST(Params, ParsesOptionsAndPositionalParameters) {
         {{"-1x"}, "M:-1x"},
         {{"/1"}, "M:"},
         {{"--", "--"}, "M:--"},
-        // Blanks and control characters separate arguments, as on the original command line.
-        {{"-au name\tpw"}, "M:name,pw|A=u"},
-        {{" "}, "M:"},
+        // An argument is taken whole with its blanks; control characters still separate.
+        {{"-au", "my secret"}, "M:my secret|A=u"},
+        {{"-au", "name\tpw"}, "M:name,pw|A=u"},
+        {{" "}, "M: "},
+        {{"", "x", ""}, "M:,x,"},
+        {{"\t"}, "M:"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Describe(c.Args), c.Picture) << c.Picture;
@@ -67,9 +70,11 @@ TEST(Params, CutsLongArgumentsAndValues) {
     EXPECT_EQ(p.Value('n').Str(), std::string(64, 'p'));
 }
 
-TEST(Params, RecordsOptionsThatLookLikePaths) {
-    const TParams p(std::vector<const char*>{"-as", "/srv/ftp/pub", "/pub", "/x"});
-    EXPECT_EQ(p.PathLikeOptions, std::vector<std::string>{"/srv/ftp/pub"});
+TEST(Params, RecordsEveryArgumentReadAsAnOptionOrIgnored) {
+    const TParams p(std::vector<const char*>{"-as", "/srv/ftp/pub", "bob", "-secret", "--x", "-1",
+                                             "/", "--", "-y"});
+    EXPECT_EQ(p.OptionArgs, (std::vector<std::string>{"-as", "/srv/ftp/pub", "-secret"}));
+    EXPECT_EQ(p.IgnoredArgs, (std::vector<std::string>{"--x", "/"}));
 }
 
 TEST(Params, NineParametersPassATenthEndsWith99) {

@@ -1,5 +1,7 @@
 #include "util/KeyCipher.h"
 
+#include "support/ConsoleOutput.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -13,6 +15,7 @@ const std::string Warning = "**WARNING** Security weak, key should be more than 
 template <class F> std::pair<std::string, std::string> WithOutput(F f) {
     testing::internal::CaptureStdout();
     const std::string result = f();
+    FlushOutput();
     return {result, testing::internal::GetCapturedStdout()};
 }
 
@@ -68,6 +71,7 @@ TEST(KeyCipher, DecryptUndoesEncryptForRandomTextsAndKeys) {
         ASSERT_EQ(enc.Length(), t.size());
         ASSERT_EQ(DecryptText(enc, k), t) << "round " << round;
     }
+    FlushOutput();
     testing::internal::GetCapturedStdout();
 }
 

@@ -1,0 +1,71 @@
+#include "db/RecordScan.h"
+
+#include <cerrno>
+
+std::int32_t WholeRecords(std::int64_t bytes, std::size_t recSize) {
+    return static_cast<std::int32_t>(std::min(bytes, MaxBytePos) /
+                                     static_cast<std::int64_t>(recSize));
+}
+
+bool ReadBlocks(TRecFile& f, std::size_t recSize, std::int32_t records, void* block,
+                std::int32_t blockRecords, const TBlockVisit& visit) {
+    const auto size = static_cast<std::int64_t>(recSize);
+    for (std::int32_t first = 0; first < records;) {
+        const std::int32_t want = std::min(records - first, blockRecords);
+        f.Seek(static_cast<std::int32_t>(first * size));
+        if (f.Status != 0) return false;
+        std::int32_t bytes = static_cast<std::int32_t>(want * size);
+        if (!f.ReadBlock(block, bytes)) return f.Status == 0; // the end came early
+        const auto got = static_cast<std::int32_t>(bytes / size);
+        if (got > 0 && visit(got, first)) return true;
+        if (got < want) return true;
+        first += got;
+    }
+    return true;
+}
+
+bool OpenForReading(TRecFile& f, const ShortStr<255>& fileName, bool& missing) {
+    f.Init(fileName, ModeReadDenyWrite, 1, 0, NoTimeout);
+    missing = false;
+    if (f.Open()) return true;
+    missing = f.Status == ENOENT;
+    return false;
+}
+
+TDbStatus CountRecords(const ShortStr<255>& fileName, std::size_t recSize, std::int32_t& count) {
+    count = 0;
+    TRecFile f;
+    bool missing = false;
+    if (!OpenForReading(f, fileName, missing))
+        return missing ? TDbStatus{} : TDbStatus::ReadFailed(fileName, f.Status);
+    const std::int64_t bytes = f.ByteSize();
+    const int error = f.Status;
+    f.Close();
+    if (error != 0) return TDbStatus::ReadFailed(fileName, error);
+    count = WholeRecords(bytes, recSize);
+    return {};
+}
+
+TDbStatus ReadRecordAt(const ShortStr<255>& fileName, std::size_t recSize, std::int32_t id,
+                       void* rec, bool& found) {
+    found = false;
+    TRecFile f;
+    bool missing = false;
+    if (!OpenForReading(f, fileName, missing))
+        return missing ? TDbStatus{} : TDbStatus::ReadFailed(fileName, f.Status);
+    const std::int32_t records = WholeRecords(f.ByteSize(), recSize);
+    int error = f.Status;
+    if (error == 0 && id >= 0 && id < records) {
+        std::vector<char> scratch(recSize);
+        f.Seek(static_cast<std::int32_t>(static_cast<std::int64_t>(id) * recSize));
+        auto bytes = static_cast<std::int32_t>(recSize);
+        if (f.Status == 0 && f.ReadBlock(scratch.data(), bytes) &&
+            bytes == static_cast<std::int32_t>(recSize)) {
+            std::copy(scratch.begin(), scratch.end(), static_cast<char*>(rec));
+            found = true;
+        }
+        error = f.Status;
+    }
+    f.Close();
+    return error == 0 ? TDbStatus{} : TDbStatus::ReadFailed(fileName, error);
+}

@@ -1,0 +1,82 @@
+#include "db/RecordWrite.h"
+
+#include "db/FileChange.h"
+#include "db/RecordKinds.h"
+
+#include <algorithm>
+#include <cerrno>
+
+namespace {
+
+std::int64_t OffsetOf(std::int32_t id, std::size_t recSize) {
+    return static_cast<std::int64_t>(id) * static_cast<std::int64_t>(recSize);
+}
+
+// Writes Rec over record Id, or appends it when Id is the number of records. The end of a
+// file that reaches past the largest position is out of reach: no append there.
+template <class TRec> bool Place(TFileChange& c, const TRec& rec, std::int32_t id) {
+    if (id >= c.Records() && c.PastPositions()) return c.Refuse(EFBIG);
+    return c.Write(OffsetOf(id, sizeof rec), &rec, sizeof rec);
+}
+
+} // namespace
+
+template <class TRec> TDbStatus PutRecord(const TRec& rec, std::int32_t& id) {
+    using TKind = TRecordKind<TRec>;
+    TFileChange c(TKind::FileName(), sizeof(TRec));
+    if (id < 0) return TDbStatus::WriteFailed(TKind::FileName(), EINVAL);
+    if (!c.Open(true, TKind::CreateMode)) return c.Status();
+    id = std::min(id, c.Records());
+    if (!Place(c, rec, id)) return c.Status();
+    return c.Commit();
+}
+
+template <class TRec> TDbStatus PutByName(const TRec& rec, std::int32_t& id, TPlacement& how) {
+    using TKind = TRecordKind<TRec>;
+    TFileChange c(TKind::FileName(), sizeof(TRec));
+    if (!c.Open(true, TKind::CreateMode)) return c.Status();
+    std::int32_t named = -1, free = -1;
+    const bool read = c.Scan<TRec>([&](const TRec* recs, std::int32_t count, std::int32_t first) {
+        for (std::int32_t i = 0; i < count; ++i) {
+            if (TKind::Name(recs[i]) == TKind::Name(rec)) {
+                named = first + i;
+                return true; // a record of the name wins over any deleted one
+            }
+            if (free < 0 && IsDeleted(recs[i].Flags)) free = first + i;
+        }
+        return false;
+    });
+    if (!read) return c.Status();
+    how = named >= 0  ? TPlacement::plUpdated
+          : free >= 0 ? TPlacement::plReused
+                      : TPlacement::plAppended;
+    id = named >= 0 ? named : free >= 0 ? free : c.Records();
+    if (!Place(c, rec, id)) return c.Status();
+    return c.Commit();
+}
+
+template <class TRec> TDbStatus MarkDeleted(std::int32_t id, bool& found) {
+    using TKind = TRecordKind<TRec>;
+    found = false;
+    TFileChange c(TKind::FileName(), sizeof(TRec));
+    if (!c.Open(false, TKind::CreateMode)) return c.Status();
+    if (id < 0 || id >= c.Records()) return c.Commit();
+    TRec rec;
+    if (!c.ReadBytes(OffsetOf(id, sizeof rec), &rec, sizeof rec)) return c.Status();
+    found = true;
+    if (!IsDeleted(rec.Flags)) { // a deleted record would be written back unchanged
+        rec.Flags = static_cast<std::uint8_t>(rec.Flags | FlagDeleted);
+        if (!c.Write(OffsetOf(id, sizeof rec), &rec, sizeof rec)) return c.Status();
+    }
+    return c.Commit();
+}
+
+template TDbStatus PutRecord(const TUserRec&, std::int32_t&);
+template TDbStatus PutRecord(const TGroupRec&, std::int32_t&);
+template TDbStatus PutRecord(const TShareRec&, std::int32_t&);
+template TDbStatus PutRecord(const TMemberRec&, std::int32_t&);
+template TDbStatus PutByName(const TUserRec&, std::int32_t&, TPlacement&);
+template TDbStatus PutByName(const TGroupRec&, std::int32_t&, TPlacement&);
+template TDbStatus MarkDeleted<TUserRec>(std::int32_t, bool&);
+template TDbStatus MarkDeleted<TGroupRec>(std::int32_t, bool&);
+template TDbStatus MarkDeleted<TShareRec>(std::int32_t, bool&);
