@@ -3,10 +3,9 @@
 // pointers. Production code calls through Sys(); a test may swap single entries (for
 // instance to make the third write fail with ENOSPC) and put the table back afterwards.
 //
-// Every call of platform/ that enters the kernel, or that can fail with an errno, is in
-// the table. Called directly, because they cannot fail and touch no kernel state: the
-// text and pattern helpers (strerror, fnmatch, strcmp, ...), sigemptyset on a local set,
-// std::atexit (it fails only without memory and sets no errno) and std::exit.
+// Every call of platform/ that enters the kernel or can fail with an errno is in the table.
+// Direct, as they touch no kernel state and set no errno: strerror, fnmatch, the string
+// functions, sigemptyset (a local set), std::atexit (no errno) and std::exit.
 //
 // Each entry has the real call's signature; fcntl and open, which are variadic, take
 // their third argument always.
