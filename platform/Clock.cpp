@@ -1,5 +1,7 @@
 #include "platform/Clock.h"
 
+#include "platform/SysCalls.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
@@ -9,14 +11,14 @@ namespace {
 
 TDateTime RealNow() {
     timespec ts{};
-    ::clock_gettime(CLOCK_REALTIME, &ts);
+    Sys().ClockGettime(CLOCK_REALTIME, &ts);
     return LocalDateTime(ts.tv_sec, ts.tv_nsec);
 }
 
 void RealSleep(std::int32_t ms) {
     if (ms <= 0) return;
     timespec want{ms / 1000, static_cast<long>(ms % 1000) * 1'000'000L};
-    while (::nanosleep(&want, &want) != 0 && errno == EINTR) {
+    while (Sys().Nanosleep(&want, &want) != 0 && errno == EINTR) {
     }
 }
 
@@ -36,7 +38,7 @@ TDateTime LocalDateTime(std::int64_t seconds, std::int64_t nanoseconds) {
     const auto sec = static_cast<time_t>(std::clamp(seconds, Earliest, Latest));
     tm local{};
     TDateTime t;
-    if (::localtime_r(&sec, &local) == nullptr) return t;
+    if (Sys().LocaltimeR(&sec, &local) == nullptr) return t;
     t.Year = local.tm_year + 1900;
     t.Month = local.tm_mon + 1;
     t.Day = local.tm_mday;

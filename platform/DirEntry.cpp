@@ -55,28 +55,28 @@ bool FindEntry(const char* name, const TEntryFilter& admit, TEntryInfo& info) {
     if (std::strpbrk(last, "*?") == nullptr) return Admit(name, last, admit, info);
 
     const std::string dir = slash ? std::string(name, static_cast<std::size_t>(last - name)) : "";
-    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    DIR* d = Sys().Opendir(dir.empty() ? "." : dir.c_str());
     if (d == nullptr) return false;
     const std::string pattern = WildcardPattern(last);
     bool found = false;
     while (!found) {
-        const dirent* e = ::readdir(d);
+        const dirent* e = Sys().Readdir(d);
         if (e == nullptr) break;
         if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
         if (::fnmatch(pattern.c_str(), e->d_name, 0) != 0) continue;
         found = Admit(dir + e->d_name, e->d_name, admit, info);
     }
-    ::closedir(d);
+    Sys().Closedir(d);
     return found;
 }
 
 int ClearReadOnly(const char* name) {
     struct stat st {};
-    if (::lstat(name, &st) != 0) return errno;
+    if (Sys().Lstat(name, &st) != 0) return errno;
     // A link has no permissions of its own, and those of the file it points to are not
     // the link's to change.
     if (S_ISLNK(st.st_mode)) return 0;
-    return ::chmod(name, (st.st_mode & 07777) | S_IWUSR) == 0 ? 0 : errno;
+    return Sys().Chmod(name, (st.st_mode & 07777) | S_IWUSR) == 0 ? 0 : errno;
 }
 
 } // namespace platform

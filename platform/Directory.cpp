@@ -1,17 +1,17 @@
 #include "platform/Directory.h"
 
+#include "platform/SysCalls.h"
+
 #include <cerrno>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace platform {
 
 int MakeDirectory(const char* name) {
-    return ::mkdir(name, 0777) == 0 ? 0 : errno;
+    return Sys().Mkdir(name, 0777) == 0 ? 0 : errno;
 }
 
 int ChangeDirectory(const char* name) {
-    return ::chdir(name) == 0 ? 0 : errno;
+    return Sys().Chdir(name) == 0 ? 0 : errno;
 }
 
 } // namespace platform

@@ -32,15 +32,15 @@ int CopyBytes(TFileHandle from, TFileHandle to) {
 int CopyInto(TFileHandle source, std::string& temp, const char* target) {
     struct stat st {};
     if (Sys().Fstat(source, &st) != 0) return errno;
-    const int out = ::mkostemp(temp.data(), O_CLOEXEC);
+    const int out = Sys().Mkostemp(temp.data(), O_CLOEXEC);
     if (out < 0) {
         temp.clear(); // nothing to remove
         return errno;
     }
     int rc = CopyBytes(source, out);
-    if (rc == 0 && ::fchmod(out, st.st_mode & 07777) != 0) rc = errno;
+    if (rc == 0 && Sys().Fchmod(out, st.st_mode & 07777) != 0) rc = errno;
     const timespec times[2] = {st.st_atim, st.st_mtim};
-    if (rc == 0 && ::futimens(out, times) != 0) rc = errno;
+    if (rc == 0 && Sys().Futimens(out, times) != 0) rc = errno;
     const int closed = CloseFile(out);
     if (rc == 0) rc = closed;
     if (rc == 0) rc = MoveFile(temp.c_str(), target);

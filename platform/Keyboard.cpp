@@ -1,6 +1,7 @@
 #include "platform/Keyboard.h"
 
 #include "platform/KeySequences.h"
+#include "platform/SysCalls.h"
 
 #include <cerrno>
 #include <csignal>
@@ -47,16 +48,16 @@ void OnSignal(int sig) {
             // Back from a stop: key mode again, and the handlers that the stop took away.
             if (Active) {
                 InstallHandlers();
-                ::tcsetattr(KeyFd, TCSANOW, &Raw);
+                Sys().Tcsetattr(KeyFd, TCSANOW, &Raw);
             }
             const auto old = OldActions[i].sa_handler;
             if (old != SIG_DFL && old != SIG_IGN && !(OldActions[i].sa_flags & SA_SIGINFO))
                 old(sig);
         } else {
             // Put the terminal back, then let the program's own action take the signal.
-            ::tcsetattr(KeyFd, TCSANOW, &Saved);
-            ::sigaction(sig, &OldActions[i], nullptr);
-            ::raise(sig); // delivered once this handler returns
+            Sys().Tcsetattr(KeyFd, TCSANOW, &Saved);
+            Sys().Sigaction(sig, &OldActions[i], nullptr);
+            Sys().Raise(sig); // delivered once this handler returns
         }
     }
     errno = savedErrno;
@@ -67,31 +68,32 @@ void InstallHandlers() {
     act.sa_handler = OnSignal;
     sigemptyset(&act.sa_mask);
     for (std::size_t i = 0; i < std::size(Signals); ++i)
-        if (Caught[i]) ::sigaction(Signals[i], &act, nullptr);
+        if (Caught[i]) Sys().Sigaction(Signals[i], &act, nullptr);
 }
 
 void CatchSignals() {
     for (std::size_t i = 0; i < std::size(Signals); ++i) {
-        ::sigaction(Signals[i], nullptr, &OldActions[i]);
-        // A signal the program ignores cannot end it, so it needs no restoring.
-        Caught[i] = OldActions[i].sa_handler != SIG_IGN;
+        // A signal the program ignores cannot end it, so it needs no restoring; one whose
+        // action cannot be read is left alone, as nothing could put that action back.
+        Caught[i] = Sys().Sigaction(Signals[i], nullptr, &OldActions[i]) == 0 &&
+                    OldActions[i].sa_handler != SIG_IGN;
     }
     InstallHandlers();
 }
 
 void ReleaseSignals() {
     for (std::size_t i = 0; i < std::size(Signals); ++i)
-        if (Caught[i]) ::sigaction(Signals[i], &OldActions[i], nullptr);
+        if (Caught[i]) Sys().Sigaction(Signals[i], &OldActions[i], nullptr);
 }
 
 void RestoreAtExit() {
-    if (Active) ::tcsetattr(KeyFd, TCSANOW, &Saved);
+    if (Active) Sys().Tcsetattr(KeyFd, TCSANOW, &Saved);
     Active = 0;
 }
 
 void EnterKeyMode() {
-    Terminal = ::isatty(KeyFd) == 1;
-    if (!Terminal || ::tcgetattr(KeyFd, &Saved) != 0) return;
+    Terminal = Sys().Isatty(KeyFd) == 1;
+    if (!Terminal || Sys().Tcgetattr(KeyFd, &Saved) != 0) return;
     Raw = Saved;
     Raw.c_lflag &= ~tcflag_t(ICANON | ECHO | ECHONL);
     Raw.c_iflag &= ~tcflag_t(ICRNL | INLCR | IGNCR);
@@ -101,7 +103,7 @@ void EnterKeyMode() {
     // Handlers first: a signal between the two steps must still find the mode to restore.
     Active = 1;
     CatchSignals();
-    if (::tcsetattr(KeyFd, TCSANOW, &Raw) != 0) {
+    if (Sys().Tcsetattr(KeyFd, TCSANOW, &Raw) != 0) {
         Active = 0;
         ReleaseSignals();
     }
@@ -109,7 +111,7 @@ void EnterKeyMode() {
 
 void LeaveKeyMode() {
     if (!Active) return;
-    ::tcsetattr(KeyFd, TCSANOW, &Saved);
+    Sys().Tcsetattr(KeyFd, TCSANOW, &Saved);
     Active = 0;
     ReleaseSignals();
 }
@@ -122,14 +124,14 @@ TFill Fill(int timeoutMs) {
     pollfd p{KeyFd, POLLIN, 0};
     int ready;
     do {
-        ready = ::poll(&p, 1, timeoutMs);
+        ready = Sys().Poll(&p, 1, timeoutMs);
     } while (ready < 0 && errno == EINTR);
     if (ready == 0) return TFill::fTimeout;
     if (ready < 0 || (p.revents & POLLNVAL)) return TFill::fEnded;
     char buf[64];
     ssize_t n;
     do {
-        n = ::read(KeyFd, buf, Terminal ? sizeof buf : 1);
+        n = Sys().Read(KeyFd, buf, Terminal ? sizeof buf : 1);
     } while (n < 0 && errno == EINTR);
     if (n <= 0) return TFill::fEnded;
     Inbox.append(buf, static_cast<std::size_t>(n));

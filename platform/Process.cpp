@@ -1,10 +1,11 @@
 #include "platform/Process.h"
 
+#include "platform/SysCalls.h"
+
 #include <cerrno>
-#include <cstdlib>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
-#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -15,15 +16,18 @@ std::span<char* const> Args;
 
 void EnsureStdDescriptors() {
     for (int fd = 0; fd <= 2; ++fd) {
-        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        if (Sys().Fcntl(fd, F_GETFD, 0) != -1 || errno != EBADF) continue;
         // open() returns the lowest free descriptor, which is fd itself.
-        const int got = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
-        if (got >= 0 && got != fd) ::close(got);
+        const int got = Sys().Open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
+        if (got >= 0 && got != fd) Sys().Close(got);
     }
 }
 
 void IgnoreFileSizeSignal() {
-    ::signal(SIGXFSZ, SIG_IGN);
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    Sys().Sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
 void SetArguments(int argc, char** argv) {

@@ -1,5 +1,7 @@
 #include "platform/Spawn.h"
 
+#include "platform/SysCalls.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -24,12 +26,12 @@ public:
     posix_spawn_file_actions_t Actions{};
 
     TSpawnSetup() {
-        AttrOk = ::posix_spawnattr_init(&Attr) == 0;
-        ActionsOk = ::posix_spawn_file_actions_init(&Actions) == 0;
+        AttrOk = Sys().SpawnAttrInit(&Attr) == 0;
+        ActionsOk = Sys().SpawnActionsInit(&Actions) == 0;
     }
     ~TSpawnSetup() {
-        if (AttrOk) ::posix_spawnattr_destroy(&Attr);
-        if (ActionsOk) ::posix_spawn_file_actions_destroy(&Actions);
+        if (AttrOk) Sys().SpawnAttrDestroy(&Attr);
+        if (ActionsOk) Sys().SpawnActionsDestroy(&Actions);
     }
     TSpawnSetup(const TSpawnSetup&) = delete;
     TSpawnSetup& operator=(const TSpawnSetup&) = delete;
@@ -39,20 +41,20 @@ public:
         short flags = POSIX_SPAWN_SETSIGMASK;
         sigset_t none;
         sigemptyset(&none);
-        if (int rc = ::posix_spawnattr_setsigmask(&Attr, &none); rc != 0) return rc;
+        if (int rc = Sys().SpawnAttrSetSigMask(&Attr, &none); rc != 0) return rc;
         if (kind == TSpawnKind::skOwnGroup) {
             flags |= POSIX_SPAWN_SETPGROUP;
-            if (int rc = ::posix_spawnattr_setpgroup(&Attr, 0); rc != 0) return rc;
+            if (int rc = Sys().SpawnAttrSetPgroup(&Attr, 0); rc != 0) return rc;
         }
         if (kind == TSpawnKind::skDetached) {
             flags |= POSIX_SPAWN_SETSID;
             for (int fd = 0; fd <= 2; ++fd) {
-                const int rc = ::posix_spawn_file_actions_addopen(&Actions, fd, "/dev/null",
-                                                                  fd == 0 ? O_RDONLY : O_WRONLY, 0);
+                const int rc = Sys().SpawnActionsAddOpen(&Actions, fd, "/dev/null",
+                                                         fd == 0 ? O_RDONLY : O_WRONLY, 0);
                 if (rc != 0) return rc;
             }
         }
-        return ::posix_spawnattr_setflags(&Attr, flags);
+        return Sys().SpawnAttrSetFlags(&Attr, flags);
     }
 
 private:
@@ -77,7 +79,7 @@ int SpawnProgram(const std::string& program, const std::vector<std::string>& arg
     if (const int rc = setup.Configure(kind); rc != 0) return rc;
     pid_t child = 0;
     const int rc =
-        ::posix_spawn(&child, program.c_str(), &setup.Actions, &setup.Attr, argv.data(), environ);
+        Sys().Spawn(&child, program.c_str(), &setup.Actions, &setup.Attr, argv.data(), environ);
     if (rc != 0) return rc;
     pid = child;
     if (kind == TSpawnKind::skDetached) Unwaited(pid);
@@ -88,7 +90,7 @@ TWaitResult WaitChild(TProcessId pid, bool block, TChildEnd& end) {
     int status = 0;
     pid_t got;
     do {
-        got = ::waitpid(pid, &status, block ? 0 : WNOHANG);
+        got = Sys().Waitpid(pid, &status, block ? 0 : WNOHANG);
     } while (got < 0 && errno == EINTR);
     if (got < 0) return TWaitResult::wrFailed;
     if (got == 0) return TWaitResult::wrRunning;
@@ -103,7 +105,7 @@ TWaitResult WaitChild(TProcessId pid, bool block, TChildEnd& end) {
 
 int KillGroup(TProcessId pid) {
     if (pid <= 0) return ESRCH; // -0 and -(-n) would name other groups
-    return ::kill(-pid, SIGKILL) == 0 ? 0 : errno;
+    return Sys().Kill(-pid, SIGKILL) == 0 ? 0 : errno;
 }
 
 void Unwaited(TProcessId pid) {

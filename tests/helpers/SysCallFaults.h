@@ -1,22 +1,101 @@
 #pragma once
-// Makes the n-th call of one kind through the platform's system-call table fail with a
-// chosen errno, for as long as the object lives; the table is put back afterwards.
+// Makes the n-th call through the platform's system-call table fail, for as long as the
+// object lives; the table is put back afterwards. One fault is armed at a time.
+//
+// A struck call fails the way the real one does: -1 (a null pointer, 0 for isatty) with
+// errno set, or, for the posix_spawn family, the error returned. A struck close, closedir
+// or posix_spawn*_destroy still releases what it was given, as Linux does, so a test that
+// strikes it leaks nothing. A fault that does not strike changes nothing: every call goes
+// to the real one with its own arguments, and the count is one increment.
 
 #include "platform/SysCalls.h"
 
+#include <ostream>
+
 namespace testing_support {
 
-enum class TSysCall { scOpen, scRead, scWrite, scFlock, scClose, scFtruncate, scFstat };
+// One kind per entry of platform::TSysCalls, in its order, and scAny for every call.
+enum class TSysCall {
+    // Files
+    scOpen,
+    scClose,
+    scRead,
+    scWrite,
+    scLseek,
+    scFtruncate,
+    scFlock,
+    scFstat,
+    scStat,
+    scRename,
+    scUnlink,
+    scFdatasync,
+    scFcntl,
+    scLstat,
+    scChmod,
+    scFchmod,
+    scFutimens,
+    scMkostemp,
+    scRenameat2,
+    // Directories
+    scMkdir,
+    scChdir,
+    scOpendir,
+    scReaddir,
+    scClosedir,
+    // Processes
+    scSpawn,
+    scSpawnAttrInit,
+    scSpawnAttrDestroy,
+    scSpawnAttrSetFlags,
+    scSpawnAttrSetSigMask,
+    scSpawnAttrSetPgroup,
+    scSpawnActionsInit,
+    scSpawnActionsDestroy,
+    scSpawnActionsAddOpen,
+    scWaitpid,
+    scKill,
+    // Terminal
+    scIsatty,
+    scTcgetattr,
+    scTcsetattr,
+    scPoll,
+    // Time
+    scClockGettime,
+    scNanosleep,
+    scLocaltimeR,
+    // Signals
+    scSigaction,
+    scRaise,
+    // Every call through the table, whatever its kind: "the nth call of this command".
+    scAny,
+};
+
+// The C name of the call ("open", "posix_spawnattr_init", ...), or "any".
+const char* SysCallName(TSysCall call);
+// So that GoogleTest prints a kind by its name.
+void PrintTo(TSysCall call, std::ostream* out);
+
+// In place of an errno: a full disk seen part-way. A struck write of more than one byte
+// writes half its bytes (so at least one fewer than asked) and reports that count as a
+// success; the next write, on any descriptor, then fails with ENOSPC, and later writes
+// pass again. A struck write of one byte fails with ENOSPC at once; any other struck call
+// fails with EIO.
+inline constexpr int ShortWrite = -1;
 
 class TSysCallFault {
 public:
-    // The nth call (1 = the next one) of the given kind fails with error; later calls pass.
+    // The nth call (1 = the next one) of the given kind fails with error (an errno or
+    // ShortWrite); later calls pass. With nth 0 the fault never strikes and only counts.
     TSysCallFault(TSysCall call, int nth, int error);
     ~TSysCallFault();
     TSysCallFault(const TSysCallFault&) = delete;
     TSysCallFault& operator=(const TSysCallFault&) = delete;
-    // How many calls of the kind were made while the fault was armed.
+
+    // How many calls of the kind (of any kind for scAny) were made while it was armed.
     int Calls() const;
+    // Whether the nth call came, and which kind of call it was.
+    bool Struck() const;
+    TSysCall StruckCall() const; // scAny until it struck
 };
 
 } // namespace testing_support
