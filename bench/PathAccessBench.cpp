@@ -127,10 +127,10 @@ int main() {
     std::vector<double> plain, evaluation;
     std::size_t bytes = 0;
     for (int round = -1; round < Rounds; ++round) { // round -1 warms the caches
-        const double p = Milliseconds([&] {
-            bytes = ReadWhole("zarnd.sha", block) + ReadWhole("zarnd.mem", block);
-            benchmark::DoNotOptimize(bytes);
-        });
+        // The byte count is printed, which keeps the reads. (DoNotOptimize on it, whose "+m,r"
+        // operand GCC 12 may place in a register, left a wrong count in the printout.)
+        const double p = Milliseconds(
+            [&] { bytes = ReadWhole("zarnd.sha", block) + ReadWhole("zarnd.mem", block); });
         const double e =
             Milliseconds([&] { benchmark::DoNotOptimize(UserPathAccess(user, MeasuredPath)); });
         if (round < 0) continue;
