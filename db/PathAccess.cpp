@@ -1,55 +1,183 @@
 #include "db/PathAccess.h"
 
-#include "db/Membership.h"
-#include "db/RecordAccess.h"
-#include "util/CodePage.h"
+#include "db/FileNames.h"
+#include "db/RecordScan.h"
+#include "support/FileQuery.h"
+#include "support/RecFile.h"
+#include "util/NormalPath.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
 constexpr TShareAccess FullAccess = AccessRead | AccessWrite | AccessExecute;
 
-bool IsSeparator(char c) {
-    return c == '\\' || c == '/';
+// What the walk needs of a live share that applies to the path.
+struct TApplyingShare {
+    std::int32_t Id;
+    std::int32_t OwnerId;
+    TShareAccess OwnerAccess;
+    std::int32_t GroupId;
+    TShareAccess GroupAccess;
+};
+
+// Opens a database file for reading, as every reader does (others may read meanwhile).
+// False for a missing file, and for one that exists but cannot be opened (Incomplete).
+bool OpenForReading(TRecFile& f, const ShortStr<255>& name, std::uint16_t recSize,
+                    bool& incomplete) {
+    f.Init(name, ModeReadDenyWrite, recSize, 0, NoTimeout);
+    if (!FileExists(name)) return false;
+    if (f.Open()) return true;
+    incomplete = true;
+    return false;
 }
 
-bool ShareApplies(const TShareRec& share, const ShortStr<255>& upperPath) {
-    const ShortStr<255> local = UpperStr(share.LocalPath);
-    const std::string_view path = upperPath.View();
-    if (local.Empty()) return true;
-    if (!path.starts_with(local.View())) return false;
-    return path.size() == local.Length() || IsSeparator(local[local.Length() - 1]) ||
-           IsSeparator(path[local.Length()]);
+bool ShareApplies(const TShareRec& share, const TNormalPath& path, TNormalPath& scratch) {
+    if (share.LocalPath.Empty()) return true;
+    return NormalisePath(share.LocalPath.View(), scratch) && PathCovers(scratch, path);
 }
 
-// Walks the shares in id order and joins what Grant gives for each live applying one.
-template <class TGrant> TShareAccess GatherAccess(const ShortStr<255>& path, TGrant grant) {
-    const ShortStr<255> upperPath = UpperStr(path);
+// The live shares that apply to Path, in id order, from one reading of the share file.
+std::vector<TApplyingShare> ApplyingShares(const TNormalPath& path, bool& incomplete) {
+    std::vector<TApplyingShare> shares;
+    TRecFile f;
+    if (!OpenForReading(f, ShareFileName, sizeof(TShareRec), incomplete)) return shares;
+    TNormalPath local;
+    const bool whole = ScanBlocks<TShareRec>(
+        f, [&](const TShareRec* recs, std::int32_t count, std::int32_t first) {
+            for (std::int32_t k = 0; k < count; ++k) {
+                const TShareRec& s = recs[k];
+                if (IsDeleted(s.Flags) || !ShareApplies(s, path, local)) continue;
+                shares.push_back({first + k, s.OwnerId, s.OwnerAccess, s.GroupId, s.GroupAccess});
+            }
+            return false;
+        });
+    if (!whole) incomplete = true;
+    f.Close();
+    return shares;
+}
+
+// The number of whole group records: ids 0 to that number less one name a group.
+std::int32_t GroupRecordCount(bool& incomplete) {
+    TRecFile f;
+    if (!OpenForReading(f, GroupFileName, sizeof(TGroupRec), incomplete)) return 0;
+    std::int32_t n = f.FileSize();
+    if (f.Status != 0) {
+        n = 0;
+        incomplete = true;
+    }
+    f.Close();
+    return n;
+}
+
+// The ids below GroupCount of the groups that the user belongs to, sorted, each once, from
+// one scan of the membership file.
+std::vector<std::int32_t> UserGroups(std::int32_t userId, std::int32_t groupCount,
+                                     bool& incomplete) {
+    std::vector<std::int32_t> groups;
+    TRecFile f;
+    if (!OpenForReading(f, MemberFileName, sizeof(TMemberRec), incomplete)) return groups;
+    const bool whole =
+        ScanBlocks<TMemberRec>(f, [&](const TMemberRec* recs, std::int32_t count, std::int32_t) {
+            for (std::int32_t k = 0; k < count; ++k) {
+                const std::int32_t group = recs[k].GroupId;
+                if (recs[k].UserId == userId && group >= 0 && group < groupCount)
+                    groups.push_back(group);
+            }
+            return false;
+        });
+    if (!whole) incomplete = true;
+    f.Close();
+    std::sort(groups.begin(), groups.end());
+    groups.erase(std::unique(groups.begin(), groups.end()), groups.end());
+    return groups;
+}
+
+// Normalises Path and readies the trace. False when Path climbs above its root.
+bool BeginEvaluation(const ShortStr<255>& path, TNormalPath& normal, TPathTrace* trace) {
+    const bool ok = NormalisePath(path.View(), normal);
+    if (trace) {
+        *trace = TPathTrace{};
+        trace->PathClimbs = !ok;
+        if (ok) trace->Path = NormalPathText(normal);
+    }
+    return ok;
+}
+
+// The one walk behind both evaluations: the applying shares in id order, each through
+// Take, which decides whether its owner and group parts count for the principal.
+template <class TTake>
+TShareAccess Walk(const std::vector<TApplyingShare>& shares, bool incomplete, TPathTrace* trace,
+                  TTake take) {
     TShareAccess rights = 0;
-    TShareBuf share;
-    for (share.Id = 0; ReadShare(share, share.Id); ++share.Id) {
-        if (IsDeleted(share.Flags) || !ShareApplies(share, upperPath)) continue;
-        rights |= grant(share);
-        if ((rights & FullAccess) == FullAccess) break;
+    for (std::size_t k = 0; k < shares.size(); ++k) {
+        const TApplyingShare& s = shares[k];
+        TPathTraceStep step;
+        step.ShareId = s.Id;
+        step.OwnerId = s.OwnerId;
+        step.OwnerAccess = s.OwnerAccess;
+        step.GroupId = s.GroupId;
+        step.GroupAccess = s.GroupAccess;
+        take(s, step);
+        step.Granted = static_cast<TShareAccess>((step.OwnerCounted ? s.OwnerAccess : 0) |
+                                                 (step.GroupCounted ? s.GroupAccess : 0));
+        rights |= step.Granted;
+        step.Stopped = (rights & FullAccess) == FullAccess;
+        if (trace) trace->Steps.push_back(step);
+        if (step.Stopped) {
+            if (trace)
+                for (std::size_t j = k + 1; j < shares.size(); ++j)
+                    trace->Unseen.push_back(shares[j].Id);
+            break;
+        }
+    }
+    if (trace) {
+        trace->Incomplete = incomplete;
+        trace->Rights = rights;
     }
     return rights;
 }
 
 } // namespace
 
-TShareAccess UserPathAccess(const TUserBuf& user, const ShortStr<255>& path) {
-    return GatherAccess(path, [&](const TShareBuf& share) {
-        TShareAccess r = 0;
-        if (share.OwnerId == user.Id) r |= share.OwnerAccess;
-        TGroupBuf group;
-        if (ReadGroup(group, share.GroupId) && IsMember(group, user.Id)) r |= share.GroupAccess;
-        return r;
+TShareAccess UserPathAccess(const TUserBuf& user, const ShortStr<255>& path, TPathTrace* trace) {
+    TNormalPath normal;
+    bool incomplete = false;
+    std::vector<TApplyingShare> shares;
+    if (BeginEvaluation(path, normal, trace)) shares = ApplyingShares(normal, incomplete);
+    std::int32_t groupCount = 0;
+    std::vector<std::int32_t> groups;
+    if (!shares.empty()) groupCount = GroupRecordCount(incomplete);
+    const auto hasRecord = [&](std::int32_t group) { return group >= 0 && group < groupCount; };
+    // The memberships only matter when some share names a group that exists.
+    if (std::any_of(shares.begin(), shares.end(),
+                    [&](const TApplyingShare& s) { return hasRecord(s.GroupId); }))
+        groups = UserGroups(user.Id, groupCount, incomplete);
+    return Walk(shares, incomplete, trace, [&](const TApplyingShare& s, TPathTraceStep& step) {
+        step.OwnerCounted = s.OwnerId == user.Id;
+        const bool known = hasRecord(s.GroupId);
+        step.Group = known ? TGroupLookup::glRecord : TGroupLookup::glNoRecord;
+        step.Member = known && std::binary_search(groups.begin(), groups.end(), s.GroupId);
+        step.GroupCounted = step.Member;
     });
 }
 
-TShareAccess GroupPathAccess(const TGroupBuf& group, const ShortStr<255>& path) {
-    return GatherAccess(path, [&](const TShareBuf& share) {
-        return share.GroupId == group.Id ? share.GroupAccess : TShareAccess(0);
+TShareAccess GroupPathAccess(const TGroupBuf& group, const ShortStr<255>& path, TPathTrace* trace) {
+    TNormalPath normal;
+    bool incomplete = false;
+    std::vector<TApplyingShare> shares;
+    if (BeginEvaluation(path, normal, trace)) shares = ApplyingShares(normal, incomplete);
+    return Walk(shares, incomplete, trace, [&](const TApplyingShare& s, TPathTraceStep& step) {
+        step.GroupCounted = s.GroupId == group.Id;
     });
+}
+
+TShareAccess UserPathAccess(const TUserBuf& user, const ShortStr<255>& path) {
+    return UserPathAccess(user, path, nullptr);
+}
+TShareAccess GroupPathAccess(const TGroupBuf& group, const ShortStr<255>& path) {
+    return GroupPathAccess(group, path, nullptr);
 }
 
 bool UserMayR(const TUserBuf& user, const ShortStr<255>& path) {

@@ -1,19 +1,24 @@
 #include "db/PathAccess.h"
 
+#include "db/Membership.h"
 #include "helpers/RecordFixtures.h"
+#include "helpers/SysCallFaults.h"
 #include "helpers/TestFiles.h"
+#include "platform/SysCalls.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
 namespace {
 
-using testing_support::ImagesOf;
-using testing_support::ScratchTest;
-using testing_support::WriteFileBytes;
+using record_fixtures::Member;
+using record_fixtures::WriteRecords;
 
 constexpr TShareAccess R = AccessRead, W = AccessWrite, X = AccessExecute, V = AccessView,
                        N = AccessNone;
@@ -24,8 +29,6 @@ TShareRec Share(const std::string& localPath, std::int32_t ownerId, TShareAccess
     return record_fixtures::Share(localPath, "/pub", ownerId, groupId, ownerAccess, groupAccess,
                                   otherAccess);
 }
-
-using record_fixtures::Member;
 
 TUserBuf User(std::int32_t id) {
     TUserBuf u;
@@ -39,51 +42,82 @@ TGroupBuf Group(std::int32_t id) {
     return g;
 }
 
-class PathAccess : public ScratchTest {
+class PathAccess : public testing_support::ScratchTest {
 protected:
     // Groups 0..2, group 1 deleted; user 5 is a member of groups 1 and 2, user 4 of none.
     void SetUp() override {
         std::vector<TGroupRec> groups(3);
         groups[1].Flags = FlagDeleted;
-        WriteFileBytes("zarnd.grp", ImagesOf(groups));
-        WriteFileBytes("zarnd.mem", ImagesOf(std::vector{Member(5, 2), Member(5, 1)}));
+        WriteRecords("zarnd.grp", groups);
+        WriteRecords("zarnd.mem", std::vector{Member(5, 2), Member(5, 1)});
     }
-    void Shares(const std::vector<TShareRec>& shares) {
-        WriteFileBytes("zarnd.sha", ImagesOf(shares));
-    }
+    void Shares(const std::vector<TShareRec>& shares) { WriteRecords("zarnd.sha", shares); }
 };
 
 TEST_F(PathAccess, OwnerRightsAndWhichPathsAShareCovers) {
     Shares({Share("C:\\FTP", 4, R | W, 2, X | V)});
-    EXPECT_EQ(UserPathAccess(User(4), "c:\\ftp\\pub\\file"), R | W);
-    EXPECT_TRUE(UserMayR(User(4), "c:\\ftp\\pub\\file"));
-    EXPECT_TRUE(UserMayW(User(4), "c:\\ftp\\pub\\file"));
-    EXPECT_FALSE(UserMayX(User(4), "c:\\ftp\\pub\\file"));
+    EXPECT_EQ(UserPathAccess(User(4), "C:\\FTP\\pub\\file"), R | W);
+    EXPECT_TRUE(UserMayR(User(4), "C:\\FTP\\pub\\file"));
+    EXPECT_TRUE(UserMayW(User(4), "C:\\FTP\\pub\\file"));
+    EXPECT_FALSE(UserMayX(User(4), "C:\\FTP\\pub\\file"));
 
     const struct {
         std::string Path;
         bool Covered;
     } paths[] = {
-        {"C:\\FTP", true}, {"c:\\Ftp\\", true},       {"C:\\FTP/pub", true},
-        {"C:\\FT", false}, {"C:\\FTPDATA\\x", false}, {"C:\\FTP.old", false},
-        {"", false},       {"D:\\FTP\\x", false},     {"C:\\FTP\\" + std::string(240, 'a'), true},
+        {"C:\\FTP", true},
+        {"C:\\FTP\\", true},
+        {"C:\\FTP/pub", true},
+        {"C:\\\\FTP\\\\pub", true},
+        {"C:\\FTP\\.\\pub", true},
+        {"C:\\FTP\\pub\\..\\x", true},
+        {"C:\\x\\..\\FTP\\pub", true},
+        {"C:\\FTP\\" + std::string(240, 'a'), true},
+        {"C:\\FT", false},
+        {"C:\\FTPDATA\\x", false}, // a sibling whose name begins the same
+        {"C:\\FTP.old", false},
+        {"C:\\FTP\\..\\FTP.old\\secret", false},
+        {"C:\\FTP\\..", false},
+        {"C:\\FTP\\..\\..\\FTP\\x", false}, // climbs above the root on the way
+        {"c:\\ftp\\pub\\file", false},      // letters are compared as they stand
+        {"C:FTP\\x", false},                // relative to the drive, not below C:\FTP
+        {"", false},
+        {"D:\\FTP\\x", false},
     };
     for (const auto& p : paths)
         EXPECT_EQ(UserPathAccess(User(4), p.Path), p.Covered ? R | W : 0) << p.Path;
 }
 
-TEST_F(PathAccess, ShareEndingInSeparatorAndEmptyShare) {
-    Shares({Share("/srv/ftp/", 4, R, 0, 0), Share("", 4, N, 0, 0)});
-    EXPECT_EQ(UserPathAccess(User(4), "/SRV/FTP/x"), R | N);
-    EXPECT_EQ(UserPathAccess(User(4), "/srv/ftp"), N); // shorter than the share's path
-    EXPECT_EQ(UserPathAccess(User(4), "/srv/ftpx"), N);
-    EXPECT_TRUE(UserMayN(User(4), "anything at all"));
+TEST_F(PathAccess, ShareSpellingsAndEmptyShare) {
+    Shares({Share("/srv/ftp/", 4, R, 0, 0), Share("/srv//ftp//pub/.", 4, W, 0, 0),
+            Share("/srv/../../etc", 4, X, 0, 0), // climbs: applies to nothing
+            Share("", 4, N, 0, 0)});
+    const struct {
+        const char* Path;
+        TShareAccess Rights;
+    } paths[] = {
+        {"/srv/ftp/x", R | N},
+        {"/srv/ftp", R | N}, // the share's trailing separator does not count
+        {"/srv/ftp/pub/f", R | W | N},
+        {"/srv/ftpx", N},
+        {"/SRV/FTP/x", N},
+        {"/srv/ftp/../../etc/passwd", N},    // outside the share, still inside the root
+        {"/srv/ftp/../../../etc/passwd", 0}, // climbs above the root: nothing at all
+        {"/etc", N},
+        {"anything at all", N},
+    };
+    for (const auto& p : paths)
+        EXPECT_EQ(UserPathAccess(User(4), p.Path), p.Rights) << p.Path;
+    EXPECT_TRUE(UserMayN(User(4), "/srv"));
+    EXPECT_FALSE(UserMayN(User(4), "/.."));
 }
 
-TEST_F(PathAccess, NordicLettersFoldInPaths) {
-    Shares({Share("C:\\\x86R\\\x91\x9b", 4, R, 0, 0)});
-    EXPECT_EQ(UserPathAccess(User(4), "c:\\\x8fr\\\x92\x9d\\x"), R);
-    EXPECT_EQ(UserPathAccess(User(4), "c:\\\x8er\\\x92\x9d\\x"), 0); // 0x8E is no partner
+TEST_F(PathAccess, LettersAreCaseSensitive) {
+    Shares({Share("/srv/ftp/pub", 4, R, 0, 0), Share("C:\\\x86R", 4, W, 0, 0)});
+    EXPECT_EQ(UserPathAccess(User(4), "/srv/ftp/pub/a"), R);
+    EXPECT_EQ(UserPathAccess(User(4), "/srv/ftp/PUB/a"), 0);
+    EXPECT_EQ(UserPathAccess(User(4), "C:\\\x86R\\x"), W);
+    EXPECT_EQ(UserPathAccess(User(4), "C:\\\x8fR\\x"), 0); // the Nordic letters do not fold
 }
 
 TEST_F(PathAccess, OwnerMemberBothNeither) {
@@ -107,12 +141,23 @@ TEST_F(PathAccess, OwnerMemberBothNeither) {
 TEST_F(PathAccess, DeletedShareAndDeletedOrMissingGroup) {
     TShareRec deleted = Share("C:\\FTP", 4, R | W | X, 2, R);
     deleted.Flags = FlagDeleted;
-    Shares({deleted, Share("C:\\FTP", 9, 0, 1, W), Share("C:\\FTP", 9, 0, 7, X),
-            Share("C:\\FTP", 9, 0, -1, V)});
+    // Memberships of groups 3 and -1, neither of which has a record (3 lies past the end
+    // of the group file, which ends in a partial record), and duplicates of group 2.
+    WriteRecords("zarnd.grp", std::vector<TGroupRec>(3), 200);
+    WriteRecords("zarnd.mem", std::vector{Member(5, 3), Member(5, -1), Member(5, 2), Member(6, 2),
+                                          Member(5, 2), Member(6, 1)});
+    Shares({deleted, Share("C:\\FTP", 9, 0, 1, W), Share("C:\\FTP", 9, 0, 3, X),
+            Share("C:\\FTP", 9, 0, -1, V), Share("C:\\FTP", 9, 0, 2, N)});
     EXPECT_EQ(UserPathAccess(User(4), "C:\\FTP"), 0);
-    // Group 1 is deleted yet still gives its members; group 7 and -1 do not exist.
-    EXPECT_EQ(UserPathAccess(User(5), "C:\\FTP"), W);
-    EXPECT_EQ(GroupPathAccess(Group(2), "C:\\FTP"), 0);
+    EXPECT_EQ(UserPathAccess(User(5), "C:\\FTP"), N);
+    EXPECT_EQ(UserPathAccess(User(6), "C:\\FTP"), W | N);
+    EXPECT_EQ(GroupPathAccess(Group(2), "C:\\FTP"), N);
+    // The group evaluation reads no group file: an id past its end still matches.
+    EXPECT_EQ(GroupPathAccess(Group(3), "C:\\FTP"), X);
+
+    // Group 1 deleted: its members keep the share's group rights.
+    WriteRecords("zarnd.grp", std::vector{TGroupRec{}, record_fixtures::Deleted(TGroupRec{})});
+    EXPECT_EQ(UserPathAccess(User(6), "C:\\FTP"), W);
 }
 
 TEST_F(PathAccess, FullRightsEndTheWalk) {
@@ -123,10 +168,79 @@ TEST_F(PathAccess, FullRightsEndTheWalk) {
     Shares({Share("C:\\FTP\\pub", 4, V, 0, 0), Share("C:\\FTP", 4, R | W | X, 0, 0)});
     EXPECT_EQ(UserPathAccess(User(4), "C:\\FTP\\pub"), R | W | X | V);
 
-    // Rights gathered over several shares end the walk too.
-    Shares({Share("C:\\", 4, R, 0, 0), Share("C:\\FTP", 4, W | X, 0, 0),
+    // Rights gathered over several shares, owner and group, end the walk too.
+    Shares({Share("C:\\", 4, R, 0, 0), Share("C:\\FTP", 9, 0, 2, W | X),
             Share("C:\\FTP", 4, N, 0, 0)});
+    EXPECT_EQ(UserPathAccess(User(4), "C:\\FTP"), R | N);
+    EXPECT_EQ(UserPathAccess(User(5), "C:\\FTP"), W | X);
+    WriteRecords("zarnd.mem", std::vector{Member(4, 2)});
     EXPECT_EQ(UserPathAccess(User(4), "C:\\FTP"), R | W | X);
+}
+
+TEST_F(PathAccess, TraceOfTheUserEvaluation) {
+    TShareRec deleted = Share("/srv/ftp", 5, R | W | X | V | N, 2, 0);
+    deleted.Flags = FlagDeleted;
+    Shares({Share("/srv/ftp", 5, R, 9, W),         // 0: owner; group 9 has no record
+            Share("/srv/other", 5, W, 2, W),       // 1: does not apply
+            deleted,                               // 2: deleted
+            Share("/srv", 4, X, 0, N),             // 3: neither owner nor member
+            Share("/srv/ftp/pub", 4, 0, 2, W | X), // 4: member of group 2: the walk stops
+            Share("/srv/ftp", 5, V, 1, N),         // 5: never looked at
+            Share("/", 4, 0, 0, 0)});              // 6: never looked at
+    TPathTrace trace;
+    trace.Steps.resize(3); // left over from an earlier use
+    EXPECT_EQ(UserPathAccess(User(5), "/srv/./ftp//pub/x/..", &trace), R | W | X);
+    EXPECT_EQ(trace.Rights, R | W | X);
+    EXPECT_EQ(trace.Path, "/srv/ftp/pub");
+    EXPECT_FALSE(trace.PathClimbs);
+    EXPECT_FALSE(trace.Incomplete);
+    ASSERT_EQ(trace.Steps.size(), 3u);
+
+    const TPathTraceStep& owner = trace.Steps[0];
+    EXPECT_EQ(owner.ShareId, 0);
+    EXPECT_TRUE(owner.OwnerCounted);
+    EXPECT_EQ(owner.OwnerAccess, R);
+    EXPECT_EQ(owner.GroupId, 9);
+    EXPECT_EQ(owner.Group, TGroupLookup::glNoRecord);
+    EXPECT_FALSE(owner.Member);
+    EXPECT_FALSE(owner.GroupCounted);
+    EXPECT_EQ(owner.Granted, R);
+    EXPECT_FALSE(owner.Stopped);
+
+    const TPathTraceStep& neither = trace.Steps[1];
+    EXPECT_EQ(neither.ShareId, 3);
+    EXPECT_EQ(neither.OwnerId, 4);
+    EXPECT_FALSE(neither.OwnerCounted);
+    EXPECT_EQ(neither.Group, TGroupLookup::glRecord);
+    EXPECT_FALSE(neither.Member);
+    EXPECT_EQ(neither.Granted, 0);
+
+    const TPathTraceStep& member = trace.Steps[2];
+    EXPECT_EQ(member.ShareId, 4);
+    EXPECT_EQ(member.GroupId, 2);
+    EXPECT_EQ(member.GroupAccess, W | X);
+    EXPECT_TRUE(member.Member);
+    EXPECT_TRUE(member.GroupCounted);
+    EXPECT_EQ(member.Granted, W | X);
+    EXPECT_TRUE(member.Stopped);
+    EXPECT_EQ(trace.Unseen, (std::vector<std::int32_t>{5, 6}));
+
+    // Without the stop every applying share is a step and none is unseen; the answer
+    // without a trace is the same.
+    EXPECT_EQ(UserPathAccess(User(4), "/srv/ftp/pub", &trace), X);
+    EXPECT_EQ(UserPathAccess(User(4), "/srv/ftp/pub"), X);
+    std::vector<std::int32_t> ids;
+    for (const TPathTraceStep& s : trace.Steps)
+        ids.push_back(s.ShareId);
+    EXPECT_EQ(ids, (std::vector<std::int32_t>{0, 3, 4, 5, 6}));
+    EXPECT_TRUE(trace.Unseen.empty());
+    EXPECT_FALSE(std::any_of(trace.Steps.begin(), trace.Steps.end(),
+                             [](const TPathTraceStep& s) { return s.Stopped; }));
+
+    EXPECT_EQ(UserPathAccess(User(5), "/srv/../../srv/ftp", &trace), 0);
+    EXPECT_TRUE(trace.PathClimbs);
+    EXPECT_TRUE(trace.Steps.empty());
+    EXPECT_TRUE(trace.Path.empty());
 }
 
 TEST_F(PathAccess, GroupEvaluation) {
@@ -138,18 +252,119 @@ TEST_F(PathAccess, GroupEvaluation) {
     EXPECT_FALSE(GroupMayX(Group(2), "C:\\FTP\\pub\\f"));
     EXPECT_EQ(GroupPathAccess(Group(0), "C:\\FTP\\pub\\f"), X);
     EXPECT_TRUE(GroupMayX(Group(0), "C:\\FTP"));
+    EXPECT_EQ(GroupPathAccess(Group(2), "C:\\FTP\\pub\\..\\..\\OTHER"), V);
+    EXPECT_EQ(GroupPathAccess(Group(2), "C:\\FTP\\..\\..\\FTP"), 0);
     // Group 1 has a member but no share.
     EXPECT_EQ(GroupPathAccess(Group(1), "C:\\FTP"), 0);
+
+    TPathTrace trace;
+    EXPECT_EQ(GroupPathAccess(Group(0), "C:\\FTP", &trace), X);
+    ASSERT_EQ(trace.Steps.size(), 2u);
+    EXPECT_EQ(trace.Steps[0].Group, TGroupLookup::glNotRead);
+    EXPECT_FALSE(trace.Steps[0].GroupCounted);
+    EXPECT_FALSE(trace.Steps[0].OwnerCounted); // OwnerAccess plays no part
+    EXPECT_TRUE(trace.Steps[1].GroupCounted);
+    EXPECT_EQ(trace.Steps[1].Granted, X);
 }
 
 TEST_F(PathAccess, MissingFiles) {
     EXPECT_EQ(UserPathAccess(User(4), "C:\\FTP"), 0);
     EXPECT_EQ(GroupPathAccess(Group(2), "C:\\FTP"), 0);
-    Shares({Share("C:\\FTP", 4, R, 2, W)});
+    Shares({Share("C:\\FTP", 4, R, 2, W), Share("C:\\FTP", 5, X, 2, W)});
+    std::remove("zarnd.mem");
+    EXPECT_EQ(UserPathAccess(User(5), "C:\\FTP"), X);
+    WriteRecords("zarnd.mem", std::vector{Member(4, 2)});
     std::remove("zarnd.grp");
+    TPathTrace trace;
+    EXPECT_EQ(UserPathAccess(User(4), "C:\\FTP", &trace), R);
+    EXPECT_FALSE(trace.Incomplete); // a missing file is an empty one
+    EXPECT_EQ(GroupPathAccess(Group(2), "C:\\FTP"), W);
+    for (const char* name : {"zarnd.grp", "zarnd.mem"})
+        std::remove(name);
     EXPECT_EQ(UserPathAccess(User(4), "C:\\FTP"), R);
-    EXPECT_EQ(UserPathAccess(User(5), "C:\\FTP"), 0);
     EXPECT_FALSE(testing_support::Exists("zarnd.grp"));
+    EXPECT_FALSE(testing_support::Exists("zarnd.mem"));
+}
+
+TEST_F(PathAccess, ReadErrorEndsWhatAFileGives) {
+    Shares({Share("C:\\FTP", 4, R, 2, W)});
+    WriteRecords("zarnd.mem", std::vector{Member(4, 2)});
+    ASSERT_EQ(UserPathAccess(User(4), "C:\\FTP"), R | W);
+    TPathTrace trace;
+    {
+        // The share file is read first, then the membership file.
+        const testing_support::TSysCallFault fault(testing_support::TSysCall::scRead, 2, EIO);
+        EXPECT_EQ(UserPathAccess(User(4), "C:\\FTP", &trace), R);
+    }
+    EXPECT_TRUE(trace.Incomplete);
+    {
+        const testing_support::TSysCallFault fault(testing_support::TSysCall::scRead, 1, EIO);
+        EXPECT_EQ(UserPathAccess(User(4), "C:\\FTP", &trace), 0);
+    }
+    EXPECT_TRUE(trace.Incomplete);
+}
+
+// Counts the opens of each file and how many of them are open at once.
+class TOpenCounter {
+public:
+    TOpenCounter() {
+        Opens.clear();
+        Names.clear();
+        MostAtOnce = 0;
+        platform::Sys().Open = CountingOpen;
+        platform::Sys().Close = CountingClose;
+    }
+    ~TOpenCounter() { platform::Sys() = platform::RealSysCalls(); }
+    TOpenCounter(const TOpenCounter&) = delete;
+    TOpenCounter& operator=(const TOpenCounter&) = delete;
+
+    static inline std::map<std::string, int> Opens;
+    static inline std::size_t MostAtOnce = 0;
+
+private:
+    static inline std::map<int, std::string> Names; // open descriptors
+    static int CountingOpen(const char* path, int flags, mode_t mode) {
+        const int fd = platform::RealSysCalls().Open(path, flags, mode);
+        ++Opens[path];
+        if (fd >= 0) Names[fd] = path;
+        MostAtOnce = std::max(MostAtOnce, Names.size());
+        return fd;
+    }
+    static int CountingClose(int fd) {
+        Names.erase(fd);
+        return platform::RealSysCalls().Close(fd);
+    }
+};
+
+TEST_F(PathAccess, EachFileOpenedOnceAndAlone) {
+    // Enough shares and memberships for several blocks of each file.
+    std::vector<TShareRec> shares;
+    for (int k = 0; k < 300; ++k)
+        shares.push_back(Share(k % 2 ? "/srv/ftp" : "/srv/ftp/other", k % 7, V, k % 3, N));
+    Shares(shares);
+    std::vector<TMemberRec> members;
+    for (int k = 0; k < 10000; ++k)
+        members.push_back(Member(k % 50, k % 3));
+    WriteRecords("zarnd.mem", members);
+
+    const std::map<std::string, int> all{{"zarnd.sha", 1}, {"zarnd.grp", 1}, {"zarnd.mem", 1}};
+    {
+        const TOpenCounter counter;
+        EXPECT_EQ(UserPathAccess(User(5), "/srv/ftp/x"), V | N);
+        EXPECT_EQ(TOpenCounter::Opens, all);
+        EXPECT_EQ(TOpenCounter::MostAtOnce, 1u);
+    }
+    {
+        const TOpenCounter counter;
+        EXPECT_EQ(GroupPathAccess(Group(1), "/srv/ftp/x"), N);
+        EXPECT_EQ(TOpenCounter::Opens, (std::map<std::string, int>{{"zarnd.sha", 1}}));
+    }
+    {
+        // No share applies: nothing but the share file is read.
+        const TOpenCounter counter;
+        EXPECT_EQ(UserPathAccess(User(5), "/home"), 0);
+        EXPECT_EQ(TOpenCounter::Opens, (std::map<std::string, int>{{"zarnd.sha", 1}}));
+    }
 }
 
 } // namespace
