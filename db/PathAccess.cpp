@@ -1,9 +1,8 @@
 #include "db/PathAccess.h"
 
 #include "db/FileNames.h"
+#include "db/Membership.h"
 #include "db/RecordScan.h"
-#include "support/FileQuery.h"
-#include "support/RecFile.h"
 #include "util/NormalPath.h"
 
 #include <algorithm>
@@ -22,17 +21,6 @@ struct TApplyingShare {
     TShareAccess GroupAccess;
 };
 
-// Opens a database file for reading, as every reader does (others may read meanwhile).
-// False for a missing file, and for one that exists but cannot be opened (Incomplete).
-bool OpenForReading(TRecFile& f, const ShortStr<255>& name, std::uint16_t recSize,
-                    bool& incomplete) {
-    f.Init(name, ModeReadDenyWrite, recSize, 0, NoTimeout);
-    if (!FileExists(name)) return false;
-    if (f.Open()) return true;
-    incomplete = true;
-    return false;
-}
-
 bool ShareApplies(const TShareRec& share, const TNormalPath& path, TNormalPath& scratch) {
     if (share.LocalPath.Empty()) return true;
     return NormalisePath(share.LocalPath.View(), scratch) && PathCovers(scratch, path);
@@ -41,11 +29,9 @@ bool ShareApplies(const TShareRec& share, const TNormalPath& path, TNormalPath& 
 // The live shares that apply to Path, in id order, from one reading of the share file.
 std::vector<TApplyingShare> ApplyingShares(const TNormalPath& path, bool& incomplete) {
     std::vector<TApplyingShare> shares;
-    TRecFile f;
-    if (!OpenForReading(f, ShareFileName, sizeof(TShareRec), incomplete)) return shares;
     TNormalPath local;
-    const bool whole = ScanBlocks<TShareRec>(
-        f, [&](const TShareRec* recs, std::int32_t count, std::int32_t first) {
+    const TDbStatus read = ScanRecords<TShareRec>(
+        ShareFileName, [&](const TShareRec* recs, std::int32_t count, std::int32_t first) {
             for (std::int32_t k = 0; k < count; ++k) {
                 const TShareRec& s = recs[k];
                 if (IsDeleted(s.Flags) || !ShareApplies(s, path, local)) continue;
@@ -53,45 +39,8 @@ std::vector<TApplyingShare> ApplyingShares(const TNormalPath& path, bool& incomp
             }
             return false;
         });
-    if (!whole) incomplete = true;
-    f.Close();
+    if (!read.Ok()) incomplete = true;
     return shares;
-}
-
-// The number of whole group records: ids 0 to that number less one name a group.
-std::int32_t GroupRecordCount(bool& incomplete) {
-    TRecFile f;
-    if (!OpenForReading(f, GroupFileName, sizeof(TGroupRec), incomplete)) return 0;
-    std::int32_t n = f.FileSize();
-    if (f.Status != 0) {
-        n = 0;
-        incomplete = true;
-    }
-    f.Close();
-    return n;
-}
-
-// The ids below GroupCount of the groups that the user belongs to, sorted, each once, from
-// one scan of the membership file.
-std::vector<std::int32_t> UserGroups(std::int32_t userId, std::int32_t groupCount,
-                                     bool& incomplete) {
-    std::vector<std::int32_t> groups;
-    TRecFile f;
-    if (!OpenForReading(f, MemberFileName, sizeof(TMemberRec), incomplete)) return groups;
-    const bool whole =
-        ScanBlocks<TMemberRec>(f, [&](const TMemberRec* recs, std::int32_t count, std::int32_t) {
-            for (std::int32_t k = 0; k < count; ++k) {
-                const std::int32_t group = recs[k].GroupId;
-                if (recs[k].UserId == userId && group >= 0 && group < groupCount)
-                    groups.push_back(group);
-            }
-            return false;
-        });
-    if (!whole) incomplete = true;
-    f.Close();
-    std::sort(groups.begin(), groups.end());
-    groups.erase(std::unique(groups.begin(), groups.end()), groups.end());
-    return groups;
 }
 
 // Normalises Path and readies the trace. False when Path climbs above its root.
@@ -148,12 +97,13 @@ TShareAccess UserPathAccess(const TUserBuf& user, const ShortStr<255>& path, TPa
     if (BeginEvaluation(path, normal, trace)) shares = ApplyingShares(normal, incomplete);
     std::int32_t groupCount = 0;
     std::vector<std::int32_t> groups;
-    if (!shares.empty()) groupCount = GroupRecordCount(incomplete);
+    if (!shares.empty() && !CountRecords(GroupFileName, sizeof(TGroupRec), groupCount).Ok())
+        incomplete = true;
     const auto hasRecord = [&](std::int32_t group) { return group >= 0 && group < groupCount; };
     // The memberships only matter when some share names a group that exists.
     if (std::any_of(shares.begin(), shares.end(),
                     [&](const TApplyingShare& s) { return hasRecord(s.GroupId); }))
-        groups = UserGroups(user.Id, groupCount, incomplete);
+        incomplete |= !ReadGroupsOf(user.Id, groupCount, groups).Ok();
     return Walk(shares, incomplete, trace, [&](const TApplyingShare& s, TPathTraceStep& step) {
         step.OwnerCounted = s.OwnerId == user.Id;
         const bool known = hasRecord(s.GroupId);
