@@ -20,12 +20,27 @@ TDbStatus TMemberIndex::Read(std::int32_t userCount, std::int32_t groupCount) {
         std::int32_t User, Group;
     };
     std::vector<TPair> pairs;
+    // Pairs may stand many times over: past this many, the copies go, so that memory
+    // follows the distinct pairs rather than the file.
+    std::size_t compactAt = std::size_t(1) << 22;
+    const auto compact = [&] {
+        std::sort(pairs.begin(), pairs.end(), [](const TPair& a, const TPair& b) {
+            return a.User != b.User ? a.User < b.User : a.Group < b.Group;
+        });
+        pairs.erase(std::unique(pairs.begin(), pairs.end(),
+                                [](const TPair& a, const TPair& b) {
+                                    return a.User == b.User && a.Group == b.Group;
+                                }),
+                    pairs.end());
+        compactAt = std::max(compactAt, 2 * pairs.size());
+    };
     const TDbStatus status = ScanRecords<TMemberRec>(
         MemberFileName, [&](const TMemberRec* recs, std::int32_t count, std::int32_t) {
             for (std::int32_t i = 0; i < count; ++i) {
                 const std::int32_t u = recs[i].UserId, g = recs[i].GroupId;
                 if (u >= 0 && u < userCount && g >= 0 && g < groupCount) pairs.push_back({u, g});
             }
+            if (pairs.size() >= compactAt) compact();
             return false;
         });
     if (!status.Ok()) {
