@@ -23,7 +23,7 @@ ShortStr<255> Number(std::int32_t value) {
 
 // "name [id]", the form in which the listings show users and groups.
 void WriteNameWithId(std::string_view lead, const ShortStr<8>& name, std::int32_t id) {
-    WriteLineOf({lead, name.View(), " [", Number(id).View(), "]"});
+    WriteLineOf({lead, name.View(), " [", Decimal(id).View(), "]"});
 }
 
 // The name of record Id, or "?" and the id when Id names no record.
@@ -62,13 +62,24 @@ void TAccountManager::ListAllUsers() {
     WriteLine("username [id]");
     WriteLine("  in groups");
     WriteLine("-------------");
+    // Each group's line is composed once: a group stands under many users.
+    std::vector<std::string> groupLines(groups.size());
     for (std::size_t u = 0; u < users.size(); ++u) {
         if (users[u].Deleted) continue;
         const auto id = static_cast<std::int32_t>(u);
         WriteNameWithId("", users[u].Name, id);
         // Deleted groups take part: a membership in one is listed under its stored name.
-        for (const std::int32_t g : members.GroupsOf(id))
-            WriteNameWithId("  -> ", groups[static_cast<std::size_t>(g)].Name, g);
+        for (const std::int32_t g : members.GroupsOf(id)) {
+            std::string& line = groupLines[static_cast<std::size_t>(g)];
+            if (line.empty()) {
+                char composed[257];
+                line.assign(composed,
+                            ComposeLine({"  -> ", groups[static_cast<std::size_t>(g)].Name.View(),
+                                         " [", Decimal(g).View(), "]"},
+                                        composed));
+            }
+            WriteChars(line);
+        }
     }
 }
 

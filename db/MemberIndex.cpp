@@ -34,37 +34,62 @@ TDbStatus TMemberIndex::Read(std::int32_t userCount, std::int32_t groupCount) {
                     pairs.end());
         compactAt = std::max(compactAt, 2 * pairs.size());
     };
+    std::int32_t records = 0;
     const TDbStatus status = ScanRecords<TMemberRec>(
-        MemberFileName, [&](const TMemberRec* recs, std::int32_t count, std::int32_t) {
+        MemberFileName,
+        [&](const TMemberRec* recs, std::int32_t count, std::int32_t first) {
+            if (first == 0) pairs.reserve(std::min(static_cast<std::size_t>(records), compactAt));
             for (std::int32_t i = 0; i < count; ++i) {
                 const std::int32_t u = recs[i].UserId, g = recs[i].GroupId;
                 if (u >= 0 && u < userCount && g >= 0 && g < groupCount) pairs.push_back({u, g});
             }
             if (pairs.size() >= compactAt) compact();
             return false;
-        });
+        },
+        &records);
     if (!status.Ok()) {
         Start.assign(1, 0);
         return status;
     }
-    // A counting sort by user, then each user's few groups sorted and made unique.
-    std::vector<std::int32_t> next(Start.size(), 0);
-    for (const TPair& p : pairs)
-        ++next[static_cast<std::size_t>(p.User) + 1];
-    for (std::size_t u = 1; u < next.size(); ++u)
-        next[u] += next[u - 1];
-    Groups.resize(pairs.size());
-    std::vector<std::int32_t> at(next.begin(), next.end() - 1);
-    for (const TPair& p : pairs)
-        Groups[static_cast<std::size_t>(at[static_cast<std::size_t>(p.User)]++)] = p.Group;
+    // Two counting sorts, no comparisons: the users bucketed by group, then the groups dealt
+    // out to their users in group order, so each user's groups arrive ascending and a copy
+    // of a pair lands right after the first.
+    std::vector<std::int32_t> groupStart(static_cast<std::size_t>(groupCount) + 1, 0);
+    for (const TPair& p : pairs) {
+        ++groupStart[static_cast<std::size_t>(p.Group) + 1];
+        ++Start[static_cast<std::size_t>(p.User) + 1];
+    }
+    for (std::size_t g = 1; g < groupStart.size(); ++g)
+        groupStart[g] += groupStart[g - 1];
+    for (std::size_t u = 1; u < Start.size(); ++u)
+        Start[u] += Start[u - 1];
+    std::vector<std::int32_t> usersByGroup(pairs.size());
+    {
+        std::vector<std::int32_t> at(groupStart.begin(), groupStart.end() - 1);
+        for (const TPair& p : pairs)
+            usersByGroup[static_cast<std::size_t>(at[static_cast<std::size_t>(p.Group)]++)] =
+                p.User;
+    }
+    pairs = {};
+    Groups.resize(usersByGroup.size());
+    std::vector<std::int32_t> end(Start.begin(), Start.end() - 1);
+    for (std::size_t g = 0; g + 1 < groupStart.size(); ++g) {
+        for (auto k = groupStart[g]; k < groupStart[g + 1]; ++k) {
+            const auto u = static_cast<std::size_t>(usersByGroup[static_cast<std::size_t>(k)]);
+            const auto at = static_cast<std::size_t>(end[u]);
+            if (at > static_cast<std::size_t>(Start[u]) && Groups[at - 1] == std::int32_t(g))
+                continue; // the pair once more
+            Groups[at] = static_cast<std::int32_t>(g);
+            ++end[u];
+        }
+    }
+    // Close the gaps that the copies left.
     std::int32_t out = 0;
-    for (std::size_t u = 0; u + 1 < next.size(); ++u) {
-        const auto first = Groups.begin() + next[u], last = Groups.begin() + next[u + 1];
-        std::sort(first, last);
-        const auto end = std::unique(first, last);
+    for (std::size_t u = 0; u < end.size(); ++u) {
+        const std::int32_t first = Start[u];
         Start[u] = out;
-        for (auto g = first; g != end; ++g) // moves down, or stays: never past what it reads
-            Groups[static_cast<std::size_t>(out++)] = *g;
+        for (std::int32_t k = first; k < end[u]; ++k) // moves down or stays
+            Groups[static_cast<std::size_t>(out++)] = Groups[static_cast<std::size_t>(k)];
     }
     Start.back() = out;
     Groups.resize(static_cast<std::size_t>(out));

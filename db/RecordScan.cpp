@@ -1,5 +1,7 @@
 #include "db/RecordScan.h"
 
+#include "platform/File.h"
+
 #include <cerrno>
 
 std::int32_t WholeRecords(std::int64_t bytes, std::size_t recSize) {
@@ -10,16 +12,20 @@ std::int32_t WholeRecords(std::int64_t bytes, std::size_t recSize) {
 bool ReadBlocks(TRecFile& f, std::size_t recSize, std::int32_t records, void* block,
                 std::int32_t blockRecords, const TBlockVisit& visit) {
     const auto size = static_cast<std::int64_t>(recSize);
+    f.Seek(0);
+    if (f.Status != 0) return false;
+    // Straight reads from the start: the record file's own reads would ask for the size
+    // and the position before each block.
     for (std::int32_t first = 0; first < records;) {
         const std::int32_t want = std::min(records - first, blockRecords);
-        f.Seek(static_cast<std::int32_t>(first * size));
+        std::size_t got = 0;
+        f.Status = static_cast<std::uint16_t>(
+            platform::ReadFile(f.Handle, block, static_cast<std::size_t>(want * size), got));
         if (f.Status != 0) return false;
-        std::int32_t bytes = static_cast<std::int32_t>(want * size);
-        if (!f.ReadBlock(block, bytes)) return f.Status == 0; // the end came early
-        const auto got = static_cast<std::int32_t>(bytes / size);
-        if (got > 0 && visit(got, first)) return true;
-        if (got < want) return true;
-        first += got;
+        const auto whole = static_cast<std::int32_t>(static_cast<std::int64_t>(got) / size);
+        if (whole > 0 && visit(whole, first)) return true;
+        if (whole < want) return true; // the end came early
+        first += whole;
     }
     return true;
 }

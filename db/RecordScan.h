@@ -16,9 +16,9 @@
 #include <functional>
 #include <vector>
 
-// Records per block: about 256 KiB.
+// Records per block: about 64 KiB, which stays in the cache while it is read and used.
 template <class TRec>
-constexpr std::int32_t BlockRecords = std::max<std::int32_t>(1, 262144 / sizeof(TRec));
+constexpr std::int32_t BlockRecords = std::max<std::int32_t>(1, 65536 / sizeof(TRec));
 
 // The number of whole records of RecSize bytes in a file of Bytes bytes, counting only those
 // that end within the largest position.
@@ -36,18 +36,20 @@ bool ReadBlocks(TRecFile& f, std::size_t recSize, std::int32_t records, void* bl
 bool OpenForReading(TRecFile& f, const ShortStr<255>& fileName, bool& missing);
 
 // Scans FileName from record 0: Visit(recs, count, first) sees each block and returns true
-// to stop.
+// to stop. Records, when given, is set to the number of records before the first block.
 template <class TRec, class TVisit>
-TDbStatus ScanRecords(const ShortStr<255>& fileName, TVisit visit) {
+TDbStatus ScanRecords(const ShortStr<255>& fileName, TVisit visit,
+                      std::int32_t* records = nullptr) {
     TRecFile f;
     bool missing = false;
     if (!OpenForReading(f, fileName, missing))
         return missing ? TDbStatus{} : TDbStatus::ReadFailed(fileName, f.Status);
-    const std::int32_t records = WholeRecords(f.ByteSize(), sizeof(TRec));
+    const std::int32_t count = WholeRecords(f.ByteSize(), sizeof(TRec));
+    if (records != nullptr) *records = count;
     bool ok = f.Status == 0;
-    if (ok && records > 0) {
-        std::vector<TRec> block(static_cast<std::size_t>(std::min(records, BlockRecords<TRec>)));
-        ok = ReadBlocks(f, sizeof(TRec), records, block.data(),
+    if (ok && count > 0) {
+        std::vector<TRec> block(static_cast<std::size_t>(std::min(count, BlockRecords<TRec>)));
+        ok = ReadBlocks(f, sizeof(TRec), count, block.data(),
                         static_cast<std::int32_t>(block.size()),
                         [&](std::int32_t count, std::int32_t first) {
                             return visit(static_cast<const TRec*>(block.data()), count, first);

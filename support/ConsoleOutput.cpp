@@ -14,18 +14,23 @@ char Buffer[BufferSize];
 std::size_t Used = 0;
 int Error = 0;
 
+// Room for Size more bytes in the buffer (written out first when it is too full), or null
+// once a write has failed.
+char* Room(std::size_t size) {
+    if (Error != 0) return nullptr;
+    if (Used + size > BufferSize) FlushOutput();
+    return Error != 0 ? nullptr : Buffer + Used;
+}
+
 void Put(const char* data, std::size_t size) {
-    if (Error != 0) return;
-    if (Used + size > BufferSize) {
-        FlushOutput();
-        if (Error != 0) return;
-        if (size > BufferSize) { // too large to collect: straight out
-            Error = platform::WriteStdOut(data, size);
-            return;
-        }
+    if (size > BufferSize) { // too large to collect: straight out
+        if (FlushOutput() == 0) Error = platform::WriteStdOut(data, size);
+        return;
     }
-    std::memcpy(Buffer + Used, data, size);
-    Used += size;
+    if (char* at = Room(size)) {
+        std::memcpy(at, data, size);
+        Used += size;
+    }
 }
 
 } // namespace
@@ -43,14 +48,25 @@ void NewLine() {
     Put("\r\n", 2);
 }
 
-void WriteLineOf(std::initializer_list<std::string_view> pieces) {
-    std::size_t room = 255;
+std::size_t ComposeLine(std::initializer_list<std::string_view> pieces, char* out) {
+    std::size_t size = 0;
     for (std::string_view p : pieces) {
-        const std::size_t n = std::min(p.size(), room);
-        Put(p.data(), n);
-        room -= n;
+        const std::size_t n = std::min(p.size(), 255 - size);
+        std::memcpy(out + size, p.data(), n);
+        size += n;
     }
-    NewLine();
+    out[size++] = '\r';
+    out[size++] = '\n';
+    return size;
+}
+
+void WriteLineOf(std::initializer_list<std::string_view> pieces) {
+    // Composed right in the buffer: listings write one such line for every record.
+    if (char* line = Room(257)) Used += ComposeLine(pieces, line);
+}
+
+void WriteChars(std::string_view s) {
+    Put(s.data(), s.size());
 }
 
 int FlushOutput() {

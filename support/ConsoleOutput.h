@@ -17,6 +17,10 @@ void WriteLine(const ShortStr<255>& s); // S, then CR LF
 void NewLine();                         // CR LF alone
 // One line made of the pieces, cut at 255 characters like a composed ShortStr, then CR LF.
 void WriteLineOf(std::initializer_list<std::string_view> pieces);
+// The same line composed into Out (room for 257 bytes); the result is its size.
+std::size_t ComposeLine(std::initializer_list<std::string_view> pieces, char* out);
+// The characters of S exactly as they are, of any length (for instance composed lines).
+void WriteChars(std::string_view s);
 
 // Writes out what the buffer holds. 0, or the error number of the first failed write
 // (also of one that failed earlier).

@@ -1,27 +1,35 @@
 #include "support/NumberText.h"
 
+#include <charconv>
 #include <string>
 
-ShortStr<255> IntToStr(std::int32_t value, std::uint8_t width) {
-    const bool negative = value < 0;
-    std::uint32_t magnitude =
-        negative ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
-    std::string digits;
-    do {
-        digits.insert(digits.begin(), static_cast<char>('0' + magnitude % 10));
-        magnitude /= 10;
-    } while (magnitude != 0);
+TDecimal Decimal(std::int32_t value) {
+    TDecimal d;
+    d.Size = static_cast<std::uint8_t>(std::to_chars(d.Text, d.Text + sizeof d.Text, value).ptr -
+                                       d.Text);
+    return d;
+}
 
-    if (width == 254) {
-        for (std::size_t at = digits.size(); at > 3; at -= 3)
-            digits.insert(at - 3, 1, ',');
-        return negative ? "-" + digits : digits;
-    }
-    const std::string plain = negative ? "-" + digits : digits;
+ShortStr<255> IntToStr(std::int32_t value, std::uint8_t width) {
+    const TDecimal d = Decimal(value);
+    const std::string_view plain = d.View();
     if (width == 0 || width == 255) return plain;
-    if (plain.size() > width) return std::string("Err").substr(0, width);
-    const std::string zeros(width - plain.size(), '0');
-    return negative ? "-" + zeros + digits : zeros + digits;
+    const bool negative = value < 0;
+    const std::string_view digits = plain.substr(negative ? 1 : 0);
+    ShortStr<255> out;
+    if (negative) out.Append('-');
+    if (width == 254) {
+        for (std::size_t i = 0; i < digits.size(); ++i) {
+            if (i > 0 && (digits.size() - i) % 3 == 0) out.Append(',');
+            out.Append(digits[i]);
+        }
+        return out;
+    }
+    if (plain.size() > width) return std::string_view("Err").substr(0, width);
+    for (std::size_t k = plain.size(); k < width; ++k)
+        out.Append('0');
+    out.Append(digits);
+    return out;
 }
 
 bool TryStrToInt(const ShortStr<255>& s, std::int32_t& result) {

@@ -13,6 +13,15 @@
 //             zeros (-5 in width 3 is "-05").
 ShortStr<255> IntToStr(std::int32_t value, std::uint8_t width);
 
+// The plain decimal text of Value (IntToStr with width 0), held in a few bytes: for code
+// that writes a number on every line.
+struct TDecimal {
+    char Text[11];
+    std::uint8_t Size = 0;
+    std::string_view View() const { return std::string_view(Text, Size); }
+};
+TDecimal Decimal(std::int32_t value);
+
 // The value of S, or 0 when S is not a valid number: leading blanks, an optional sign,
 // then decimal digits (magnitude at most 2147483647) or "$" and at most 8 significant hex
 // digits taken as a 32-bit pattern; nothing may follow. A valid "0" and invalid text both

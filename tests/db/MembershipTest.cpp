@@ -95,7 +95,7 @@ TEST_F(Membership, FaultsLeaveTheFileAsItWas) {
         int Nth;
     };
     const Case cases[] = {{TSysCall::scRead, 1},     {TSysCall::scRead, 2},  {TSysCall::scRead, 3},
-                          {TSysCall::scWrite, 1},    {TSysCall::scWrite, 2}, {TSysCall::scWrite, 5},
+                          {TSysCall::scWrite, 1},    {TSysCall::scWrite, 2}, {TSysCall::scWrite, 3},
                           {TSysCall::scFtruncate, 1}};
     for (const auto& c : cases) {
         WriteRecords("zarnd.mem", many, 5);
