@@ -1,12 +1,13 @@
 #include "db/AccessRules.h"
 
 #include "support/FileQuery.h"
+#include "support/LineReader.h"
 #include "support/NumberText.h"
 #include "support/RecFile.h"
 #include "util/NameMatch.h"
 
+#include <algorithm>
 #include <string_view>
-#include <vector>
 
 namespace {
 
@@ -20,58 +21,68 @@ ShortStr<255> AddressText(const TConnRec& conn) {
     return text;
 }
 
-// Calls each(piece) for every non-empty piece of text between separators.
+// Calls each(piece) for every non-empty piece of text between separators, until each
+// returns false.
 template <class TEach> void ForEachPiece(std::string_view text, char separator, TEach each) {
     while (!text.empty()) {
-        const std::size_t end = text.find(separator);
+        const std::size_t end = std::min(text.find(separator), text.size());
         const std::string_view piece = text.substr(0, end);
-        if (!piece.empty()) each(piece);
-        if (end == std::string_view::npos) break;
+        if (!piece.empty() && !each(piece)) return;
+        if (end == text.size()) return;
         text.remove_prefix(end + 1);
     }
 }
 
-struct TRule {
-    bool Allow = false;
-    std::vector<std::string_view> Users, Addresses;
-    std::string_view RuleText;
-};
-
-// The rule of a section line; false for comments and every line that is not a rule. The
-// rule's texts point into the line.
-bool ParseRule(std::string_view line, TRule& rule) {
-    if (line.size() < 2 || line[1] != ':' || (line[0] != 'a' && line[0] != 'd')) return false;
-    rule.Allow = line[0] == 'a';
-    rule.Users.clear(); // clear, not replace: the lists keep their room from line to line
-    rule.Addresses.clear();
-    rule.RuleText = {};
-    ForEachPiece(line.substr(2), ';', [&](std::string_view element) {
-        if (element.size() < 2) return;
-        const std::size_t colon = element.find(':');
-        const std::string_view value =
-            colon == std::string_view::npos ? element : element.substr(colon + 1);
-        switch (element[0]) {
-        case 'u':
-            ForEachPiece(value, ',', [&](std::string_view item) { rule.Users.push_back(item); });
-            break;
-        case 'i':
-            ForEachPiece(value, ',',
-                         [&](std::string_view item) { rule.Addresses.push_back(item); });
-            break;
-        case 'w':
-            rule.RuleText = value;
-            break;
-        default:
-            break; // g, t, n and unknown kinds have no effect
-        }
-    });
-    return true;
+// Calls each(element) for every element of a rule's text that counts: two characters at
+// least. Its kind is its first character.
+template <class TEach> void ForEachElement(std::string_view rule, TEach each) {
+    ForEachPiece(rule, ';',
+                 [&](std::string_view element) { return element.size() < 2 || each(element); });
 }
 
-bool AnyMatches(const std::vector<std::string_view>& patterns, const ShortStr<255>& text) {
-    for (const std::string_view p : patterns)
-        if (WildcardMatch(text, p)) return true;
-    return false;
+// The text after the element's first ":", or the whole element without one. Only the
+// elements that take effect need it, so it is not worked out for the others.
+std::string_view ValueOf(std::string_view element) {
+    const std::size_t colon = element.find(':');
+    return colon == std::string_view::npos ? element : element.substr(colon + 1);
+}
+
+bool AnyItemMatches(std::string_view list, std::string_view text) {
+    bool found = false;
+    ForEachPiece(list, ',', [&](std::string_view pattern) {
+        found = WholeWildcardMatch(text, pattern);
+        return !found; // the items after a match are not looked at
+    });
+    return found;
+}
+
+// Whether one of the rule's u items matches the user name.
+bool RuleApplies(std::string_view rule, std::string_view user) {
+    bool applies = false;
+    ForEachElement(rule, [&](std::string_view element) {
+        applies = element[0] == 'u' && AnyItemMatches(ValueOf(element), user);
+        return !applies;
+    });
+    return applies;
+}
+
+// A rule that applies: RuleText gets its last w text (empty without one), and each of its
+// i items that matches the address decides, the last one winning.
+void ApplyRule(std::string_view rule, bool allow, std::string_view address, TConnRec& conn,
+               bool& denied) {
+    std::string_view ruleText;
+    ForEachElement(rule, [&](std::string_view element) {
+        if (element[0] == 'w') {
+            ruleText = ValueOf(element);
+        } else if (element[0] == 'i') {
+            ForEachPiece(ValueOf(element), ',', [&](std::string_view pattern) {
+                if (WholeWildcardMatch(address, pattern)) denied = !allow;
+                return true;
+            });
+        }
+        return true; // g, t, n and unknown kinds have no effect
+    });
+    conn.RuleText = ruleText;
 }
 
 } // namespace
@@ -82,18 +93,20 @@ std::uint8_t CheckAccessRules(TConnRec& conn) {
     f.Init(ConfigFileName, ModeReadDenyWrite, 1, 0, NoTimeout);
     if (!FileExists(ConfigFileName) || !f.Open()) return 0;
 
-    ShortStr<255> line;
+    // A read error ends the file for us just as its end does.
+    TLineReader reader(f);
+    std::string_view line;
     bool inSection = false;
-    while (!inSection && f.ReadLine(line))
+    while (!inSection && reader.ReadLine(line) == TLineRead::lrLine)
         inSection = line == SectionLine;
 
     bool denied = false;
-    TRule rule;
-    while (inSection && f.ReadLine(line) && (line.Empty() || line[0] != '[')) {
-        if (!ParseRule(line, rule) || !AnyMatches(rule.Users, conn.ConnUserName)) continue;
-        conn.RuleText = rule.RuleText;
-        for (const std::string_view a : rule.Addresses)
-            if (WildcardMatch(address, a)) denied = !rule.Allow;
+    while (inSection && reader.ReadLine(line) == TLineRead::lrLine &&
+           (line.empty() || line[0] != '[')) {
+        if (line.size() < 2 || line[1] != ':' || (line[0] != 'a' && line[0] != 'd')) continue;
+        const std::string_view rule = line.substr(2);
+        if (RuleApplies(rule, conn.ConnUserName))
+            ApplyRule(rule, line[0] == 'a', address, conn, denied);
     }
     f.Close();
     return denied ? AddrDenied : 0;

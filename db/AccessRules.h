@@ -15,7 +15,9 @@
 //                  ("192.168.1.20");
 //   w:text         the text (commas included) a rule that applies hands to RuleText;
 //   g: t: n:       accepted and ignored.
-// Patterns are WildcardMatch patterns (case-sensitive, "*" alone matches everything).
+// A pattern must match the whole name or address (WholeWildcardMatch): "*" is any run of
+// characters, "?" exactly one, case counts; so "u:bobby" is not a rule for "bobb", nor
+// "i:192.168.1.20" one for 192.168.1.2, and "*" matches every name, the empty one too.
 // Empty elements and items are skipped, elements of one character are ignored, and
 // blanks are never trimmed: "u: bob" names the user " bob". An element without ":" is its
 // whole text, kind letter included. Several u or i elements add up; a later w replaces an

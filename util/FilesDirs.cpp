@@ -86,8 +86,10 @@ bool ChangeCurrentDir(const ShortStr<255>& path) {
 bool MakePath(const ShortStr<255>& path) {
     const std::string whole = OsName(path);
     std::string_view rest = whole;
+    // The one drive's current directory is ours, so "C:a" is as relative as "a".
     if (HasDrivePrefix(rest)) rest.remove_prefix(2);
-    std::string built;
+    const bool fromRoot = !rest.empty() && (rest[0] == '/' || rest[0] == '\\');
+    std::string built = fromRoot ? "" : ".";
     while (!rest.empty()) {
         const std::size_t sep = rest.find_first_of("/\\");
         const std::string_view part = rest.substr(0, sep);

@@ -32,9 +32,11 @@ bool EnsureFile(const ShortStr<255>& name);
 bool MakeDir(const ShortStr<255>& path);
 bool ChangeCurrentDir(const ShortStr<255>& path);
 // Creates every missing directory of Path, component by component; components are
-// separated by "/" or "\", and a drive prefix ("C:") names the root. The path is always
-// taken from the root, "a/b" as "/a/b"; empty components add nothing. False when a
-// directory cannot be created (for instance because a file is in the way).
+// separated by "/" or "\". A path that starts with a separator is taken from the root, any
+// other from the current directory: "a/b" makes "./a/b", "/a/b" makes "/a/b". A drive
+// prefix ("C:") changes neither ("C:\a" is "/a", "C:a" is "./a"); empty components add
+// nothing. False when a directory cannot be created (for instance because a file is in the
+// way).
 bool MakePath(const ShortStr<255>& path);
 // True when a directory (a hidden one too) or a file of that name exists; otherwise
 // MakePath.

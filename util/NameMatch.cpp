@@ -97,3 +97,28 @@ bool WildcardMatch(const ShortStr<255>& name, const ShortStr<255>& pattern) {
     }
     return p == n;
 }
+
+bool WholeWildcardMatch(std::string_view name, std::string_view pattern) {
+    // Only the last star matters when a later literal fails: the text it may still grow
+    // over covers every choice an earlier star could make, so one resume point suffices.
+    constexpr std::size_t None = std::string_view::npos;
+    std::size_t n = 0, p = 0;
+    std::size_t starAt = None, resumeName = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && pattern[p] == '*') {
+            starAt = p++;
+            resumeName = n;
+        } else if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == name[n])) {
+            ++p;
+            ++n;
+        } else if (starAt != None) {
+            p = starAt + 1; // the star takes one more character and the rest tries again
+            n = ++resumeName;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*')
+        ++p;
+    return p == pattern.size();
+}

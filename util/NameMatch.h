@@ -4,6 +4,8 @@
 
 #include "support/ShortStr.h"
 
+#include <string_view>
+
 // Pattern first, name second. The mode letter chooses the comparison; an upper-case mode
 // ignores case through UpperStr (code page 865, so the Nordic letters fold too), a
 // lower-case one respects it:
@@ -31,3 +33,11 @@ bool MatchName(const ShortStr<255>& pattern, const ShortStr<255>& name, char mod
 //   - when the name runs out, exactly one pattern character left at that point (a pending
 //     star or a literal) is dropped: "ab" matches "abc" and "a*", but not "abcd".
 bool WildcardMatch(const ShortStr<255>& name, const ShortStr<255>& pattern);
+
+// Name first, pattern second; always case-sensitive. The whole pattern must be used up on
+// the whole name: "*" stands for any run of characters (the empty one too) and "?" for
+// exactly one; every other character stands for itself. So "bobby" does not match "bobb",
+// "192.168.1.20" does not match "192.168.1.2", and "*" (or "**") matches the empty name.
+// A star that took too much gives characters back, so "abab" matches "*b". The cost is at
+// most name length times pattern length steps, never exponential in the stars.
+bool WholeWildcardMatch(std::string_view name, std::string_view pattern);

@@ -81,6 +81,23 @@ TEST_F(AccessRules, RuleTextOfTheLastApplyingLine) {
     });
 }
 
+TEST_F(AccessRules, PatternsMatchWholeNamesAndAddresses) {
+    const std::string bobby = "[accessrules]\nd:u:bobby;i:*;w:bobby's\n";
+    const std::string host = "[accessrules]\nd:u:*;i:192.168.1.20;w:host\n";
+    Check({
+        {bobby, Conn("bobby", 1, 2, 3, 4), AddrDenied, "bobby's"},
+        {bobby, Conn("bobb", 1, 2, 3, 4), 0, "before"},
+        {bobby, Conn("bobbyx", 1, 2, 3, 4), 0, "before"},
+        {host, BobLan, AddrDenied, "host"},
+        {host, Conn("bob", 192, 168, 1, 2), 0, "host"},
+        {host, Conn("bob", 192, 168, 1, 200), 0, "host"},
+        {"[accessrules]\nd:u:*b;i:*.20\n", BobLan, AddrDenied, ""},
+        {"[accessrules]\nd:u:b*;i:192.168.1.?\n", BobLan, 0, ""},
+        {"[accessrules]\nd:u:*;i:*\n", Conn("", 1, 2, 3, 4), AddrDenied, ""},
+        {"[accessrules]\nd:u:?*;i:*\n", Conn("", 1, 2, 3, 4), 0, "before"},
+    });
+}
+
 TEST_F(AccessRules, IgnoredLines) {
     Check({
         {"[accessrules]\nd:i:10.*\n", Bob10, 0, "before"},  // no u element
@@ -158,17 +175,24 @@ TEST_F(AccessRules, MissingFile) {
 }
 
 TEST_F(AccessRules, ReadErrorEndsTheSection) {
-    // Lines of 254 characters (filled out with empty elements) and a long tail make every
-    // line one full read: read 1 finds the section, read 2 the deny line, read 3 fails.
-    auto line = [](std::string rule) { return rule + std::string(254 - rule.size(), ';') + "\n"; };
-    WriteFileText("zarnd.cfg", "[accessrules]\n" + line("d:u:*;i:*;w:one") +
-                                   line("a:u:*;i:*;w:two") + "#" + std::string(600, '-'));
+    // The allow line starts 8 bytes before the end of the first 64 KiB block; when the
+    // second block cannot be read, its first 8 bytes must not count as a line.
+    std::string config = "[accessrules]\nd:u:*;i:*;w:one\n";
+    const std::size_t allowAt = 65536 - 8;
+    while (config.size() < allowAt) {
+        const std::size_t room = allowAt - config.size();
+        const std::size_t dashes = room >= 102 ? 99 : room - 2;
+        config += "#" + std::string(dashes, '-') + "\n";
+    }
+    ASSERT_EQ(config.size(), allowAt);
+    config += "a:u:*;i:*;w:two\n";
+    WriteFileText("zarnd.cfg", config);
     TConnRec conn = Bob10;
     {
-        testing_support::TSysCallFault fault(testing_support::TSysCall::scRead, 3, EIO);
+        testing_support::TSysCallFault fault(testing_support::TSysCall::scRead, 2, EIO);
         EXPECT_EQ(CheckAccessRules(conn), AddrDenied);
         EXPECT_EQ(conn.RuleText, "one");
-        EXPECT_EQ(fault.Calls(), 3);
+        EXPECT_EQ(fault.Calls(), 2);
     }
     EXPECT_EQ(CheckAccessRules(conn), 0);
     EXPECT_EQ(conn.RuleText, "two");

@@ -118,9 +118,6 @@ TEST_F(FilesDirsTest, MakePathBuildsEveryMissingLevel) {
     EXPECT_TRUE(std::filesystem::is_directory("w/x/y"));
     EXPECT_TRUE(MakePath("C:" + Abs(Scratch, "\\drive")));
     EXPECT_TRUE(std::filesystem::is_directory("drive"));
-    // Without a leading separator the path still starts at the root.
-    EXPECT_TRUE(MakePath(Abs(Scratch, "/rel/dir").substr(1)));
-    EXPECT_TRUE(std::filesystem::is_directory("rel/dir"));
     std::filesystem::create_directory(".hidden");
     EXPECT_TRUE(MakePath(Abs(Scratch, "/.hidden/in")));
     EXPECT_TRUE(std::filesystem::is_directory(".hidden/in"));
@@ -130,6 +127,32 @@ TEST_F(FilesDirsTest, MakePathBuildsEveryMissingLevel) {
     EXPECT_FALSE(MakePath(Abs(Scratch, "/a/file/sub")));
     EXPECT_FALSE(Exists("a/file/sub"));
     EXPECT_EQ(ReadFileText("a/file"), "x");
+}
+
+TEST_F(FilesDirsTest, MakePathOfARelativePathStartsHere) {
+    ASSERT_TRUE(MakeDir("here"));
+    ASSERT_TRUE(ChangeCurrentDir("here"));
+    const auto here = Scratch.Path() / "here";
+    const struct {
+        const char* Path;
+        const char* Made;
+    } cases[] = {
+        {"a/b", "a/b"},     {"c\\d/e", "c/d/e"}, {"C:f\\g", "f/g"},
+        {"./h//i/", "h/i"}, {"a/b/j", "a/b/j"},  {"..\\k", "../k"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Path);
+        EXPECT_TRUE(MakePath(c.Path));
+        EXPECT_TRUE(std::filesystem::is_directory(here / c.Made));
+    }
+    // From the root, whatever the current directory.
+    EXPECT_TRUE(MakePath("C:" + Abs(Scratch, "\\abs\\x")));
+    EXPECT_TRUE(std::filesystem::is_directory(Scratch.Path() / "abs/x"));
+    EXPECT_FALSE(std::filesystem::exists(here / "abs"));
+
+    WriteFileText("file", "x");
+    EXPECT_FALSE(MakePath("file/sub"));
+    EXPECT_EQ(ReadFileText("file"), "x");
 }
 
 TEST_F(FilesDirsTest, EnsureDirAndChangeCurrentDir) {

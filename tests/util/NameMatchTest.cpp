@@ -65,6 +65,92 @@ TEST(WildcardMatch, LongTextsAndEveryByte) {
     EXPECT_TRUE(WildcardMatch(std::string(254, 'a') + "b", "*b"));
 }
 
+TEST(WholeWildcardMatch, TheWholePatternOnTheWholeName) {
+    std::string spread; // "*a*a...*a*b": every star could end anywhere
+    for (int k = 0; k < 60; ++k)
+        spread += "*a";
+    spread += "*b";
+    const std::string a255(255, 'a');
+    const struct {
+        std::string Name, Pattern;
+        bool Match;
+    } cases[] = {
+        {"bobby", "bobby", true},
+        {"bobb", "bobby", false},
+        {"bobby", "bobb", false},
+        {"192.168.1.2", "192.168.1.20", false},
+        {"192.168.1.20", "192.168.1.2", false},
+        {"192.168.1.20", "192.168.*", true},
+        {"192.168.1.20", "10.*", false},
+        {"100.1.1.1", "10.*", false},
+        {"", "*", true},
+        {"", "**", true},
+        {"", "", true},
+        {"", "?", false},
+        {"a", "", false},
+        {"a", "?", true},
+        {"ab", "?", false},
+        {"ab", "a?", true},
+        {"a", "a?", false},
+        {"Bob", "bob", false},
+        {"bob", "BOB", false},
+        {"bob", "*ob", true},
+        {"bob", "bo*", true},
+        {"bob", "*o*", true},
+        {"bob", "*x*", false},
+        {"abab", "*b", true}, // a star gives back what it took too early
+        {"abab", "*a", false},
+        {"aXbXc", "a*b*c", true},
+        {"aXbXcX", "a*b*c", false},
+        {"a*c", "a*c", true},
+        {"abc", "abc*", true},
+        {"ab", "abc", false},
+        {a255, spread, false},
+        {a255 + "b", spread, true},
+        {a255, "*" + std::string(254, 'a') + "*", true},
+        {a255, std::string(256, '?'), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WholeWildcardMatch(c.Name, c.Pattern), c.Match)
+            << "name '" << c.Name.substr(0, 20) << "' pattern '" << c.Pattern.substr(0, 20) << "'";
+}
+
+// Whether Pattern matches Name, by the table of every pattern prefix against every name
+// prefix: quadratic, but plainly right.
+bool TableMatch(const std::string& name, const std::string& pattern) {
+    std::vector<std::vector<bool>> m(pattern.size() + 1, std::vector<bool>(name.size() + 1));
+    m[0][0] = true;
+    for (std::size_t p = 1; p <= pattern.size(); ++p)
+        for (std::size_t n = 0; n <= name.size(); ++n) {
+            const char c = pattern[p - 1];
+            if (c == '*')
+                m[p][n] = m[p - 1][n] || (n > 0 && m[p][n - 1]);
+            else
+                m[p][n] = n > 0 && m[p - 1][n - 1] && (c == '?' || c == name[n - 1]);
+        }
+    return m[pattern.size()][name.size()];
+}
+
+TEST(WholeWildcardMatch, AgreesWithTheFullTable) {
+    std::mt19937 random(20);
+    auto text = [&](const char* letters, std::size_t count) {
+        std::string s(random() % 9, ' ');
+        for (char& c : s)
+            c = letters[random() % count];
+        return s;
+    };
+    int matches = 0;
+    for (int round = 0; round < 5000; ++round) {
+        const std::string name = text("ab", 2), pattern = text("ab*?", 4);
+        const bool expected = TableMatch(name, pattern);
+        ASSERT_EQ(WholeWildcardMatch(name, pattern), expected)
+            << "name '" << name << "' pattern '" << pattern << "'";
+        matches += expected;
+    }
+    EXPECT_GT(matches, 500); // both answers in quantity
+    EXPECT_LT(matches, 4500);
+}
+
 // MatchName's wildcard modes as a direct enumeration of every choice of star runs: the
 // stars are taken out, each gets a run of question marks from 0 to the limit, and the
 // expanded pattern is compared position by position. Exponential in the stars; only for
