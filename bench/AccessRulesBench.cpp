@@ -3,6 +3,7 @@
 // memory in 64 KiB blocks. The machine is shared, so only the ratio of the two, measured
 // in the same run, means much; it is printed at the end.
 
+#include "BenchDir.h"
 #include "db/AccessRules.h"
 #include "support/LineReader.h"
 #include "support/RecFile.h"
@@ -24,12 +25,7 @@ namespace {
 // `rules` rule lines of mixed kinds, none of which applies to the user measured.
 class TConfigDir {
 public:
-    explicit TConfigDir(int rules) {
-        Previous = std::filesystem::current_path();
-        Dir = std::filesystem::temp_directory_path() /
-              ("zarn-bench-rules-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(Dir);
-        std::filesystem::current_path(Dir);
+    explicit TConfigDir(int rules) : Scratch("rules") {
         std::ofstream cfg("zarnd.cfg", std::ios::binary | std::ios::trunc);
         cfg << "[server]\r\nport=21\r\n\r\n[accessrules]\r\n# generated\r\n";
         for (int k = 0; k < rules; ++k) {
@@ -43,16 +39,9 @@ public:
         }
         cfg << "[other]\r\nd:u:*;i:*\r\n";
     }
-    ~TConfigDir() {
-        std::error_code ec;
-        std::filesystem::current_path(Previous, ec);
-        std::filesystem::remove_all(Dir, ec);
-    }
-    TConfigDir(const TConfigDir&) = delete;
-    TConfigDir& operator=(const TConfigDir&) = delete;
 
 private:
-    std::filesystem::path Dir, Previous;
+    TBenchDir Scratch;
 };
 
 void CheckRules(benchmark::State& state) {

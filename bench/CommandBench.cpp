@@ -10,6 +10,7 @@
 //
 //   CommandBench [rounds]            (default 15)
 
+#include "BenchDir.h"
 #include "db/Records.h"
 
 #include <algorithm>
@@ -34,20 +35,12 @@ extern char** environ;
 
 namespace {
 
-namespace fs = std::filesystem;
-
 struct TSize {
     int Users, Groups, Members, Shares;
 };
 
 constexpr TSize Small{10000, 1000, 100000, 1000};
 constexpr TSize Large{100000, 10000, 1000000, 10000};
-
-template <class T> void WriteRecs(const std::string& name, const std::vector<T>& recs) {
-    std::ofstream out(name, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(recs.data()),
-              static_cast<std::streamsize>(recs.size() * sizeof(T)));
-}
 
 // Users u0.., groups g0.., random memberships and shares; every 50th group deleted, and
 // every 50th user unless the changes are measured (an add would take over a deleted id).
@@ -79,10 +72,10 @@ void BuildDatabase(const TSize& size, bool deletedUsers) {
         shares[i].OwnerAccess = 0x1F;
         shares[i].GroupAccess = 0x05;
     }
-    WriteRecs("zarnd.usr", users);
-    WriteRecs("zarnd.grp", groups);
-    WriteRecs("zarnd.mem", members);
-    WriteRecs("zarnd.sha", shares);
+    WriteRecordFile("zarnd.usr", users);
+    WriteRecordFile("zarnd.grp", groups);
+    WriteRecordFile("zarnd.mem", members);
+    WriteRecordFile("zarnd.sha", shares);
 }
 
 struct TRun {
@@ -266,7 +259,7 @@ std::vector<TCase> ChangeCases(const TSize& size) {
              pair.UserId = std::stoi(user);
              pair.GroupId = 3;
              if (!recs.empty()) recs[recs.size() / 2] = pair;
-             WriteRecs("zarnd.mem", recs);
+             WriteRecordFile("zarnd.mem", recs);
          }},
     };
 }
@@ -299,9 +292,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     const int rounds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 15;
-    const fs::path dir = fs::temp_directory_path() / ("zarn-bench-" + std::to_string(getpid()));
-    fs::create_directories(dir);
-    fs::current_path(dir);
+    const TBenchDir scratch("commands");
 
     std::printf("database: %d users, %d groups, %d memberships, %d shares; %d rounds, medians\n",
                 Small.Users, Small.Groups, Small.Members, Small.Shares, rounds);
@@ -366,7 +357,5 @@ int main(int argc, char** argv) {
         }
         std::printf("\n");
     }
-    fs::current_path(fs::temp_directory_path());
-    fs::remove_all(dir);
     return 0;
 }

@@ -3,6 +3,7 @@
 // every group it belongs to), which costs one group read and one membership scan per
 // user and group.
 
+#include "BenchDir.h"
 #include "app/AccountManager.h"
 #include "db/FileNames.h"
 #include "db/Membership.h"
@@ -25,12 +26,7 @@ namespace {
 // three groups.
 class TDatabaseDir {
 public:
-    TDatabaseDir(int users, int groups) {
-        Previous = std::filesystem::current_path();
-        Dir = std::filesystem::temp_directory_path() / "zarn-bench-db";
-        std::filesystem::remove_all(Dir);
-        std::filesystem::create_directories(Dir);
-        std::filesystem::current_path(Dir);
+    TDatabaseDir(int users, int groups) : Scratch("db") {
         std::vector<TUserRec> u(static_cast<std::size_t>(users));
         for (int i = 0; i < users; ++i)
             u[i].UserName = "u" + std::to_string(i);
@@ -45,23 +41,13 @@ public:
                 r.GroupId = (i + k * 7) % groups;
                 m.push_back(r);
             }
-        Write("zarnd.usr", u);
-        Write("zarnd.grp", g);
-        Write("zarnd.mem", m);
-    }
-    ~TDatabaseDir() {
-        std::error_code ec;
-        std::filesystem::current_path(Previous, ec);
-        std::filesystem::remove_all(Dir, ec);
+        WriteRecordFile("zarnd.usr", u);
+        WriteRecordFile("zarnd.grp", g);
+        WriteRecordFile("zarnd.mem", m);
     }
 
 private:
-    template <class T> static void Write(const char* name, const std::vector<T>& recs) {
-        std::ofstream out(name, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(recs.data()),
-                  static_cast<std::streamsize>(recs.size() * sizeof(T)));
-    }
-    std::filesystem::path Dir, Previous;
+    TBenchDir Scratch;
 };
 
 void FindLastUser(benchmark::State& state) {

@@ -3,6 +3,7 @@
 // turns, so that a shared machine's drift hits both alike; the medians are printed with
 // their ratio.
 
+#include "BenchDir.h"
 #include "db/PathAccess.h"
 
 #include <benchmark/benchmark.h>
@@ -29,13 +30,7 @@ const char* const MeasuredPath = "/srv/ftp/pub/dir5/file";
 // A scratch directory holding the database files; the current directory while it lives.
 class TDatabaseDir {
 public:
-    TDatabaseDir() {
-        Previous = std::filesystem::current_path();
-        Dir = std::filesystem::temp_directory_path() /
-              ("zarn-bench-path-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(Dir);
-        std::filesystem::create_directories(Dir);
-        std::filesystem::current_path(Dir);
+    TDatabaseDir() : Scratch("path") {
 
         // A mix of spellings, most of which apply to the measured path. The rights never
         // add up to r, w and x, so every share is looked at.
@@ -69,28 +64,16 @@ public:
             members[static_cast<std::size_t>(k)].UserId = k % UserCount;
             members[static_cast<std::size_t>(k)].GroupId = (k + k / UserCount) % GroupCount;
         }
-        Write("zarnd.sha", shares);
-        Write("zarnd.grp", groups);
-        Write("zarnd.mem", members);
+        WriteRecordFile("zarnd.sha", shares);
+        WriteRecordFile("zarnd.grp", groups);
+        WriteRecordFile("zarnd.mem", members);
     }
-    ~TDatabaseDir() {
-        std::error_code ec;
-        std::filesystem::current_path(Previous, ec);
-        std::filesystem::remove_all(Dir, ec);
-    }
-    TDatabaseDir(const TDatabaseDir&) = delete;
-    TDatabaseDir& operator=(const TDatabaseDir&) = delete;
 
 private:
-    template <class T> static void Write(const char* name, const std::vector<T>& recs) {
-        std::ofstream out(name, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(recs.data()),
-                  static_cast<std::streamsize>(recs.size() * sizeof(T)));
-    }
-    std::filesystem::path Dir, Previous;
+    TBenchDir Scratch;
 };
 
-// The bytes of the file, read whole in blocks of 128 KiB, as cat does.
+// The bytes of the file, read whole in blocks of 64 KiB (the size the database reads in).
 std::size_t ReadWhole(const char* name, std::vector<char>& block) {
     const int fd = ::open(name, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return 0;
@@ -117,7 +100,7 @@ template <class TWork> double Milliseconds(TWork work) {
 
 int main() {
     const TDatabaseDir dir;
-    std::vector<char> block(128 * 1024);
+    std::vector<char> block(64 * 1024);
     TUserBuf user;
     user.Id = MeasuredUser;
     TPathTrace trace;
