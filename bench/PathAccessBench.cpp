@@ -5,6 +5,7 @@
 
 #include "BenchDir.h"
 #include "db/PathAccess.h"
+#include "support/AlignedBlock.h"
 
 #include <benchmark/benchmark.h>
 
@@ -74,11 +75,11 @@ private:
 };
 
 // The bytes of the file, read whole in blocks of 64 KiB (the size the database reads in).
-std::size_t ReadWhole(const char* name, std::vector<char>& block) {
+std::size_t ReadWhole(const char* name, TAlignedBlock& block) {
     const int fd = ::open(name, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return 0;
     std::size_t total = 0;
-    for (ssize_t got; (got = ::read(fd, block.data(), block.size())) > 0;)
+    for (ssize_t got; (got = ::read(fd, block.Data(), block.Size())) > 0;)
         total += static_cast<std::size_t>(got);
     ::close(fd);
     return total;
@@ -100,7 +101,7 @@ template <class TWork> double Milliseconds(TWork work) {
 
 int main() {
     const TDatabaseDir dir;
-    std::vector<char> block(64 * 1024);
+    TAlignedBlock block(64 * 1024);
     TUserBuf user;
     user.Id = MeasuredUser;
     TPathTrace trace;

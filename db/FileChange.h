@@ -19,6 +19,7 @@
 
 #include "db/DbStatus.h"
 #include "db/RecordScan.h"
+#include "support/AlignedBlock.h"
 #include "support/RecFile.h"
 
 #include <cstdint>
@@ -43,12 +44,11 @@ public:
 
     // Hands the records from 0 on to Visit(recs, count, first), which returns true to stop.
     template <class TRec, class TVisit> bool Scan(TVisit visit) {
-        std::vector<TRec> block(
-            static_cast<std::size_t>(std::max(1, std::min(OldRecords, BlockRecords<TRec>))));
-        const bool ok = ReadBlocks(F, sizeof(TRec), OldRecords, block.data(),
-                                   static_cast<std::int32_t>(block.size()),
+        const std::int32_t room = std::max(1, std::min(OldRecords, BlockRecords<TRec>));
+        TAlignedBlock block(static_cast<std::size_t>(room) * sizeof(TRec));
+        const bool ok = ReadBlocks(F, sizeof(TRec), OldRecords, block.Data(), room,
                                    [&](std::int32_t count, std::int32_t first) {
-                                       return visit(static_cast<TRec*>(block.data()), count, first);
+                                       return visit(block.As<TRec>(), count, first);
                                    });
         return ok || ReadFailed();
     }

@@ -9,12 +9,12 @@
 // blocks cut that to one read per block.
 
 #include "db/DbStatus.h"
+#include "support/AlignedBlock.h"
 #include "support/RecFile.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <functional>
-#include <vector>
 
 // Records per block: about 64 KiB, which stays in the cache while it is read and used.
 template <class TRec>
@@ -48,11 +48,11 @@ TDbStatus ScanRecords(const ShortStr<255>& fileName, TVisit visit,
     if (records != nullptr) *records = count;
     bool ok = f.Status == 0;
     if (ok && count > 0) {
-        std::vector<TRec> block(static_cast<std::size_t>(std::min(count, BlockRecords<TRec>)));
-        ok = ReadBlocks(f, sizeof(TRec), count, block.data(),
-                        static_cast<std::int32_t>(block.size()),
-                        [&](std::int32_t count, std::int32_t first) {
-                            return visit(static_cast<const TRec*>(block.data()), count, first);
+        const std::int32_t room = std::min(count, BlockRecords<TRec>);
+        TAlignedBlock block(static_cast<std::size_t>(room) * sizeof(TRec));
+        ok = ReadBlocks(f, sizeof(TRec), count, block.Data(), room,
+                        [&](std::int32_t n, std::int32_t first) {
+                            return visit(static_cast<const TRec*>(block.As<TRec>()), n, first);
                         });
     }
     const int error = f.Status;

@@ -10,7 +10,7 @@ namespace {
 // Large enough that a listing goes out in a few dozen writes, small enough to stay in cache.
 constexpr std::size_t BufferSize = 64 * 1024;
 
-char Buffer[BufferSize];
+alignas(4096) char Buffer[BufferSize]; // aligned: the kernel copies from it faster
 std::size_t Used = 0;
 int Error = 0;
 

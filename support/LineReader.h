@@ -12,6 +12,7 @@
 // The reader takes over the file's position: while it reads, the file is used for nothing
 // else, and afterwards its position lies somewhere past the last line handed out.
 
+#include "support/AlignedBlock.h"
 #include "support/RecFile.h"
 
 #include <cstddef>
@@ -49,9 +50,9 @@ private:
 
     TRecFile& File;
     std::size_t BlockSize;
-    std::unique_ptr<char[]> Buf; // one block and the bytes left over from the one before
-    std::size_t Pos = 0;         // first byte not yet handed out
-    std::size_t Len = 0;         // end of the bytes read so far
+    TAlignedBlock Buf; // the bytes left over from the block before, then one block
+    std::size_t Pos;   // first byte not yet handed out
+    std::size_t Len;   // end of the bytes read so far
     bool AtEnd = false;
     bool Ended = false;
     int Failure = 0;
