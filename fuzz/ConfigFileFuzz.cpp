@@ -8,6 +8,7 @@
 #include <fuzzer/FuzzedDataProvider.h>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -59,26 +60,52 @@ std::optional<TAnswer> Expected(const ShortStr<255>& fileName, std::string_view 
     return answer;
 }
 
+// Keys to look up besides the input's own: those of the first and the last line of the
+// file that holds a ":" after its first character (only probes, so a rough cut will do).
+std::vector<std::string> KeysIn(std::string_view file) {
+    std::vector<std::string> keys;
+    for (std::size_t from = 0; from < file.size();) {
+        const std::size_t end = std::min(file.find('\n', from), file.size());
+        const std::string_view line = file.substr(from, end - from);
+        const std::size_t colon = line.find(':');
+        if (colon != std::string_view::npos && colon > 0) {
+            if (keys.size() == 2) keys.pop_back();
+            keys.emplace_back(line.substr(0, colon));
+        }
+        from = end + 1;
+    }
+    return keys;
+}
+
+void CheckLookup(const ShortStr<255>& group, const ShortStr<255>& key) {
+    constexpr std::int32_t Untouched = -7;
+    TConfigFile cfg;
+    cfg.Init(fuzz::ScratchName("test.cfg"));
+    cfg.LastPos = Untouched;
+    const ShortStr<255> value = cfg.ReadValue(group, key);
+    FUZZ_CHECK(!cfg.IsOpen);
+    const std::optional<TAnswer> want = Expected(fuzz::ScratchName("test.cfg"), group, key);
+    if (!want) return;
+    FUZZ_CHECK(value == want->Value);
+    FUZZ_CHECK(cfg.LastPos == (want->Found ? want->Pos : Untouched));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider in(data, size);
     const ShortStr<255> group(in.ConsumeRandomLengthString(255));
     const ShortStr<255> key(in.ConsumeRandomLengthString(255));
-    fuzz::WriteFile(fuzz::ScratchDir() / "test.cfg", in.ConsumeRemainingBytesAsString());
+    const std::string file = in.ConsumeRemainingBytesAsString();
+    fuzz::WriteFile(fuzz::ScratchDir() / "test.cfg", file);
 
-    constexpr std::int32_t Untouched = -7;
-    TConfigFile cfg;
-    cfg.Init(fuzz::ScratchName("missing.cfg"));
-    cfg.LastPos = Untouched;
-    FUZZ_CHECK(cfg.ReadValue(group, key).Empty() && cfg.LastPos == Untouched);
+    TConfigFile missing;
+    missing.Init(fuzz::ScratchName("missing.cfg"));
+    missing.LastPos = 5;
+    FUZZ_CHECK(missing.ReadValue(group, key).Empty() && missing.LastPos == 5);
 
-    cfg.Init(fuzz::ScratchName("test.cfg"));
-    const ShortStr<255> value = cfg.ReadValue(group, key);
-    FUZZ_CHECK(!cfg.IsOpen);
-    const std::optional<TAnswer> want = Expected(fuzz::ScratchName("test.cfg"), group, key);
-    if (!want) return 0;
-    FUZZ_CHECK(value == want->Value);
-    FUZZ_CHECK(cfg.LastPos == (want->Found ? want->Pos : Untouched));
+    CheckLookup(group, key);
+    for (const std::string& k : KeysIn(file))
+        CheckLookup(group, k);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "util/CodePage.h"
 #include "util/NameMatch.h"
 
+#include <algorithm>
 #include <fuzzer/FuzzedDataProvider.h>
 #include <string>
 #include <vector>
@@ -15,10 +16,10 @@ namespace {
 // spells the name.
 bool WildReference(std::string_view pattern, std::string_view name, std::size_t maxRun) {
     // can[j]: the pattern read so far spells the first j characters of the name.
-    std::vector<char> can(name.size() + 1, 0);
+    std::vector<char> can(name.size() + 1, 0), next(name.size() + 1);
     can[0] = 1;
     for (const char c : pattern) {
-        std::vector<char> next(name.size() + 1, 0);
+        std::fill(next.begin(), next.end(), 0);
         for (std::size_t j = 0; j <= name.size(); ++j) {
             if (!can[j]) continue;
             if (c == '*') {
