@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <iterator>
 
 using testing_support::Bytes;
 using testing_support::ReadFileBytes;
@@ -35,8 +37,11 @@ TEST_F(ByteFileTest, LengthPrefixedTextsRoundTrip) {
     WriteStrTo(f, "");
     WriteStrTo(f, ShortStr<255>(std::string(255, 'z')));
     f.Close();
-    Bytes want{3, 'a', 'b', 'c', 0, 255};
-    want.insert(want.end(), 255, 'z');
+    // Sized once, then the head written in: GCC 12 takes an insert at the end of a full
+    // six-byte vector for a move past its end (a false -Warray-bounds report when optimising).
+    Bytes want(6 + 255, 'z');
+    const std::uint8_t head[] = {3, 'a', 'b', 'c', 0, 255};
+    std::copy(std::begin(head), std::end(head), want.begin());
     EXPECT_EQ(ReadFileBytes("t.bin"), want);
 
     f = Open("t.bin");

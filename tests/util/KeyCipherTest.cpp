@@ -48,11 +48,13 @@ TEST(KeyCipher, OneCharacterKeyInEffectWarnsOnEveryCall) {
 }
 
 TEST(KeyCipher, EmptyTextOrKeyGivesEmptyTextSilently) {
-    for (const auto& [text, key] : {std::pair{"abc", ""}, {"", "key"}, {"", ""}}) {
-        const auto [enc, out] = WithOutput([&] { return EncryptText(text, key).Str(); });
+    // A plain pair, not a structured binding: clang 14 cannot capture bindings in a lambda.
+    for (const auto& row : {std::pair{"abc", ""}, {"", "key"}, {"", ""}}) {
+        const auto [enc, out] =
+            WithOutput([&] { return EncryptText(row.first, row.second).Str(); });
         EXPECT_EQ(enc, "");
         EXPECT_EQ(out, "");
-        EXPECT_EQ(DecryptText(text, key), "");
+        EXPECT_EQ(DecryptText(row.first, row.second), "");
     }
 }
 

@@ -1,0 +1,94 @@
+// The parameter parser: the input split at NUL bytes into arguments, parsed, and the
+// result compared with the header's rules applied word by word.
+
+#include "FuzzSupport.h"
+#include "support/Params.h"
+
+#include <span>
+#include <string>
+#include <vector>
+
+namespace {
+
+bool IsLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// The words of the arguments: runs of characters above code 32, each cut to 255.
+std::vector<std::string> Words(const std::vector<std::string>& args) {
+    std::vector<std::string> words;
+    for (const std::string& arg : args) {
+        std::size_t i = 0;
+        while (i < arg.size()) {
+            while (i < arg.size() && static_cast<unsigned char>(arg[i]) <= 32)
+                ++i;
+            std::size_t j = i;
+            while (j < arg.size() && static_cast<unsigned char>(arg[j]) > 32)
+                ++j;
+            if (j > i) words.push_back(arg.substr(i, std::min<std::size_t>(j - i, 255)));
+            i = j;
+        }
+    }
+    return words;
+}
+
+struct TExpected {
+    std::vector<std::string> Main;
+    bool On[26] = {};
+    std::string Value[26];
+    std::vector<std::string> PathLike;
+};
+
+TExpected Expected(const std::vector<std::string>& words) {
+    TExpected e;
+    bool ended = false;
+    for (const std::string& w : words) {
+        const bool dashOrSlash = w[0] == '-' || w[0] == '/';
+        if (!ended && w == "--") {
+            ended = true;
+        } else if (!ended && dashOrSlash &&
+                   !(w[0] == '-' && w.size() > 1 && w[1] >= '0' && w[1] <= '9')) {
+            if (w.size() < 2 || !IsLetter(w[1])) continue; // ignored
+            const int letter = (w[1] & ~0x20) - 'A';
+            e.On[letter] = true;
+            e.Value[letter] = w.substr(2, 64);
+            if (w[0] == '/' && w.find('/', 1) != std::string::npos) e.PathLike.push_back(w);
+        } else {
+            e.Main.push_back(w.substr(0, 64));
+        }
+    }
+    return e;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::vector<std::string> args(1);
+    for (std::size_t i = 0; i < size; ++i) {
+        if (data[i] == 0)
+            args.emplace_back();
+        else
+            args.back() += static_cast<char>(data[i]);
+    }
+    const std::vector<std::string> words = Words(args);
+    const TExpected want = Expected(words);
+    // A tenth positional parameter ends the process by design; such inputs are not run.
+    if (want.Main.size() > MaxMainParams) return 0;
+
+    std::vector<const char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(a.c_str());
+    const TParams params{std::span<const char* const>(argv)};
+
+    FUZZ_CHECK(params.MainCount == static_cast<std::int32_t>(want.Main.size()));
+    for (std::size_t k = 0; k < want.Main.size(); ++k)
+        FUZZ_CHECK(params.MainParam[k + 1] == want.Main[k]);
+    for (int letter = 0; letter < 26; ++letter) {
+        const char upper = static_cast<char>('A' + letter), lower = static_cast<char>('a' + letter);
+        FUZZ_CHECK(params.On(upper) == want.On[letter] && params.On(lower) == want.On[letter]);
+        FUZZ_CHECK(params.Value(upper) == want.Value[letter] &&
+                   params.Value(lower) == want.Value[letter]);
+    }
+    FUZZ_CHECK(params.PathLikeOptions == want.PathLike);
+    return 0;
+}
