@@ -1,5 +1,5 @@
-// The parameter parser: the input split at NUL bytes into arguments, parsed, and the
-// result compared with the header's rules applied word by word.
+// The parameter parser: the input split at NUL bytes into arguments (an empty one among
+// them), parsed, and the result compared with the header's rules applied word by word.
 
 #include "FuzzSupport.h"
 #include "support/Params.h"
@@ -14,16 +14,19 @@ bool IsLetter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-// The words of the arguments: runs of characters above code 32, each cut to 255.
+// The words of the arguments: an empty argument is one empty word; otherwise the runs of
+// characters other than control characters (codes 1 to 31), blanks included, each cut to
+// 255.
 std::vector<std::string> Words(const std::vector<std::string>& args) {
     std::vector<std::string> words;
     for (const std::string& arg : args) {
+        if (arg.empty()) words.emplace_back();
         std::size_t i = 0;
         while (i < arg.size()) {
-            while (i < arg.size() && static_cast<unsigned char>(arg[i]) <= 32)
+            while (i < arg.size() && static_cast<unsigned char>(arg[i]) < 32)
                 ++i;
             std::size_t j = i;
-            while (j < arg.size() && static_cast<unsigned char>(arg[j]) > 32)
+            while (j < arg.size() && static_cast<unsigned char>(arg[j]) >= 32)
                 ++j;
             if (j > i) words.push_back(arg.substr(i, std::min<std::size_t>(j - i, 255)));
             i = j;
@@ -36,23 +39,26 @@ struct TExpected {
     std::vector<std::string> Main;
     bool On[26] = {};
     std::string Value[26];
-    std::vector<std::string> PathLike;
+    std::vector<std::string> Options, Ignored;
 };
 
 TExpected Expected(const std::vector<std::string>& words) {
     TExpected e;
     bool ended = false;
     for (const std::string& w : words) {
-        const bool dashOrSlash = w[0] == '-' || w[0] == '/';
+        const bool dashOrSlash = !w.empty() && (w[0] == '-' || w[0] == '/');
         if (!ended && w == "--") {
             ended = true;
         } else if (!ended && dashOrSlash &&
                    !(w[0] == '-' && w.size() > 1 && w[1] >= '0' && w[1] <= '9')) {
-            if (w.size() < 2 || !IsLetter(w[1])) continue; // ignored
+            if (w.size() < 2 || !IsLetter(w[1])) {
+                e.Ignored.push_back(w);
+                continue;
+            }
             const int letter = (w[1] & ~0x20) - 'A';
             e.On[letter] = true;
             e.Value[letter] = w.substr(2, 64);
-            if (w[0] == '/' && w.find('/', 1) != std::string::npos) e.PathLike.push_back(w);
+            e.Options.push_back(w);
         } else {
             e.Main.push_back(w.substr(0, 64));
         }
@@ -89,6 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(params.Value(upper) == want.Value[letter] &&
                    params.Value(lower) == want.Value[letter]);
     }
-    FUZZ_CHECK(params.PathLikeOptions == want.PathLike);
+    FUZZ_CHECK(params.OptionArgs == want.Options);
+    FUZZ_CHECK(params.IgnoredArgs == want.Ignored);
     return 0;
 }
