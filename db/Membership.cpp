@@ -66,7 +66,7 @@ TDbStatus RemovePair(std::int32_t groupId, std::int32_t userId, bool& missing) {
     // Keep what will be overwritten: the tail as read, and any stray bytes after it.
     const std::int64_t start = static_cast<std::int64_t>(from) * RecSize;
     std::vector<std::uint8_t> old(static_cast<std::size_t>(c.Bytes() - start));
-    std::memcpy(old.data(), tail.data(), tail.size() * RecSize);
+    if (!tail.empty()) std::memcpy(old.data(), tail.data(), tail.size() * RecSize);
     const std::size_t stray = static_cast<std::size_t>(c.Bytes() - wholeEnd);
     if (stray > 0 && !c.ReadBytes(wholeEnd, old.data() + tail.size() * RecSize, stray))
         return c.Status();
