@@ -17,8 +17,10 @@ void Pipe(int fds[2]) {
     if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
 }
 
-[[noreturn]] void ExecChild(const std::string& program, const std::vector<std::string>& args,
-                            const TChildOptions& options, int in, int out, int err) {
+// Runs in the child between fork and exec, so it only makes calls that are safe there: a
+// test process may run threads, and one of them may hold the allocator's lock at the fork.
+[[noreturn]] void ExecChild(char* const* argv, const TChildOptions& options, int in, int out,
+                            int err) {
     ::dup2(in, 0);
     if (options.CloseStdOut) {
         ::close(1);
@@ -43,12 +45,7 @@ void Pipe(int fds[2]) {
         while (::read(options.Gate, &go, 1) < 0 && errno == EINTR) {
         }
     }
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execv(program.c_str(), argv.data());
+    ::execv(argv[0], argv);
     ::_exit(127);
 }
 
@@ -56,13 +53,18 @@ void Pipe(int fds[2]) {
 
 TChild::TChild(const std::string& program, const std::vector<std::string>& args,
                const TChildOptions& options) {
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
     int in[2], out[2], err[2];
     Pipe(in);
     Pipe(out);
     Pipe(err);
     ChildPid = ::fork();
     if (ChildPid < 0) throw std::runtime_error("fork failed");
-    if (ChildPid == 0) ExecChild(program, args, options, in[0], out[1], err[1]);
+    if (ChildPid == 0) ExecChild(argv.data(), options, in[0], out[1], err[1]);
     ::close(in[0]);
     ::close(out[1]);
     ::close(err[1]);
