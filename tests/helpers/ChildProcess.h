@@ -1,7 +1,9 @@
 #pragma once
 // Runs a program as a child process and collects what it printed and how it ended.
 
+#include <optional>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace testing_support {
@@ -14,10 +16,47 @@ struct TChildResult {
 };
 
 struct TChildOptions {
-    std::string WorkDir;      // empty: the current directory
-    long FileSizeLimit = -1;  // RLIMIT_FSIZE in bytes for the child (SIGXFSZ ignored); -1 none
+    std::string WorkDir;     // empty: the current directory
+    long FileSizeLimit = -1; // RLIMIT_FSIZE in bytes for the child (SIGXFSZ ignored); -1 none
+    // With FileSizeLimit: SIGXFSZ keeps its default action (the process ends unless the
+    // program ignores the signal itself) instead of being ignored from the start.
+    bool DefaultFileSizeSignal = false;
     bool CloseStdOut = false; // start the child with descriptor 1 closed
+    std::string StdOutFile;   // non-empty: standard output goes to this file, not to a pipe
     std::string Stdin;        // bytes fed to the child's standard input
+    // A descriptor from which the child reads one byte before it starts the program: children
+    // that share a gate start together when the parent writes one byte per child into it.
+    int Gate = -1;
+};
+
+// A child that runs while the test goes on. What it writes collects in pipes (a pipe that is
+// not read fills up and then holds the child in its write) until it is finished.
+class TChild {
+public:
+    TChild(const std::string& program, const std::vector<std::string>& args,
+           const TChildOptions& options = {});
+    // A child that was not finished is killed and reaped.
+    ~TChild();
+    TChild(const TChild&) = delete;
+    TChild& operator=(const TChild&) = delete;
+
+    pid_t Pid() const { return ChildPid; }
+    // The read end of the child's standard output (-1 when it has none), for a test that
+    // reads it itself.
+    int OutFd() const { return OutPipe; }
+
+    // Reads standard output and error until the child closes both, then reaps it.
+    TChildResult Finish();
+    // The same within TimeoutMs: nullopt, with the child still running, when it did not end
+    // in time. What it printed so far is kept for a later call.
+    std::optional<TChildResult> FinishWithin(int timeoutMs);
+
+private:
+    bool Collect(int timeoutMs); // false when the time ran out
+    pid_t ChildPid = -1;
+    int OutPipe = -1, ErrPipe = -1;
+    bool Reaped = false;
+    TChildResult Result;
 };
 
 TChildResult RunChild(const std::string& program, const std::vector<std::string>& args,

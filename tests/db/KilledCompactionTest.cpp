@@ -1,0 +1,128 @@
+// Removing a pair compacts the membership file forward in place. A program killed part-way
+// may leave some pairs twice, but never loses one or makes one up. The kill is staged in a
+// child process: one of its writes lets a whole number of records through, as the kernel
+// may at a page boundary, and the process ends on the spot.
+
+#include "db/Membership.h"
+
+#include "helpers/RecordFixtures.h"
+#include "helpers/TestFiles.h"
+#include "platform/SysCalls.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+using testing_support::Bytes;
+
+constexpr int KilledExit = 77;
+
+// The stage of the kill, read by the hooks in the child.
+int KillAtWrite = 0;       // the nth write to a file (not to a standard stream); 0: none
+std::size_t PrefixRecords; // records of that write that get through
+bool KillAtCut = false;
+int FileWrites = 0;
+
+ssize_t DyingWrite(int fd, const void* buf, size_t count) {
+    const auto real = platform::RealSysCalls().Write;
+    if (fd <= 2 || ++FileWrites != KillAtWrite) return real(fd, buf, count);
+    const std::size_t through = std::min(count / 16, PrefixRecords) * 16;
+    if (through > 0 && real(fd, buf, through) != static_cast<ssize_t>(through)) ::_exit(1);
+    ::_exit(KilledExit);
+}
+
+int DyingFtruncate(int fd, off_t length) {
+    if (KillAtCut) ::_exit(KilledExit);
+    return platform::RealSysCalls().Ftruncate(fd, length);
+}
+
+// Runs the removal in a child that dies as staged; its exit code.
+int RemoveAndDie(std::int32_t groupId, std::int32_t userId) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        platform::Sys().Write = DyingWrite;
+        platform::Sys().Ftruncate = DyingFtruncate;
+        bool missing = false;
+        RemovePair(groupId, userId, missing);
+        ::_exit(0); // not killed: the stage was never reached
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+using TPair = std::pair<std::int32_t, std::int32_t>;
+
+std::set<TPair> PairsOf(const Bytes& file) {
+    std::set<TPair> pairs;
+    for (std::size_t at = 0; at + 16 <= file.size(); at += 16) {
+        TMemberRec m;
+        std::copy(file.begin() + static_cast<long>(at), file.begin() + static_cast<long>(at + 16),
+                  reinterpret_cast<std::uint8_t*>(&m));
+        pairs.insert({m.UserId, m.GroupId});
+    }
+    return pairs;
+}
+
+std::string First(const std::set<TPair>& pairs) {
+    if (pairs.empty()) return "none";
+    return "user " + std::to_string(pairs.begin()->first) + " in group " +
+           std::to_string(pairs.begin()->second);
+}
+
+using KilledCompaction = testing_support::ScratchTest;
+
+TEST_F(KilledCompaction, LeavesEveryOtherPairAtLeastOnceAndNoNewOne) {
+    // 10,000 distinct pairs, with the pair to go (user 7, group 5) at four places: the kept
+    // records go out in three writes and move forward by up to four records.
+    std::vector<TMemberRec> recs;
+    for (std::int32_t i = 0; i < 10000; ++i)
+        recs.push_back(record_fixtures::Member(1000 + i, i % 3));
+    for (const std::size_t at : {9999u, 6000u, 3000u, 0u})
+        recs.insert(recs.begin() + static_cast<long>(at), record_fixtures::Member(7, 5));
+    const Bytes before = testing_support::ImagesOf(recs);
+    std::set<TPair> others = PairsOf(before);
+    others.erase({7, 5});
+
+    const struct {
+        int Write;
+        std::size_t Prefix;
+        bool AtCut;
+    } stages[] = {
+        {1, 0, false},    {1, 1, false}, {1, 2048, false}, {1, 4095, false}, {2, 0, false},
+        {2, 3000, false}, {3, 1, false}, {3, 1800, false}, {0, 0, true},
+    };
+    for (const auto& s : stages) {
+        SCOPED_TRACE(s.AtCut ? std::string("killed before the cut")
+                             : "killed in write " + std::to_string(s.Write) + " after " +
+                                   std::to_string(s.Prefix) + " records");
+        testing_support::WriteFileBytes("zarnd.mem", before);
+        KillAtWrite = s.Write;
+        PrefixRecords = s.Prefix;
+        KillAtCut = s.AtCut;
+        ASSERT_EQ(RemoveAndDie(5, 7), KilledExit) << "the stage was not reached";
+        const Bytes after = testing_support::ReadFileBytes("zarnd.mem");
+        EXPECT_EQ(after.size() % 16, 0u) << "a record was cut";
+        const std::set<TPair> left = PairsOf(after);
+        std::set<TPair> lost, madeUp;
+        for (const TPair& p : others)
+            if (!left.count(p)) lost.insert(p);
+        for (const TPair& p : left)
+            if (!others.count(p) && p != TPair{7, 5}) madeUp.insert(p);
+        EXPECT_EQ(lost.size(), 0u) << "lost, among others: " << First(lost);
+        EXPECT_EQ(madeUp.size(), 0u) << "made up, among others: " << First(madeUp);
+    }
+    // Undisturbed, the removal takes every copy of the pair and nothing else.
+    testing_support::WriteFileBytes("zarnd.mem", before);
+    bool missing = false;
+    ASSERT_TRUE(RemovePair(5, 7, missing).Ok());
+    EXPECT_EQ(PairsOf(testing_support::ReadFileBytes("zarnd.mem")), others);
+    EXPECT_EQ(testing_support::ReadFileBytes("zarnd.mem").size(), 10000u * 16);
+}
+
+} // namespace
