@@ -38,12 +38,14 @@ TEST_F(BlockedListing, AWriterIsNotKeptWaitingByAListingWhosePipeIsFull) {
     WriteRecords(MemberFile, members);
 
     TChild lister(ZARNACCT_BIN, {"-lu"});
-    // Wait until its pipe is full: from then on the listing sits in a write.
+    // Wait until its pipe is full: from then on the listing sits in a write. (Full is within
+    // a page: a write whose tail does not fit the last page's room waits for a whole page.)
     const int pipeSize = ::fcntl(lister.OutFd(), F_GETPIPE_SZ);
     ASSERT_GT(pipeSize, 0);
     ASSERT_LT(static_cast<std::size_t>(pipeSize), listing.size() / 2);
+    const int full = pipeSize - 4096;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    for (int queued = 0; queued < pipeSize;) {
+    for (int queued = 0; queued <= full;) {
         ASSERT_LT(std::chrono::steady_clock::now(), deadline)
             << "the listing never filled its pipe";
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
