@@ -18,10 +18,16 @@ void Pipe(int fds[2]) {
 [[noreturn]] void ExecChild(const std::string& program, const std::vector<std::string>& args,
                             const TChildOptions& options, int in, int out, int err) {
     ::dup2(in, 0);
-    if (options.CloseStdOut)
+    if (options.CloseStdOut) {
         ::close(1);
-    else
+    } else if (!options.StdOutFile.empty()) {
+        const int fd = ::open(options.StdOutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0) ::_exit(126);
+        ::dup2(fd, 1);
+        ::close(fd);
+    } else {
         ::dup2(out, 1);
+    }
     ::dup2(err, 2);
     if (!options.WorkDir.empty() && ::chdir(options.WorkDir.c_str()) != 0) ::_exit(126);
     if (options.FileSizeLimit >= 0) {

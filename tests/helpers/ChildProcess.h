@@ -17,6 +17,7 @@ struct TChildOptions {
     std::string WorkDir;      // empty: the current directory
     long FileSizeLimit = -1;  // RLIMIT_FSIZE in bytes for the child (SIGXFSZ ignored); -1 none
     bool CloseStdOut = false; // start the child with descriptor 1 closed
+    std::string StdOutFile;   // non-empty: the child's descriptor 1 is this file, opened to write
     std::string Stdin;        // bytes fed to the child's standard input
 };
 
