@@ -8,17 +8,26 @@
 
 namespace {
 
-void WriteErrorLine(const std::string& text) {
-    FlushOutput(); // a failure here is reported when the command ends
-    const std::string line = "zarnacct: " + text + "\r\n";
-    platform::WriteStdErr(line.data(), line.size());
-}
+std::string_view Program = "zarnacct";
+std::string_view LineEnd = "\r\n";
 
 std::string Quoted(std::string_view text) {
     return "\"" + std::string(text) + "\"";
 }
 
 } // namespace
+
+void SetErrorLineForm(std::string_view program, std::string_view lineEnd) {
+    Program = program;
+    LineEnd = lineEnd;
+}
+
+void WriteErrorLine(std::string_view text) {
+    FlushOutput(); // a failure here is reported when the command ends
+    std::string line(Program);
+    line.append(": ").append(text).append(LineEnd);
+    platform::WriteStdErr(line.data(), line.size());
+}
 
 void WriteFailureLine(const TDbStatus& status) {
     const char* verb = status.Op == TDbOp::opRead ? "cannot read " : "cannot write ";

@@ -1,12 +1,20 @@
 #pragma once
 // The lines that the tool adds on standard error. They are not part of the console output:
 // standard output stays exactly as it would be without them, and what it holds so far is
-// written out first, so the two streams read in order. Each line ends in CR LF, like every
-// line the tool writes.
+// written out first, so the two streams read in order. Each line starts with the program's
+// name and ends in CR LF, like every line zarnacct writes, unless a program chooses
+// another form.
 
 #include "db/DbStatus.h"
 
 #include <string_view>
+
+// The program named at the start of each line and the line end ("zarnacct" and CR LF by
+// default); the texts are kept, so they must outlive the program's last error line.
+void SetErrorLineForm(std::string_view program, std::string_view lineEnd);
+
+// "<program>: <text>"
+void WriteErrorLine(std::string_view text);
 
 // "zarnacct: cannot read <file>: <reason>", or "cannot write" for a failed change.
 void WriteFailureLine(const TDbStatus& status);

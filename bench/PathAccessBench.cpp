@@ -4,15 +4,12 @@
 // their ratio.
 
 #include "BenchDir.h"
+#include "BenchTiming.h"
 #include "db/PathAccess.h"
-#include "support/AlignedBlock.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -74,54 +71,27 @@ private:
     TBenchDir Scratch;
 };
 
-// The bytes of the file, read whole in blocks of 64 KiB (the size the database reads in).
-std::size_t ReadWhole(const char* name, TAlignedBlock& block) {
-    const int fd = ::open(name, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return 0;
-    std::size_t total = 0;
-    for (ssize_t got; (got = ::read(fd, block.Data(), block.Size())) > 0;)
-        total += static_cast<std::size_t>(got);
-    ::close(fd);
-    return total;
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-template <class TWork> double Milliseconds(TWork work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
-}
-
 } // namespace
 
 int main() {
     const TDatabaseDir dir;
-    TAlignedBlock block(64 * 1024);
+    bench::TReadBuffer block = bench::ReadBuffer();
     TUserBuf user;
     user.Id = MeasuredUser;
     TPathTrace trace;
     const TShareAccess rights = UserPathAccess(user, MeasuredPath, &trace);
 
     constexpr int Rounds = 301;
-    std::vector<double> plain, evaluation;
     std::size_t bytes = 0;
-    for (int round = -1; round < Rounds; ++round) { // round -1 warms the caches
-        // The byte count is printed, which keeps the reads. (DoNotOptimize on it, whose "+m,r"
-        // operand GCC 12 may place in a register, left a wrong count in the printout.)
-        const double p = Milliseconds(
-            [&] { bytes = ReadWhole("zarnd.sha", block) + ReadWhole("zarnd.mem", block); });
-        const double e =
-            Milliseconds([&] { benchmark::DoNotOptimize(UserPathAccess(user, MeasuredPath)); });
-        if (round < 0) continue;
-        plain.push_back(p);
-        evaluation.push_back(e);
-    }
-    const double p = Median(plain), e = Median(evaluation);
+    double p = 0, e = 0;
+    // The byte count is printed, which keeps the reads. (DoNotOptimize on it, whose "+m,r"
+    // operand GCC 12 may place in a register, left a wrong count in the printout.)
+    bench::MeasureInTurns(
+        Rounds,
+        [&] {
+            bytes = bench::ReadWhole("zarnd.sha", block) + bench::ReadWhole("zarnd.mem", block);
+        },
+        [&] { benchmark::DoNotOptimize(UserPathAccess(user, MeasuredPath)); }, p, e);
     std::printf("%d shares, %d memberships (%zu bytes); user %d on %s: rights 0x%02x from %zu "
                 "applying shares\n",
                 ShareCount, MemberCount, bytes, MeasuredUser, MeasuredPath, rights,

@@ -34,11 +34,13 @@ TDbStatus TMemberIndex::Read(std::int32_t userCount, std::int32_t groupCount) {
                     pairs.end());
         compactAt = std::max(compactAt, 2 * pairs.size());
     };
-    std::int32_t records = 0;
+    std::int64_t bytes = 0;
     const TDbStatus status = ScanRecords<TMemberRec>(
         MemberFileName,
         [&](const TMemberRec* recs, std::int32_t count, std::int32_t first) {
-            if (first == 0) pairs.reserve(std::min(static_cast<std::size_t>(records), compactAt));
+            if (first == 0)
+                pairs.reserve(std::min(
+                    static_cast<std::size_t>(WholeRecords(bytes, sizeof(TMemberRec))), compactAt));
             for (std::int32_t i = 0; i < count; ++i) {
                 const std::int32_t u = recs[i].UserId, g = recs[i].GroupId;
                 if (u >= 0 && u < userCount && g >= 0 && g < groupCount) pairs.push_back({u, g});
@@ -46,7 +48,7 @@ TDbStatus TMemberIndex::Read(std::int32_t userCount, std::int32_t groupCount) {
             if (pairs.size() >= compactAt) compact();
             return false;
         },
-        &records);
+        &bytes);
     if (!status.Ok()) {
         Start.assign(1, 0);
         return status;

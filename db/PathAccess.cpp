@@ -6,6 +6,8 @@
 #include "util/NormalPath.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -19,15 +21,23 @@ struct TApplyingShare {
     TShareAccess OwnerAccess;
     std::int32_t GroupId;
     TShareAccess GroupAccess;
+    TShareAccess OtherAccess;
 };
+
+// Notes the first read that failed: what the answer then lacks is that file's part.
+void NoteFailure(const TDbStatus& read, TDbStatus& failure) {
+    if (!read.Ok() && failure.Ok()) failure = read;
+}
 
 bool ShareApplies(const TShareRec& share, const TNormalPath& path, TNormalPath& scratch) {
     if (share.LocalPath.Empty()) return true;
     return NormalisePath(share.LocalPath.View(), scratch) && PathCovers(scratch, path);
 }
 
-// The live shares that apply to Path, in id order, from one reading of the share file.
-std::vector<TApplyingShare> ApplyingShares(const TNormalPath& path, bool& incomplete) {
+// The live shares that apply to Path, in id order, from one reading of the share file; their
+// LocalPaths go to Paths, for a trace, when it is given.
+std::vector<TApplyingShare> ApplyingShares(const TNormalPath& path, TDbStatus& failure,
+                                           std::vector<std::string>* paths) {
     std::vector<TApplyingShare> shares;
     TNormalPath local;
     const TDbStatus read = ScanRecords<TShareRec>(
@@ -35,11 +45,13 @@ std::vector<TApplyingShare> ApplyingShares(const TNormalPath& path, bool& incomp
             for (std::int32_t k = 0; k < count; ++k) {
                 const TShareRec& s = recs[k];
                 if (IsDeleted(s.Flags) || !ShareApplies(s, path, local)) continue;
-                shares.push_back({first + k, s.OwnerId, s.OwnerAccess, s.GroupId, s.GroupAccess});
+                shares.push_back(
+                    {first + k, s.OwnerId, s.OwnerAccess, s.GroupId, s.GroupAccess, s.OtherAccess});
+                if (paths) paths->push_back(s.LocalPath.Str());
             }
             return false;
         });
-    if (!read.Ok()) incomplete = true;
+    NoteFailure(read, failure);
     return shares;
 }
 
@@ -57,8 +69,8 @@ bool BeginEvaluation(const ShortStr<255>& path, TNormalPath& normal, TPathTrace*
 // The one walk behind both evaluations: the applying shares in id order, each through
 // Take, which decides whether its owner and group parts count for the principal.
 template <class TTake>
-TShareAccess Walk(const std::vector<TApplyingShare>& shares, bool incomplete, TPathTrace* trace,
-                  TTake take) {
+TShareAccess Walk(const std::vector<TApplyingShare>& shares, std::vector<std::string>& paths,
+                  const TDbStatus& failure, TPathTrace* trace, TTake take) {
     TShareAccess rights = 0;
     for (std::size_t k = 0; k < shares.size(); ++k) {
         const TApplyingShare& s = shares[k];
@@ -68,13 +80,17 @@ TShareAccess Walk(const std::vector<TApplyingShare>& shares, bool incomplete, TP
         step.OwnerAccess = s.OwnerAccess;
         step.GroupId = s.GroupId;
         step.GroupAccess = s.GroupAccess;
+        step.OtherAccess = s.OtherAccess;
         take(s, step);
         step.Granted = static_cast<TShareAccess>((step.OwnerCounted ? s.OwnerAccess : 0) |
                                                  (step.GroupCounted ? s.GroupAccess : 0));
         rights |= step.Granted;
-        step.Stopped = (rights & FullAccess) == FullAccess;
-        if (trace) trace->Steps.push_back(step);
-        if (step.Stopped) {
+        const bool stopped = step.Stopped = (rights & FullAccess) == FullAccess;
+        if (trace) {
+            step.LocalPath = std::move(paths[k]);
+            trace->Steps.push_back(std::move(step));
+        }
+        if (stopped) {
             if (trace)
                 for (std::size_t j = k + 1; j < shares.size(); ++j)
                     trace->Unseen.push_back(shares[j].Id);
@@ -82,7 +98,8 @@ TShareAccess Walk(const std::vector<TApplyingShare>& shares, bool incomplete, TP
         }
     }
     if (trace) {
-        trace->Incomplete = incomplete;
+        trace->Incomplete = !failure.Ok();
+        trace->Failure = failure;
         trace->Rights = rights;
     }
     return rights;
@@ -92,19 +109,21 @@ TShareAccess Walk(const std::vector<TApplyingShare>& shares, bool incomplete, TP
 
 TShareAccess UserPathAccess(const TUserBuf& user, const ShortStr<255>& path, TPathTrace* trace) {
     TNormalPath normal;
-    bool incomplete = false;
+    TDbStatus failure;
     std::vector<TApplyingShare> shares;
-    if (BeginEvaluation(path, normal, trace)) shares = ApplyingShares(normal, incomplete);
+    std::vector<std::string> paths;
+    if (BeginEvaluation(path, normal, trace))
+        shares = ApplyingShares(normal, failure, trace ? &paths : nullptr);
     std::int32_t groupCount = 0;
     std::vector<std::int32_t> groups;
-    if (!shares.empty() && !CountRecords(GroupFileName, sizeof(TGroupRec), groupCount).Ok())
-        incomplete = true;
+    if (!shares.empty())
+        NoteFailure(CountRecords(GroupFileName, sizeof(TGroupRec), groupCount), failure);
     const auto hasRecord = [&](std::int32_t group) { return group >= 0 && group < groupCount; };
     // The memberships only matter when some share names a group that exists.
     if (std::any_of(shares.begin(), shares.end(),
                     [&](const TApplyingShare& s) { return hasRecord(s.GroupId); }))
-        incomplete |= !ReadGroupsOf(user.Id, groupCount, groups).Ok();
-    return Walk(shares, incomplete, trace, [&](const TApplyingShare& s, TPathTraceStep& step) {
+        NoteFailure(ReadGroupsOf(user.Id, groupCount, groups), failure);
+    return Walk(shares, paths, failure, trace, [&](const TApplyingShare& s, TPathTraceStep& step) {
         step.OwnerCounted = s.OwnerId == user.Id;
         const bool known = hasRecord(s.GroupId);
         step.Group = known ? TGroupLookup::glRecord : TGroupLookup::glNoRecord;
@@ -115,10 +134,12 @@ TShareAccess UserPathAccess(const TUserBuf& user, const ShortStr<255>& path, TPa
 
 TShareAccess GroupPathAccess(const TGroupBuf& group, const ShortStr<255>& path, TPathTrace* trace) {
     TNormalPath normal;
-    bool incomplete = false;
+    TDbStatus failure;
     std::vector<TApplyingShare> shares;
-    if (BeginEvaluation(path, normal, trace)) shares = ApplyingShares(normal, incomplete);
-    return Walk(shares, incomplete, trace, [&](const TApplyingShare& s, TPathTraceStep& step) {
+    std::vector<std::string> paths;
+    if (BeginEvaluation(path, normal, trace))
+        shares = ApplyingShares(normal, failure, trace ? &paths : nullptr);
+    return Walk(shares, paths, failure, trace, [&](const TApplyingShare& s, TPathTraceStep& step) {
         step.GroupCounted = s.GroupId == group.Id;
     });
 }

@@ -3,6 +3,7 @@
 // explains a user's or a group's rights. UserPathAccess and GroupPathAccess fill it when
 // given one; the answer is the same with or without it.
 
+#include "db/DbStatus.h"
 #include "db/ShareAccess.h"
 
 #include <cstdint>
@@ -19,6 +20,7 @@ enum class TGroupLookup {
 // One live share that applies to the path, as the evaluation took it.
 struct TPathTraceStep {
     std::int32_t ShareId = 0;
+    std::string LocalPath; // as stored
     std::int32_t OwnerId = 0;
     TShareAccess OwnerAccess = 0;
     bool OwnerCounted = false; // user evaluation: the user owns the share, OwnerAccess joined
@@ -31,8 +33,9 @@ struct TPathTraceStep {
     // GroupAccess joined: the user is a member of a group with a record, or (group
     // evaluation) the share's GroupId is the group's.
     bool GroupCounted = false;
-    TShareAccess Granted = 0; // what the share gave: the access texts that counted, joined
-    bool Stopped = false;     // r, w and x were all held after this share: the walk ended here
+    TShareAccess OtherAccess = 0; // never counted: no evaluation grants it
+    TShareAccess Granted = 0;     // what the share gave: the access texts that counted, joined
+    bool Stopped = false;         // r, w and x were all held after this share: the walk ended here
 };
 
 struct TPathTrace {
@@ -42,6 +45,7 @@ struct TPathTrace {
     // A file existed but could not be opened or read to its end; what it would have given
     // beyond the part read is missing from the answer.
     bool Incomplete = false;
+    TDbStatus Failure;                 // when Incomplete: the first read that failed
     std::vector<TPathTraceStep> Steps; // the applying live shares looked at, in id order
     std::vector<std::int32_t> Unseen;  // applying live shares after the stop, never looked at
     TShareAccess Rights = 0;           // the answer

@@ -29,6 +29,22 @@ template <class TRec, class TBuf> bool WriteById(TBuf& buf) {
     return PutRecord(static_cast<const TRec&>(buf), buf.Id).Ok();
 }
 
+// The first record whose name equals Name, read only up to that record.
+template <class TRec, class TBuf>
+TDbStatus FindByName(const ShortStr<255>& name, TBuf& buf, bool& found) {
+    using TKind = TRecordKind<TRec>;
+    found = false;
+    return ScanRecords<TRec>(TKind::FileName(), [&](const TRec* recs, std::int32_t count,
+                                                    std::int32_t first) {
+        const TRec* hit =
+            std::find_if(recs, recs + count, [&](const TRec& r) { return TKind::Name(r) == name; });
+        if (hit == recs + count) return false;
+        static_cast<TRec&>(buf) = *hit;
+        buf.Id = first + static_cast<std::int32_t>(hit - recs);
+        return found = true;
+    });
+}
+
 } // namespace
 
 bool ReadUser(TUserBuf& buf, std::int32_t id) {
@@ -56,16 +72,11 @@ TDbStatus ReadGroupAt(std::int32_t id, TGroupBuf& buf, bool& found) {
 }
 
 TDbStatus FindUser(const ShortStr<255>& name, TUserBuf& buf, bool& found) {
-    found = false;
-    return ScanRecords<TUserRec>(UserFileName, [&](const TUserRec* recs, std::int32_t count,
-                                                   std::int32_t first) {
-        const TUserRec* hit =
-            std::find_if(recs, recs + count, [&](const TUserRec& r) { return r.UserName == name; });
-        if (hit == recs + count) return false;
-        static_cast<TUserRec&>(buf) = *hit;
-        buf.Id = first + static_cast<std::int32_t>(hit - recs);
-        return found = true;
-    });
+    return FindByName<TUserRec>(name, buf, found);
+}
+
+TDbStatus FindGroup(const ShortStr<255>& name, TGroupBuf& buf, bool& found) {
+    return FindByName<TGroupRec>(name, buf, found);
 }
 
 bool FindUserByName(TUserBuf& buf, const ShortStr<255>& name) {

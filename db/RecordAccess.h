@@ -33,5 +33,9 @@ bool FindUserByName(TUserBuf& buf, const ShortStr<255>& name);
 // error from "no such user": Found says whether Buf was filled.
 TDbStatus FindUser(const ShortStr<255>& name, TUserBuf& buf, bool& found);
 
+// The first group record whose name equals Name exactly (case-sensitive), deleted or not,
+// found the way FindUser finds users.
+TDbStatus FindGroup(const ShortStr<255>& name, TGroupBuf& buf, bool& found);
+
 // Reads group Id, telling a read error from "no such group".
 TDbStatus ReadGroupAt(std::int32_t id, TGroupBuf& buf, bool& found);

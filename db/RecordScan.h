@@ -36,16 +36,19 @@ bool ReadBlocks(TRecFile& f, std::size_t recSize, std::int32_t records, void* bl
 bool OpenForReading(TRecFile& f, const ShortStr<255>& fileName, bool& missing);
 
 // Scans FileName from record 0: Visit(recs, count, first) sees each block and returns true
-// to stop. Records, when given, is set to the number of records before the first block.
+// to stop. Bytes, when given, gets the file's size in bytes as the same open saw it (0
+// without the file), stray bytes after the last whole record included; it is set before
+// the first visit.
 template <class TRec, class TVisit>
-TDbStatus ScanRecords(const ShortStr<255>& fileName, TVisit visit,
-                      std::int32_t* records = nullptr) {
+TDbStatus ScanRecords(const ShortStr<255>& fileName, TVisit visit, std::int64_t* bytes = nullptr) {
     TRecFile f;
     bool missing = false;
+    if (bytes != nullptr) *bytes = 0;
     if (!OpenForReading(f, fileName, missing))
         return missing ? TDbStatus{} : TDbStatus::ReadFailed(fileName, f.Status);
-    const std::int32_t count = WholeRecords(f.ByteSize(), sizeof(TRec));
-    if (records != nullptr) *records = count;
+    const std::int64_t size = f.ByteSize();
+    if (bytes != nullptr) *bytes = size;
+    const std::int32_t count = WholeRecords(size, sizeof(TRec));
     bool ok = f.Status == 0;
     if (ok && count > 0) {
         const std::int32_t room = std::min(count, BlockRecords<TRec>);

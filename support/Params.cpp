@@ -28,7 +28,8 @@ TParams::TParams() {
     Parse(rest);
 }
 
-TParams::TParams(std::span<const char* const> args) {
+TParams::TParams(std::span<const char* const> args, bool exitOnExcess)
+    : ExitOnExcess(exitOnExcess) {
     Parse(args);
 }
 
@@ -69,10 +70,12 @@ void TParams::Take(std::string_view arg, bool& optionsEnded) {
         return;
     }
     if (++MainCount > MaxMainParams) {
+        if (!ExitOnExcess) return;
         NewLine();
         WriteLine("ERROR: Too many main parameters");
         FlushOutput();
         platform::ExitProcess(TooManyParamsExitCode);
     }
     MainParam[MainCount] = arg;
+    MainArgs.emplace_back(arg);
 }

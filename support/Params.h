@@ -37,16 +37,22 @@ public:
     // The parser only records them; the front end tells which name no command.
     std::vector<std::string> OptionArgs;
     std::vector<std::string> IgnoredArgs;
+    // The positional parameters as MainParam holds them, but cut to 255 rather than 64: for
+    // texts longer than a record's name, such as a path.
+    std::vector<std::string> MainArgs;
 
     // Parses the process's own arguments (argument 0, the program's name, is skipped).
     TParams();
-    // Parses the given arguments; all of them are looked at.
-    explicit TParams(std::span<const char* const> args);
+    // Parses the given arguments; all of them are looked at. With ExitOnExcess false a tenth
+    // positional parameter ends nothing: MainCount goes on counting past MaxMainParams, the
+    // parameters past the ninth are dropped, and the caller decides.
+    explicit TParams(std::span<const char* const> args, bool exitOnExcess = true);
 
     bool On(char letter) const { return OptionOn[Index(letter)]; }
     const ShortStr<64>& Value(char letter) const { return OptionValue[Index(letter)]; }
 
 private:
+    bool ExitOnExcess = true;
     static int Index(char letter) { return (letter & ~0x20) - 'A'; }
     void Parse(std::span<const char* const> args);
     void Take(std::string_view arg, bool& optionsEnded);

@@ -23,11 +23,12 @@ inline const std::string GroupFile = "zarnd.grp";
 inline const std::string ShareFile = "zarnd.sha";
 inline const std::string MemberFile = "zarnd.mem";
 
-// Lines as the tool writes them, each ended by CR LF.
-inline std::string Lines(std::initializer_list<std::string_view> lines) {
+// Lines as zarnacct writes them, each ended by CR LF (zarncheck ends them by LF alone).
+inline std::string Lines(std::initializer_list<std::string_view> lines,
+                         std::string_view end = "\r\n") {
     std::string out;
     for (std::string_view l : lines)
-        out.append(l).append("\r\n");
+        out.append(l).append(end);
     return out;
 }
 
@@ -55,6 +56,11 @@ inline const std::string Usage = Lines({
 inline TChildResult Zarnacct(const std::vector<std::string>& args,
                              const TChildOptions& options = {}) {
     return testing_support::RunChild(ZARNACCT_BIN, args, options);
+}
+
+inline TChildResult Zarncheck(const std::vector<std::string>& args,
+                              const TChildOptions& options = {}) {
+    return testing_support::RunChild(ZARNCHECK_BIN, args, options);
 }
 
 using record_fixtures::Deleted;

@@ -180,7 +180,7 @@ TEST_F(PathAccess, FullRightsEndTheWalk) {
 TEST_F(PathAccess, TraceOfTheUserEvaluation) {
     TShareRec deleted = Share("/srv/ftp", 5, R | W | X | V | N, 2, 0);
     deleted.Flags = FlagDeleted;
-    Shares({Share("/srv/ftp", 5, R, 9, W),         // 0: owner; group 9 has no record
+    Shares({Share("/srv/ftp", 5, R, 9, W, V),      // 0: owner; group 9 has no record
             Share("/srv/other", 5, W, 2, W),       // 1: does not apply
             deleted,                               // 2: deleted
             Share("/srv", 4, X, 0, N),             // 3: neither owner nor member
@@ -198,6 +198,8 @@ TEST_F(PathAccess, TraceOfTheUserEvaluation) {
 
     const TPathTraceStep& owner = trace.Steps[0];
     EXPECT_EQ(owner.ShareId, 0);
+    EXPECT_EQ(owner.LocalPath, "/srv/ftp"); // as stored
+    EXPECT_EQ(owner.OtherAccess, V);        // carried along, never granted
     EXPECT_TRUE(owner.OwnerCounted);
     EXPECT_EQ(owner.OwnerAccess, R);
     EXPECT_EQ(owner.GroupId, 9);
@@ -217,6 +219,7 @@ TEST_F(PathAccess, TraceOfTheUserEvaluation) {
 
     const TPathTraceStep& member = trace.Steps[2];
     EXPECT_EQ(member.ShareId, 4);
+    EXPECT_EQ(member.LocalPath, "/srv/ftp/pub");
     EXPECT_EQ(member.GroupId, 2);
     EXPECT_EQ(member.GroupAccess, W | X);
     EXPECT_TRUE(member.Member);
@@ -297,11 +300,16 @@ TEST_F(PathAccess, ReadErrorEndsWhatAFileGives) {
         EXPECT_EQ(UserPathAccess(User(4), "C:\\FTP", &trace), R);
     }
     EXPECT_TRUE(trace.Incomplete);
+    EXPECT_EQ(trace.Failure.File, "zarnd.mem"); // the read that failed, for the caller to tell
+    EXPECT_EQ(trace.Failure.Error, EIO);
     {
         const testing_support::TSysCallFault fault(testing_support::TSysCall::scRead, 1, EIO);
         EXPECT_EQ(UserPathAccess(User(4), "C:\\FTP", &trace), 0);
     }
     EXPECT_TRUE(trace.Incomplete);
+    EXPECT_EQ(trace.Failure.File, "zarnd.sha");
+    UserPathAccess(User(4), "C:\\FTP", &trace);
+    EXPECT_TRUE(trace.Failure.Ok());
 }
 
 // Counts the opens of each file and how many of them are open at once.

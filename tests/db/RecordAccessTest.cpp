@@ -141,6 +141,28 @@ TEST_F(RecordAccess, FindUserByNameTakesTheFirstExactMatch) {
     EXPECT_EQ(b.Id, 99);
 }
 
+TEST_F(RecordAccess, FindGroupTakesTheFirstExactMatch) {
+    TGroupBuf g;
+    bool found = true;
+    EXPECT_TRUE(FindGroup("staff", g, found).Ok()); // no group file: nothing, and no error
+    EXPECT_FALSE(found);
+    std::vector<TGroupRec> groups(1100, Group("x"));
+    groups[1] = Deleted(Group("staff"));
+    groups[3] = Group("staff");
+    groups[1050] = Group("late"); // past the first block of 1024 records
+    WriteRecords("zarnd.grp", groups);
+    ASSERT_TRUE(FindGroup("staff", g, found).Ok());
+    ASSERT_TRUE(found);
+    EXPECT_EQ(g.Id, 1);
+    EXPECT_TRUE(IsDeleted(g.Flags));
+    ASSERT_TRUE(FindGroup("late", g, found).Ok() && found);
+    EXPECT_EQ(g.Id, 1050);
+    g.Id = 99;
+    ASSERT_TRUE(FindGroup("Staff", g, found).Ok());
+    EXPECT_FALSE(found);
+    EXPECT_EQ(g.Id, 99);
+}
+
 TEST_F(RecordAccess, SettingsRedirectTheFiles) {
     UserFileName = "other.usr";
     TUserBuf u;

@@ -67,6 +67,7 @@ TEST(Params, CutsLongArgumentsAndValues) {
     const std::string option = "-n" + seventy;
     const TParams p(std::vector<const char*>{seventy.c_str(), option.c_str()});
     EXPECT_EQ(p.MainParam[1].Str(), std::string(64, 'p'));
+    EXPECT_EQ(p.MainArgs, std::vector<std::string>{seventy});
     EXPECT_EQ(p.Value('n').Str(), std::string(64, 'p'));
 }
 
@@ -91,4 +92,13 @@ TEST(Params, NineParametersPassATenthEndsWith99) {
     const auto bad = RunChild(tool, ten);
     EXPECT_EQ(bad.ExitCode, 99);
     EXPECT_EQ(bad.Out, "\r\nERROR: Too many main parameters\r\n");
+}
+
+TEST(Params, WithoutExitOnExcessATenthIsCountedAndDropped) {
+    const TParams p(
+        std::vector<const char*>{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "-p", "11"},
+        false);
+    EXPECT_EQ(p.MainCount, 11);
+    EXPECT_EQ(p.MainParam[9], "9");
+    EXPECT_TRUE(p.On('p'));
 }

@@ -1,0 +1,166 @@
+#include "app/CheckReport.h"
+
+#include "app/AccessText.h"
+#include "app/PlainLines.h"
+#include "db/FileNames.h"
+#include "db/Records.h"
+
+#include <span>
+
+namespace {
+
+using std::to_string;
+
+const ShortStr<255>& FileName(TCheckFile file) {
+    switch (file) {
+    case TCheckFile::cfUsers:
+        return UserFileName;
+    case TCheckFile::cfGroups:
+        return GroupFileName;
+    case TCheckFile::cfMembers:
+        return MemberFileName;
+    case TCheckFile::cfShares:
+        break;
+    }
+    return ShareFileName;
+}
+
+std::size_t RecordSize(TCheckFile file) {
+    switch (file) {
+    case TCheckFile::cfUsers:
+        return sizeof(TUserRec);
+    case TCheckFile::cfGroups:
+        return sizeof(TGroupRec);
+    case TCheckFile::cfMembers:
+        return sizeof(TMemberRec);
+    case TCheckFile::cfShares:
+        break;
+    }
+    return sizeof(TShareRec);
+}
+
+// "1 user", "2 users".
+std::string Count(std::int64_t n, const char* noun) {
+    return to_string(n) + " " + noun + (n == 1 ? "" : "s");
+}
+
+// "0, 2, 5"
+std::string IdList(std::span<const std::int32_t> ids) {
+    std::string out;
+    for (const std::int32_t id : ids) {
+        if (!out.empty()) out += ", ";
+        out += to_string(id);
+    }
+    return out;
+}
+
+std::string Access(TShareAccess access) {
+    return AccessToText(access).Str();
+}
+
+// "user" or "group": what a record of the users' or groups' file is.
+const char* Noun(TCheckFile file) {
+    return file == TCheckFile::cfUsers ? "user" : "group";
+}
+
+// For a share: what a user or group that gets Id inherits. Nothing for a negative id, which
+// no record can ever have.
+std::string Inherited(const TFinding& f, bool group, bool deleted) {
+    const std::int32_t id = group ? f.GroupId : f.UserId;
+    if (id < 0) return "";
+    const std::string who = std::string(group ? "a group that " : "a user who ") +
+                            (deleted ? "takes over id " : "gets id ") + to_string(id);
+    return group ? "; " + who + " gives its members the group access " + Access(f.Access)
+                 : "; " + who + " gets the owner access " + Access(f.Access);
+}
+
+// The text after "<file>: ".
+std::string FindingText(const TFinding& f) {
+    const std::string id = to_string(f.Id);
+    const std::string name = InQuotes(f.Name.View());
+    const bool share = f.File == TCheckFile::cfShares;
+    // A membership is named by its record and its pair, a share or a user by its id.
+    const std::string subject = f.File == TCheckFile::cfMembers
+                                    ? "record " + id + " (user " + to_string(f.UserId) +
+                                          ", group " + to_string(f.GroupId) + ")"
+                                    : (share ? "share " : std::string(Noun(f.File)) + " ") + id;
+    switch (f.Kind) {
+    case TFindingKind::fkPartialRecord:
+        return "record " + id + " is partial: " + to_string(f.Number) + " of " +
+               to_string(RecordSize(f.File)) + " bytes";
+    case TFindingKind::fkSameName:
+        return std::string(Noun(f.File)) + "s " + id + ", " + IdList(f.Ids) + ": the same name " +
+               name + "; adding " + name + " replaces only " + Noun(f.File) + " " + id;
+    case TFindingKind::fkNameLength:
+        return subject + ": name length byte " + to_string(f.Number) + " is above 8";
+    case TFindingKind::fkNameControl:
+        return subject + ": name " + name + " holds control characters";
+    case TFindingKind::fkPasswordLength:
+        return subject + ": password length byte " + to_string(f.Number) + " is above 8";
+    case TFindingKind::fkPasswordControl:
+        return subject + ": password holds control characters";
+    case TFindingKind::fkDeletedInUse: {
+        const bool user = f.File == TCheckFile::cfUsers;
+        std::string text = subject + " " + name + " is deleted but ";
+        if (!f.Ids.empty())
+            text += user ? "still belongs to groups " + IdList(f.Ids)
+                         : "still has users " + IdList(f.Ids) + " as members";
+        if (!f.Ids.empty() && !f.Shares.empty()) text += " and ";
+        if (!f.Shares.empty())
+            text += (user ? "owns shares " : "is the group of shares ") + IdList(f.Shares);
+        return text + ": whoever takes over id " + id + " inherits this access";
+    }
+    case TFindingKind::fkNoUser:
+        if (share)
+            return subject + ": owner " + to_string(f.UserId) + " has no record" +
+                   Inherited(f, false, false);
+        return subject + ": user " + to_string(f.UserId) + " has no record";
+    case TFindingKind::fkDeletedUser:
+        if (share)
+            return subject + ": owner " + to_string(f.UserId) + " " + name + " is deleted" +
+                   Inherited(f, false, true);
+        return subject + ": user " + to_string(f.UserId) + " " + name + " is deleted";
+    case TFindingKind::fkNoGroup:
+        return subject + ": group " + to_string(f.GroupId) + " has no record" +
+               (share ? Inherited(f, true, false) : "");
+    case TFindingKind::fkDeletedGroup:
+        return subject + ": group " + to_string(f.GroupId) + " " + name + " is deleted" +
+               (share ? Inherited(f, true, true) : "");
+    case TFindingKind::fkRepeatedPair:
+        return subject + ": the pair stands " + to_string(f.Number) + " times";
+    case TFindingKind::fkLocalPathEmpty:
+        return subject + ": local path is empty: the share covers every path";
+    case TFindingKind::fkLocalPathRelative:
+        return subject + ": local path " + InQuotes(f.Path) + " is not absolute";
+    case TFindingKind::fkLocalPathClimbs:
+        return subject + ": local path " + InQuotes(f.Path) +
+               " climbs above its root: the share covers nothing";
+    case TFindingKind::fkFtpPathEmpty:
+        return subject + ": FTP path is empty";
+    case TFindingKind::fkFtpPathRelative:
+        return subject + ": FTP path " + InQuotes(f.Path) + " is not absolute";
+    case TFindingKind::fkOtherAccess:
+        return subject + ": access for everybody " + Access(f.Access) +
+               " is never granted: the path evaluation does not apply it";
+    }
+    return subject;
+}
+
+} // namespace
+
+std::string FindingLine(const TFinding& finding) {
+    return Shown(FileName(finding.File).View()) + ": " + FindingText(finding);
+}
+
+std::string SummaryLine(const TCheckResult& result) {
+    const std::size_t found = result.Findings.size();
+    return "checked " + Count(result.Users, "user") + ", " + Count(result.Groups, "group") + ", " +
+           Count(result.Members, "membership") + ", " + Count(result.Shares, "share") + ": " +
+           (found == 0 ? "no findings" : Count(static_cast<std::int64_t>(found), "finding"));
+}
+
+void WriteCheckReport(const TCheckResult& result) {
+    for (const TFinding& f : result.Findings)
+        WritePlainLine(FindingLine(f));
+    WritePlainLine(SummaryLine(result));
+}

@@ -1,0 +1,90 @@
+#include "app/CheckTool.h"
+
+#include "app/CheckReport.h"
+#include "app/ErrorLines.h"
+#include "app/PlainLines.h"
+#include "app/RightsExplanation.h"
+#include "platform/StdStreams.h"
+#include "support/ConsoleOutput.h"
+#include "support/Params.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr const char* UsageLines[] = {
+    "Usage:",
+    "  zarncheck                  report what is inconsistent or dangerous in the database",
+    "  zarncheck -p NAME -- PATH  explain the rights of user NAME on the local path PATH",
+    "  zarncheck -g NAME -- PATH  explain the rights of group NAME on the local path PATH",
+    "  zarncheck -h               show this text",
+};
+
+void ShowUsageOn(bool error) {
+    if (!error) {
+        for (const char* line : UsageLines)
+            WritePlainLine(line);
+        return;
+    }
+    FlushOutput();
+    std::string text;
+    for (const char* line : UsageLines)
+        text.append(line).append("\n");
+    platform::WriteStdErr(text.data(), text.size());
+}
+
+int UsageError() {
+    ShowUsageOn(true);
+    return ExitCheckTrouble;
+}
+
+// The one option given ('P', 'G' or 'H'), or 0 for none; -1 when the options are not what
+// zarncheck takes (each such argument gets its hint line).
+int OptionGiven(const TParams& params) {
+    bool wrong = !params.IgnoredArgs.empty();
+    for (const std::string& arg : params.IgnoredArgs)
+        WriteIgnoredHintLine(arg);
+    for (const std::string& arg : params.OptionArgs) {
+        const char letter = static_cast<char>(arg[1] & ~0x20);
+        if (arg.size() != 2 || std::strchr("PGH", letter) == nullptr) {
+            WriteOptionHintLine(arg);
+            wrong = true;
+        }
+    }
+    if (wrong || params.OptionArgs.size() > 1) return -1;
+    return params.OptionArgs.empty() ? 0 : params.OptionArgs[0][1] & ~0x20;
+}
+
+} // namespace
+
+int RunCheckTool(std::span<const char* const> args) {
+    // Longer arguments would be cut, and a cut path is another path.
+    if (std::any_of(args.begin(), args.end(), [](const char* a) { return std::strlen(a) > 255; })) {
+        WriteErrorLine("an argument is longer than 255 characters");
+        return UsageError();
+    }
+    const TParams params(args, false);
+    const int option = OptionGiven(params);
+    const std::size_t count = static_cast<std::size_t>(params.MainCount);
+    if (option < 0) return UsageError();
+    if (option == 'H' && count == 0) {
+        ShowUsageOn(false);
+        return ExitCheckClean;
+    }
+    if ((option == 'P' || option == 'G') && count == 2) {
+        const ShortStr<255> name(params.MainArgs[0]);
+        return option == 'P' ? ExplainUserRights(name, params.MainArgs[1])
+                             : ExplainGroupRights(name, params.MainArgs[1]);
+    }
+    if (option != 0 || count != 0) return UsageError();
+    TCheckResult result;
+    const TDbStatus read = CheckDatabase(result);
+    if (!read.Ok()) {
+        WriteFailureLine(read);
+        return ExitCheckTrouble;
+    }
+    WriteCheckReport(result);
+    return result.Findings.empty() ? ExitCheckClean : ExitCheckFound;
+}

@@ -1,0 +1,21 @@
+#pragma once
+// zarncheck: a read-only look at the account database in the current directory.
+//
+//   zarncheck                   the consistency report (app/CheckReport.h)
+//   zarncheck -p NAME -- PATH   why user NAME holds its rights on local path PATH
+//   zarncheck -g NAME -- PATH   the same for group NAME (app/RightsExplanation.h)
+//   zarncheck -h                the usage text
+//
+// The options follow zarnacct's conventions (support/Params.h): "-" or "/" and a letter in
+// either case, and a bare "--" ends them, so a path, which begins with "/", goes after it.
+// Anything else is a usage error: the usage text on standard error, and exit code 2.
+
+#include <span>
+
+constexpr int ExitCheckClean = 0;   // nothing found, rights explained, usage shown
+constexpr int ExitCheckFound = 1;   // findings; or a name or path that names nothing
+constexpr int ExitCheckTrouble = 2; // a usage error, a file that cannot be read, lost output
+
+// Runs zarncheck on its arguments (argument 0 not included) and gives its exit code. The
+// output is left in the console output's buffer for the caller to flush.
+int RunCheckTool(std::span<const char* const> args);

@@ -1,0 +1,404 @@
+#include "db/Consistency.h"
+
+#include "db/NameTable.h"
+#include "db/RecordKinds.h"
+#include "db/RecordScan.h"
+#include "util/NormalPath.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <functional>
+#include <numeric>
+#include <string_view>
+#include <tuple>
+#include <unordered_map>
+
+namespace {
+
+bool HasControl(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        const auto b = static_cast<std::uint8_t>(c);
+        return b < 32 || b == 127;
+    });
+}
+
+template <std::size_t N> bool LengthAbove(const ShortStr<N>& s) {
+    return s.Len > N;
+}
+
+// The membership pairs that stand more than once, with their first record and how often
+// they stand, in time and memory linear in the records: each record of a user is linked to
+// the user's record before it, and each user's chain is then walked once, marking its
+// groups. Pairs whose user or group has no record are set aside and sorted; they are few,
+// and each is a finding already.
+class TRepeatedPairs {
+public:
+    TRepeatedPairs(std::int32_t users, std::int32_t groups)
+        : Latest(static_cast<std::size_t>(users), -1), Mark(static_cast<std::size_t>(groups), -1),
+          First(static_cast<std::size_t>(groups)), Count(static_cast<std::size_t>(groups)) {}
+
+    void Reserve(std::int32_t records) { Links.reserve(static_cast<std::size_t>(records)); }
+
+    // Takes a block of records in file order, the first of them record First.
+    void Add(const TMemberRec* recs, std::int32_t count, std::int32_t first) {
+        Links.resize(static_cast<std::size_t>(first) + static_cast<std::size_t>(count));
+        const std::size_t users = Latest.size(), groups = Mark.size();
+        std::int32_t* latest = Latest.data();
+        TLink* links = Links.data() + first;
+        for (std::int32_t i = 0; i < count; ++i) {
+            const std::int32_t user = recs[i].UserId, group = recs[i].GroupId;
+            const auto u = static_cast<std::uint32_t>(user);
+            if (u < users && static_cast<std::uint32_t>(group) < groups) {
+                links[i] = {group, latest[u]};
+                latest[u] = first + i;
+            } else {
+                links[i] = {group, -1};
+                Unknown.push_back({user, group, first + i});
+            }
+        }
+    }
+
+    // Visit(user, group, first record, count) for each pair that stands more than once.
+    template <class TVisit> void ForRepeated(TVisit visit) {
+        std::vector<std::int32_t> marked;
+        for (std::size_t u = 0; u < Latest.size(); ++u) {
+            const auto user = static_cast<std::int32_t>(u);
+            // The chain runs from the latest record back to the first.
+            for (std::int32_t r = Latest[u]; r >= 0;
+                 r = Links[static_cast<std::size_t>(r)].Before) {
+                const auto g = static_cast<std::size_t>(Links[static_cast<std::size_t>(r)].Group);
+                if (Mark[g] != user) {
+                    Mark[g] = user;
+                    Count[g] = 0;
+                    marked.push_back(static_cast<std::int32_t>(g));
+                }
+                First[g] = r;
+                ++Count[g];
+            }
+            for (const std::int32_t g : marked)
+                if (Count[static_cast<std::size_t>(g)] > 1)
+                    visit(user, g, First[static_cast<std::size_t>(g)],
+                          Count[static_cast<std::size_t>(g)]);
+            marked.clear();
+        }
+        std::sort(Unknown.begin(), Unknown.end());
+        for (std::size_t k = 0, next = 0; k < Unknown.size(); k = next) {
+            next = k + 1;
+            while (next < Unknown.size() && Unknown[next].User == Unknown[k].User &&
+                   Unknown[next].Group == Unknown[k].Group)
+                ++next;
+            if (next - k > 1)
+                visit(Unknown[k].User, Unknown[k].Group, Unknown[k].Record,
+                      static_cast<std::int32_t>(next - k));
+        }
+    }
+
+private:
+    struct TPair {
+        std::int32_t User, Group, Record;
+        bool operator<(const TPair& o) const {
+            return std::tie(User, Group, Record) < std::tie(o.User, o.Group, o.Record);
+        }
+    };
+    struct TLink {
+        std::int32_t Group;
+        std::int32_t Before; // the user's record before this one, -1 for none
+    };
+    std::vector<std::int32_t> Latest;             // per user: its latest record, -1 for none yet
+    std::vector<TLink> Links;                     // per record
+    std::vector<std::int32_t> Mark, First, Count; // per group, during the walk of one user
+    std::vector<TPair> Unknown;
+};
+
+// A deleted user or group that a membership or a live share still names: Other is the
+// membership's group (of a user) or user (of a group), or the share.
+struct TUse {
+    std::int32_t Principal;
+    bool Share;
+    std::int32_t Other;
+    bool operator<(const TUse& o) const {
+        return std::tie(Principal, Share, Other) < std::tie(o.Principal, o.Share, o.Other);
+    }
+    bool operator==(const TUse& o) const = default;
+};
+
+class TChecker {
+public:
+    explicit TChecker(TCheckResult& result) : Result(result) {}
+
+    TDbStatus Run() {
+        Result = TCheckResult{};
+        TDbStatus status = CheckNamed<TUserRec>(TCheckFile::cfUsers, Users);
+        if (status.Ok()) status = CheckNamed<TGroupRec>(TCheckFile::cfGroups, Groups);
+        LiveUsers = LiveOf(Users);
+        LiveGroups = LiveOf(Groups);
+        if (status.Ok()) status = CheckMembers();
+        if (status.Ok()) status = CheckShares();
+        if (!status.Ok()) return status;
+        Result.Users = static_cast<std::int32_t>(Users.size());
+        Result.Groups = static_cast<std::int32_t>(Groups.size());
+        AddUses(TCheckFile::cfUsers, Users, UserUses);
+        AddUses(TCheckFile::cfGroups, Groups, GroupUses);
+        SortFindings();
+        return status;
+    }
+
+private:
+    TCheckResult& Result;
+    std::vector<TNameEntry> Users, Groups;
+    // Per user and per group: 1 for a live record. Small enough to stay in the cache while
+    // every membership is looked up in it.
+    std::vector<std::uint8_t> LiveUsers, LiveGroups;
+    std::vector<TUse> UserUses, GroupUses;
+
+    // By file, then by record; findings about one record keep the order they were made in.
+    // The order is found on indices, so that each finding moves about once.
+    void SortFindings() {
+        std::vector<TFinding>& all = Result.Findings;
+        std::vector<std::uint32_t> order(all.size());
+        std::iota(order.begin(), order.end(), 0u);
+        std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+            return std::tie(all[a].File, all[a].Id) < std::tie(all[b].File, all[b].Id);
+        });
+        // Position k takes the finding at order[k]: each cycle of that permutation is
+        // followed once, with one finding held aside.
+        for (std::size_t start = 0; start < order.size(); ++start) {
+            if (order[start] == start) continue;
+            TFinding held = std::move(all[start]);
+            std::size_t at = start;
+            while (order[at] != start) {
+                const std::size_t from = order[at];
+                all[at] = std::move(all[from]);
+                order[at] = static_cast<std::uint32_t>(at);
+                at = from;
+            }
+            all[at] = std::move(held);
+            order[at] = static_cast<std::uint32_t>(at);
+        }
+    }
+
+    TFinding& Add(TCheckFile file, TFindingKind kind, std::int32_t id) {
+        TFinding& f = Result.Findings.emplace_back();
+        f.File = file;
+        f.Kind = kind;
+        f.Id = id;
+        return f;
+    }
+
+    void AddPartial(TCheckFile file, std::int32_t records, std::size_t recSize,
+                    std::int64_t bytes) {
+        const std::int64_t stray = bytes - static_cast<std::int64_t>(records) * recSize;
+        if (stray > 0) Add(file, TFindingKind::fkPartialRecord, records).Number = stray;
+    }
+
+    // Users and groups: each record's name (and password), then the names that stand twice.
+    template <class TRec> TDbStatus CheckNamed(TCheckFile file, std::vector<TNameEntry>& names) {
+        using TKind = TRecordKind<TRec>;
+        std::int64_t bytes = 0;
+        const TDbStatus status = ScanRecords<TRec>(
+            TKind::FileName(),
+            [&](const TRec* recs, std::int32_t count, std::int32_t first) {
+                if (first == 0)
+                    names.reserve(static_cast<std::size_t>(WholeRecords(bytes, sizeof(TRec))));
+                for (std::int32_t i = 0; i < count; ++i)
+                    CheckRecord(file, recs[i], first + i, names);
+                return false;
+            },
+            &bytes);
+        if (!status.Ok()) return status;
+        AddSameNames(file, names);
+        AddPartial(file, static_cast<std::int32_t>(names.size()), sizeof(TRec), bytes);
+        return status;
+    }
+
+    template <class TRec>
+    void CheckRecord(TCheckFile file, const TRec& rec, std::int32_t id,
+                     std::vector<TNameEntry>& names) {
+        const ShortStr<8>& name = TRecordKind<TRec>::Name(rec);
+        names.push_back({name, IsDeleted(rec.Flags)});
+        if (LengthAbove(name)) Add(file, TFindingKind::fkNameLength, id).Number = name.Len;
+        if (HasControl(name.View())) Add(file, TFindingKind::fkNameControl, id).Name = name;
+        if constexpr (std::is_same_v<TRec, TUserRec>) {
+            if (LengthAbove(rec.Password))
+                Add(file, TFindingKind::fkPasswordLength, id).Number = rec.Password.Len;
+            if (HasControl(rec.Password.View())) Add(file, TFindingKind::fkPasswordControl, id);
+        }
+    }
+
+    // The names that stand more than once: an open-addressing table of ids, hashed by name,
+    // holds the first record of each name. A name has at most 8 characters, so it is
+    // hashed and compared as one number and its length.
+    void AddSameNames(TCheckFile file, const std::vector<TNameEntry>& names) {
+        const auto packed = [](const ShortStr<8>& name) {
+            std::uint64_t v = 0;
+            std::memcpy(&v, name.Chars, sizeof v); // all 8, then only the name's own kept
+            const std::size_t n = name.Length();
+            if (n == 8) return v;
+            if constexpr (std::endian::native == std::endian::little)
+                return v & ((std::uint64_t(1) << (8 * n)) - 1);
+            else
+                return n == 0 ? 0 : v & ~((std::uint64_t(1) << (8 * (8 - n))) - 1);
+        };
+        const int bits = std::bit_width(names.size() + names.size() / 2);
+        std::vector<std::int32_t> firstOf(std::size_t(1) << bits, -1);
+        const std::size_t mask = firstOf.size() - 1;
+        std::unordered_map<std::int32_t, std::size_t> findingOf; // first id -> its finding
+        for (std::size_t id = 0; id < names.size(); ++id) {
+            const ShortStr<8>& name = names[id].Name;
+            const std::uint64_t key = packed(name);
+            std::size_t at = static_cast<std::size_t>(
+                ((key ^ name.Length()) * 0x9E3779B97F4A7C15u) >> (63 - bits) >> 1);
+            for (; firstOf[at] >= 0; at = (at + 1) & mask) {
+                const ShortStr<8>& seen = names[static_cast<std::size_t>(firstOf[at])].Name;
+                if (packed(seen) == key && seen.Length() == name.Length()) break;
+            }
+            if (firstOf[at] < 0) {
+                firstOf[at] = static_cast<std::int32_t>(id);
+                continue;
+            }
+            const auto [known, fresh] = findingOf.try_emplace(firstOf[at], Result.Findings.size());
+            if (fresh) Add(file, TFindingKind::fkSameName, firstOf[at]).Name = name;
+            Result.Findings[known->second].Ids.push_back(static_cast<std::int32_t>(id));
+        }
+    }
+
+    static bool Live(const std::vector<std::uint8_t>& live, std::int32_t id) {
+        return static_cast<std::uint32_t>(id) < live.size() &&
+               live[static_cast<std::size_t>(id)] != 0;
+    }
+
+    static std::vector<std::uint8_t> LiveOf(const std::vector<TNameEntry>& names) {
+        std::vector<std::uint8_t> live(names.size());
+        for (std::size_t k = 0; k < names.size(); ++k)
+            live[k] = names[k].Deleted ? 0 : 1;
+        return live;
+    }
+
+    // For an Id that names no live record of Names: a finding of the kind NoRecord, or of
+    // the kind Deleted with the record's name, whose use is then noted.
+    TFinding& NotLive(const std::vector<TNameEntry>& names, std::int32_t id, TCheckFile file,
+                      std::int32_t record, TFindingKind noRecord, TFindingKind deleted,
+                      std::vector<TUse>& uses, const TUse& use) {
+        if (id < 0 || static_cast<std::size_t>(id) >= names.size())
+            return Add(file, noRecord, record);
+        TFinding& f = Add(file, deleted, record);
+        f.Name = names[static_cast<std::size_t>(id)].Name;
+        uses.push_back(use);
+        return f;
+    }
+
+    TDbStatus CheckMembers() {
+        TRepeatedPairs pairs(static_cast<std::int32_t>(Users.size()),
+                             static_cast<std::int32_t>(Groups.size()));
+        std::int64_t bytes = 0;
+        std::int32_t records = 0;
+        const TDbStatus status = ScanRecords<TMemberRec>(
+            MemberFileName,
+            [&](const TMemberRec* recs, std::int32_t count, std::int32_t first) {
+                if (first == 0) pairs.Reserve(WholeRecords(bytes, sizeof(TMemberRec)));
+                for (std::int32_t i = 0; i < count; ++i) {
+                    const std::int32_t u = recs[i].UserId, g = recs[i].GroupId;
+                    if (!Live(LiveUsers, u) || !Live(LiveGroups, g)) [[unlikely]]
+                        CheckMember(u, g, first + i);
+                }
+                pairs.Add(recs, count, first);
+                records = first + count;
+                return false;
+            },
+            &bytes);
+        if (!status.Ok()) return status;
+        pairs.ForRepeated(
+            [&](std::int32_t user, std::int32_t group, std::int32_t firstRecord, std::int32_t n) {
+                TFinding& f = Add(TCheckFile::cfMembers, TFindingKind::fkRepeatedPair, firstRecord);
+                SetPair(f, user, group);
+                f.Number = n;
+            });
+        Result.Members = records;
+        AddPartial(TCheckFile::cfMembers, records, sizeof(TMemberRec), bytes);
+        return status;
+    }
+
+    void CheckMember(std::int32_t u, std::int32_t g, std::int32_t record) {
+        constexpr TCheckFile file = TCheckFile::cfMembers;
+        if (!Live(LiveUsers, u))
+            SetPair(NotLive(Users, u, file, record, TFindingKind::fkNoUser,
+                            TFindingKind::fkDeletedUser, UserUses, {u, false, g}),
+                    u, g);
+        if (!Live(LiveGroups, g))
+            SetPair(NotLive(Groups, g, file, record, TFindingKind::fkNoGroup,
+                            TFindingKind::fkDeletedGroup, GroupUses, {g, false, u}),
+                    u, g);
+    }
+
+    static void SetPair(TFinding& f, std::int32_t user, std::int32_t group) {
+        f.UserId = user;
+        f.GroupId = group;
+    }
+
+    TDbStatus CheckShares() {
+        std::int64_t bytes = 0;
+        std::int32_t records = 0;
+        TNormalPath scratch;
+        const TDbStatus status = ScanRecords<TShareRec>(
+            ShareFileName,
+            [&](const TShareRec* recs, std::int32_t count, std::int32_t first) {
+                for (std::int32_t i = 0; i < count; ++i)
+                    if (!IsDeleted(recs[i].Flags)) CheckShare(recs[i], first + i, scratch);
+                records = first + count;
+                return false;
+            },
+            &bytes);
+        if (!status.Ok()) return status;
+        Result.Shares = records;
+        AddPartial(TCheckFile::cfShares, records, sizeof(TShareRec), bytes);
+        return status;
+    }
+
+    void CheckShare(const TShareRec& s, std::int32_t id, TNormalPath& scratch) {
+        constexpr TCheckFile file = TCheckFile::cfShares;
+        if (!Live(LiveUsers, s.OwnerId)) {
+            TFinding& f = NotLive(Users, s.OwnerId, file, id, TFindingKind::fkNoUser,
+                                  TFindingKind::fkDeletedUser, UserUses, {s.OwnerId, true, id});
+            SetPair(f, s.OwnerId, s.GroupId);
+            f.Access = s.OwnerAccess;
+        }
+        if (!Live(LiveGroups, s.GroupId)) {
+            TFinding& f = NotLive(Groups, s.GroupId, file, id, TFindingKind::fkNoGroup,
+                                  TFindingKind::fkDeletedGroup, GroupUses, {s.GroupId, true, id});
+            SetPair(f, s.OwnerId, s.GroupId);
+            f.Access = s.GroupAccess;
+        }
+        if (s.LocalPath.Empty())
+            Add(file, TFindingKind::fkLocalPathEmpty, id);
+        else if (!NormalisePath(s.LocalPath.View(), scratch))
+            Add(file, TFindingKind::fkLocalPathClimbs, id).Path = s.LocalPath.Str();
+        else if (scratch.Root.empty() || scratch.Root.back() != '/')
+            Add(file, TFindingKind::fkLocalPathRelative, id).Path = s.LocalPath.Str();
+        if (s.FtpPath.Empty())
+            Add(file, TFindingKind::fkFtpPathEmpty, id);
+        else if (s.FtpPath[0] != '/' && s.FtpPath[0] != '\\')
+            Add(file, TFindingKind::fkFtpPathRelative, id).Path = s.FtpPath.Str();
+        if (s.OtherAccess != 0) Add(file, TFindingKind::fkOtherAccess, id).Access = s.OtherAccess;
+    }
+
+    // One finding per deleted user or group that is still named, with what names it.
+    void AddUses(TCheckFile file, const std::vector<TNameEntry>& names, std::vector<TUse>& uses) {
+        std::sort(uses.begin(), uses.end());
+        uses.erase(std::unique(uses.begin(), uses.end()), uses.end());
+        for (std::size_t k = 0; k < uses.size(); ++k) {
+            const std::int32_t who = uses[k].Principal;
+            if (k > 0 && uses[k - 1].Principal == who) continue;
+            TFinding& f = Add(file, TFindingKind::fkDeletedInUse, who);
+            f.Name = names[static_cast<std::size_t>(who)].Name;
+            for (std::size_t j = k; j < uses.size() && uses[j].Principal == who; ++j)
+                (uses[j].Share ? f.Shares : f.Ids).push_back(uses[j].Other);
+        }
+    }
+};
+
+} // namespace
+
+TDbStatus CheckDatabase(TCheckResult& result) {
+    return TChecker(result).Run();
+}

@@ -1,0 +1,87 @@
+#pragma once
+// What is inconsistent or dangerous in the account database, from one reading of each of its
+// four files, one after the other (users, groups, memberships, shares): no two files are held
+// at once and nothing is written. What is kept is a name and a flag per user and group, 8
+// bytes per membership record (to find the pairs that stand twice) and the findings
+// themselves; the time is linear in the records. The findings are data; the front end words
+// them.
+//
+// What is found:
+// - every file: a partial record at its end (its size is not a multiple of the record size);
+// - users and groups: two or more records of one name, deleted ones included, since adding
+//   that name replaces only the first; a name (or a user's password) whose length byte is
+//   above the field's capacity, or that holds control characters (bytes below 32, and 127);
+//   a deleted record that memberships or live shares still name: a record added now takes
+//   over its id together with that access;
+// - memberships: a user or group id that names no record, or a deleted one; a pair that
+//   stands more than once;
+// - live shares (deleted ones grant nothing and are not looked at): an owner or group id that
+//   names no record, or a deleted one, whose access a record taking over the id inherits; an
+//   empty local path (the share covers every path), one that is not absolute (its root is not
+//   "/" or a drive with a separator, "C:\"), one that climbs above its root (it covers
+//   nothing; see util/NormalPath.h); an empty FTP path, or one that does not begin with "/" or
+//   "\"; access for everybody, which the path evaluation never grants.
+// A missing file is no finding: it reads as an empty one.
+
+#include "db/DbStatus.h"
+#include "db/ShareAccess.h"
+#include "support/ShortStr.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum class TCheckFile : std::uint8_t { cfUsers, cfGroups, cfMembers, cfShares };
+
+// What each kind fills besides File and Id, the record the finding is about (for a
+// membership, the record's index in its file).
+enum class TFindingKind : std::uint8_t {
+    fkPartialRecord,   // Id: the index the partial record would have; Number: its bytes
+    fkSameName,        // users, groups: Id the first record of Name; Ids the later ones
+    fkNameLength,      // users, groups: Number the length byte
+    fkNameControl,     // users, groups: Name
+    fkPasswordLength,  // users: Number the length byte
+    fkPasswordControl, // users
+    // Users: Name; Ids the groups the user belongs to, Shares the live shares it owns.
+    // Groups: Name; Ids the group's members, Shares the live shares of the group.
+    fkDeletedInUse,
+    // Memberships: UserId and GroupId, the pair. Shares: UserId the owner, GroupId the group,
+    // Access the owner's (user kinds) or the group's (group kinds) access. The deleted kinds
+    // also give Name, the user's or the group's.
+    fkNoUser,
+    fkDeletedUser,
+    fkNoGroup,
+    fkDeletedGroup,
+    fkRepeatedPair,      // memberships: Id the pair's first record, Number how often it stands
+    fkLocalPathEmpty,    // shares
+    fkLocalPathRelative, // shares: Path
+    fkLocalPathClimbs,   // shares: Path
+    fkFtpPathEmpty,      // shares
+    fkFtpPathRelative,   // shares: Path
+    fkOtherAccess,       // shares: Access, the access for everybody
+};
+
+struct TFinding {
+    TCheckFile File = TCheckFile::cfUsers;
+    TFindingKind Kind = TFindingKind::fkPartialRecord;
+    std::int32_t Id = 0;
+    std::int32_t UserId = 0;
+    std::int32_t GroupId = 0;
+    std::int64_t Number = 0;
+    TShareAccess Access = 0;
+    ShortStr<8> Name;
+    std::string Path;
+    std::vector<std::int32_t> Ids;    // ascending
+    std::vector<std::int32_t> Shares; // ascending
+};
+
+struct TCheckResult {
+    // Whole records read from each file.
+    std::int32_t Users = 0, Groups = 0, Members = 0, Shares = 0;
+    // By file (users, groups, memberships, shares), then by Id.
+    std::vector<TFinding> Findings;
+};
+
+// Reads the four files and fills Result. On a failed read the status says which file and why,
+// and Result is not to be used.
+TDbStatus CheckDatabase(TCheckResult& result);

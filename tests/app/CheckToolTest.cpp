@@ -1,0 +1,381 @@
+// zarncheck end to end: the report's lines and exit codes, the rights explanation on the
+// README's walk-through database beside the path evaluation's own answers, and the errors.
+
+#include "ToolRun.h"
+#include "app/AccessText.h"
+#include "db/PathAccess.h"
+#include "db/RecordAccess.h"
+
+#include <filesystem>
+
+namespace app_test {
+namespace {
+
+std::string LfLines(std::initializer_list<std::string_view> lines) {
+    return Lines(lines, "\n");
+}
+
+const std::string CheckUsage = LfLines({
+    "Usage:",
+    "  zarncheck                  report what is inconsistent or dangerous in the database",
+    "  zarncheck -p NAME -- PATH  explain the rights of user NAME on the local path PATH",
+    "  zarncheck -g NAME -- PATH  explain the rights of group NAME on the local path PATH",
+    "  zarncheck -h               show this text",
+});
+
+class CheckTool : public testing_support::ScratchTest {
+protected:
+    // The database of the README's walk-through, made by its own zarnacct commands in order.
+    void MakeReadmeDatabase() {
+        const std::vector<std::vector<std::string>> commands = {
+            {"-au", "alice", "secret"},
+            {"-au", "bob", "pw"},
+            {"-au", "alice", "n3wpass"},
+            {"-ag", "staff"},
+            {"-ag", "upload"},
+            {"-am", "0", "1"},
+            {"-am", "1", "0"},
+            {"-am", "0", "0"},
+            {"-as", "--", "/srv/ftp/pub", "/pub", "rwxvnr-x--r----", "0", "0"},
+            {"-as", "--", "/srv/ftp/incoming", "/incoming", "rwx---w--------", "1", "1"},
+            {"-as", "--", "/srv/ftp/old", "/old", "r----r----r----", "7", "0"},
+            {"-du", "1"},
+            {"-au", "carol", "pw"},
+            {"-dm", "0", "0"},
+            {"-ds", "2"},
+            {"-dg", "1"},
+            {"-as", "/srv/ftp/tmp", "/tmp", "rwx", "0", "0"},
+            {"-ds", "3"},
+        };
+        for (const auto& c : commands)
+            ASSERT_EQ(Zarnacct(c).ExitCode, 0) << ::testing::PrintToString(c);
+    }
+};
+
+TEST_F(CheckTool, ReportOnTheReadmeDatabase) {
+    MakeReadmeDatabase();
+    const TChildResult r = Zarncheck({});
+    EXPECT_EQ(
+        r.Out,
+        LfLines({
+            "zarnd.grp: group 1 \"upload\" is deleted but still has users 0 as members and is "
+            "the group of shares 1: whoever takes over id 1 inherits this access",
+            "zarnd.mem: record 1 (user 0, group 1): group 1 \"upload\" is deleted",
+            "zarnd.sha: share 0: access for everybody r---- is never granted: the path "
+            "evaluation does not apply it",
+            "zarnd.sha: share 1: group 1 \"upload\" is deleted; a group that takes over id 1 "
+            "gives its members the group access -w---",
+            "checked 2 users, 2 groups, 2 memberships, 4 shares: 4 findings",
+        }));
+    EXPECT_EQ(r.Err, "");
+    EXPECT_EQ(r.ExitCode, 1);
+}
+
+// Every kind of finding once, and the words of each line (zarncheck.1 shows the same).
+TEST_F(CheckTool, EveryFindingLine) {
+    TUserRec longName = User("bobbybob", "pw");
+    longName.UserName.Len = 12;
+    TUserRec longPassword = User("dave", "password");
+    longPassword.Password.Len = 200;
+    WriteRecords(UserFile,
+                 std::vector<TUserRec>{User("alice", "a"), Deleted(User("bob")), longName,
+                                       longPassword, User("e\x1b[1m", "p\x01"), User("alice")},
+                 3);
+    WriteRecords(GroupFile, std::vector<TGroupRec>{Group("staff"), Deleted(Group("old")),
+                                                   Group("staff"), Group("\x7f")});
+    WriteRecords(MemberFile, std::vector<TMemberRec>{Member(0, 0), Member(1, 0), Member(9, 1),
+                                                     Member(0, 7), Member(0, 0)});
+    WriteRecords(ShareFile,
+                 std::vector<TShareRec>{
+                     Share("/srv/ftp", "/pub", 1, 1, AccessRead, AccessWrite, AccessView),
+                     Share("srv\tx", "pub", 8, -2, AccessRead, AccessWrite),
+                     Share("", "", -1, 9),
+                     Share("/srv/../..", "/x", 0, 0),
+                     Deleted(Share("", "", 9, 9, 0, 0, AccessRead)),
+                 });
+    const TChildResult r = Zarncheck({});
+    EXPECT_EQ(
+        r.Out,
+        LfLines({
+            "zarnd.usr: users 0, 5: the same name \"alice\"; adding \"alice\" replaces only user 0",
+            "zarnd.usr: user 1 \"bob\" is deleted but still belongs to groups 0 and owns shares 0: "
+            "whoever takes over id 1 inherits this access",
+            "zarnd.usr: user 2: name length byte 12 is above 8",
+            "zarnd.usr: user 3: password length byte 200 is above 8",
+            "zarnd.usr: user 4: name \"e\\x1b[1m\" holds control characters",
+            "zarnd.usr: user 4: password holds control characters",
+            "zarnd.usr: record 6 is partial: 3 of 1024 bytes",
+            "zarnd.grp: groups 0, 2: the same name \"staff\"; adding \"staff\" replaces only group "
+            "0",
+            "zarnd.grp: group 1 \"old\" is deleted but still has users 9 as members and is the "
+            "group of shares 0: whoever takes over id 1 inherits this access",
+            "zarnd.grp: group 3: name \"\\x7f\" holds control characters",
+            "zarnd.mem: record 0 (user 0, group 0): the pair stands 2 times",
+            "zarnd.mem: record 1 (user 1, group 0): user 1 \"bob\" is deleted",
+            "zarnd.mem: record 2 (user 9, group 1): user 9 has no record",
+            "zarnd.mem: record 2 (user 9, group 1): group 1 \"old\" is deleted",
+            "zarnd.mem: record 3 (user 0, group 7): group 7 has no record",
+            "zarnd.sha: share 0: owner 1 \"bob\" is deleted; a user who takes over id 1 gets the "
+            "owner access r----",
+            "zarnd.sha: share 0: group 1 \"old\" is deleted; a group that takes over id 1 gives "
+            "its members the group access -w---",
+            "zarnd.sha: share 0: access for everybody ---v- is never granted: the path evaluation "
+            "does not apply it",
+            "zarnd.sha: share 1: owner 8 has no record; a user who gets id 8 gets the owner access "
+            "r----",
+            "zarnd.sha: share 1: group -2 has no record",
+            "zarnd.sha: share 1: local path \"srv\\x09x\" is not absolute",
+            "zarnd.sha: share 1: FTP path \"pub\" is not absolute",
+            "zarnd.sha: share 2: owner -1 has no record",
+            "zarnd.sha: share 2: group 9 has no record; a group that gets id 9 gives its members "
+            "the group access -----",
+            "zarnd.sha: share 2: local path is empty: the share covers every path",
+            "zarnd.sha: share 2: FTP path is empty",
+            "zarnd.sha: share 3: local path \"/srv/../..\" climbs above its root: the share covers "
+            "nothing",
+            "checked 6 users, 4 groups, 5 memberships, 5 shares: 27 findings",
+        }));
+    EXPECT_EQ(r.ExitCode, 1);
+}
+
+TEST_F(CheckTool, NothingFoundIsExitZero) {
+    // No files at all: nothing to find, and nothing is created.
+    TChildResult r = Zarncheck({"--"});
+    EXPECT_EQ(r.Out, "checked 0 users, 0 groups, 0 memberships, 0 shares: no findings\n");
+    EXPECT_EQ(r.ExitCode, 0);
+    EXPECT_TRUE(std::filesystem::is_empty("."));
+
+    WriteRecords(UserFile, std::vector<TUserRec>{User("alice", "a")});
+    WriteRecords(GroupFile, std::vector<TGroupRec>{Group("staff")});
+    WriteRecords(MemberFile, std::vector<TMemberRec>{Member(0, 0)});
+    WriteRecords(ShareFile, std::vector<TShareRec>{Share("/srv/ftp", "/", 0, 0, 31, 31),
+                                                   Deleted(Share("", "", 5, 5, 0, 0, 31))});
+    r = Zarncheck({});
+    EXPECT_EQ(r.Out, "checked 1 user, 1 group, 1 membership, 2 shares: no findings\n");
+    EXPECT_EQ(r.Err, "");
+    EXPECT_EQ(r.ExitCode, 0);
+}
+
+// The rights that -p and -g print are the path evaluation's own, computed here in the test;
+// a sibling whose name begins like a share's is not covered.
+TEST_F(CheckTool, RightsOnTheReadmeSharesAreTheEvaluations) {
+    MakeReadmeDatabase();
+    const std::vector<std::string> covered = {"/srv/ftp/pub", "/srv/ftp/pub/docs/a.txt",
+                                              "/srv/ftp//pub/./docs/", "/srv/ftp/incoming",
+                                              "/srv/ftp/incoming/new"};
+    const std::vector<std::string> uncovered = {"/srv/ftp/pubx", "/srv/ftp/incoming.old",
+                                                "/srv/ftp", "/srv/ftp/old", "/SRV/FTP/PUB"};
+    const auto check = [&](bool user, const std::string& name, const std::string& path) {
+        SCOPED_TRACE((user ? "user " : "group ") + name + " on " + path);
+        TPathTrace trace;
+        std::string heading;
+        if (user) {
+            TUserBuf buf;
+            ASSERT_TRUE(FindUserByName(buf, name));
+            UserPathAccess(buf, path, &trace);
+            heading = "user " + name + " [" + std::to_string(buf.Id) + "]";
+        } else {
+            TGroupBuf buf;
+            bool found = false;
+            ASSERT_TRUE(FindGroup(name, buf, found).Ok() && found);
+            GroupPathAccess(buf, path, &trace);
+            heading = "group " + name + " [" + std::to_string(buf.Id) + "]";
+        }
+        const TChildResult r = Zarncheck({user ? "-p" : "-g", name, "--", path});
+        if (trace.Steps.empty()) {
+            EXPECT_EQ(r.Out, "");
+            EXPECT_EQ(r.Err, "zarncheck: no live share covers \"" + path + "\"\n");
+            EXPECT_EQ(r.ExitCode, 1);
+            return;
+        }
+        const std::string first = r.Out.substr(0, r.Out.find('\n'));
+        EXPECT_EQ(first,
+                  heading + " on \"" + trace.Path + "\": " + AccessToText(trace.Rights).Str());
+        EXPECT_EQ(std::count(r.Out.begin(), r.Out.end(), '\n') - 1,
+                  static_cast<long>(trace.Steps.size() + (trace.Steps.back().Stopped ? 1 : 0) +
+                                    (user ? 0 : 1))) // group 1 (upload) is deleted: a note
+            << r.Out;
+        EXPECT_EQ(r.ExitCode, 0);
+    };
+    for (const std::string& path : covered)
+        for (const char* name : {"alice", "carol"})
+            check(true, name, path);
+    for (const std::string& path : uncovered)
+        check(true, "alice", path);
+    for (const char* path : {"/srv/ftp/incoming/x", "/srv/ftp/pubx"})
+        check(false, "upload", path);
+}
+
+TEST_F(CheckTool, ExplanationLines) {
+    MakeReadmeDatabase();
+    TChildResult r = Zarncheck({"-p", "alice", "--", "/srv/ftp/pub/docs"});
+    EXPECT_EQ(r.Out, LfLines({
+                         "user alice [0] on \"/srv/ftp/pub/docs\": rwxvn",
+                         "share 0 \"/srv/ftp/pub\" gives rwxvn: owner rwxvn counted (alice is the "
+                         "owner), group r-x-- not counted (alice is not a member of staff [0]), "
+                         "everybody r---- not counted (the evaluation never grants it)",
+                         "stopped after share 0 with r, w and x held; no later share applies",
+                     }));
+    EXPECT_EQ(r.ExitCode, 0);
+    r = Zarncheck({"-G", "upload", "--", "/srv/ftp/incoming"});
+    EXPECT_EQ(r.Out,
+              LfLines({
+                  "group upload [1] on \"/srv/ftp/incoming\": -w---",
+                  "note: group upload [1] is marked deleted; the path evaluation does not look at "
+                  "that flag, so these rights also go to whoever takes over id 1",
+                  "share 1 \"/srv/ftp/incoming\" gives -w---: owner rwx-- not counted (a group "
+                  "gets no owner access), group -w--- counted (the share's group is upload [1], "
+                  "which is deleted), everybody ----- not counted (the evaluation never grants it)",
+              }));
+    EXPECT_EQ(r.ExitCode, 0);
+}
+
+TEST_F(CheckTool, ExplanationOfMembershipsAndOfTheEarlyStop) {
+    WriteRecords(UserFile, std::vector<TUserRec>{User("ann"), Deleted(User("ben"))});
+    WriteRecords(GroupFile, std::vector<TGroupRec>{Group("staff"), Group("web")});
+    WriteRecords(MemberFile, std::vector<TMemberRec>{Member(1, 1)});
+    WriteRecords(ShareFile, std::vector<TShareRec>{
+                                Share("/srv", "/", 0, 1, AccessRead | AccessWrite, AccessWrite),
+                                Share("/srv/ftp", "/ftp", 0, 5, AccessExecute, AccessRead),
+                                Share("/srv/ftp/pub", "/pub", 1, 1, AccessView, AccessNone),
+                                Deleted(Share("/srv/ftp", "/x", 1, 1, 31, 31)),
+                                Share("/srv/ftp/pub/", "/pub", 1, 0, AccessNone, 0),
+                            });
+    TChildResult r = Zarncheck({"-p", "ann", "--", "/srv/ftp/pub/a"});
+    EXPECT_EQ(r.Out, LfLines({
+                         "user ann [0] on \"/srv/ftp/pub/a\": rwx--",
+                         "share 0 \"/srv\" gives rw---: owner rw--- counted (ann is the owner), "
+                         "group -w--- not counted (ann is not a member of web [1]), everybody "
+                         "----- not counted (the evaluation never grants it)",
+                         "share 1 \"/srv/ftp\" gives --x--: owner --x-- counted (ann is the "
+                         "owner), group r---- not counted (group 5 has no record), everybody "
+                         "----- not counted (the evaluation never grants it)",
+                         "stopped after share 1 with r, w and x held; applying shares not looked "
+                         "at: 2, 4 (a v or n that only they give is missing)",
+                     }));
+    // Ben's record is deleted; his membership in web still counts.
+    r = Zarncheck({"/P", "ben", "--", "/srv/ftp/pub/a"});
+    EXPECT_EQ(r.Out, LfLines({
+                         "user ben [1] on \"/srv/ftp/pub/a\": -w-vn",
+                         "note: user ben [1] is marked deleted; the path evaluation does not look "
+                         "at that flag, so these rights also go to whoever takes over id 1",
+                         "share 0 \"/srv\" gives -w---: owner rw--- not counted (the owner is user "
+                         "0), group -w--- counted (ben is a member of web [1]), everybody ----- "
+                         "not counted (the evaluation never grants it)",
+                         "share 1 \"/srv/ftp\" gives -----: owner --x-- not counted (the owner is "
+                         "user 0), group r---- not counted (group 5 has no record), everybody "
+                         "----- not counted (the evaluation never grants it)",
+                         "share 2 \"/srv/ftp/pub\" gives ---vn: owner ---v- counted (ben is the "
+                         "owner), group ----n counted (ben is a member of web [1]), everybody "
+                         "----- not counted (the evaluation never grants it)",
+                         "share 4 \"/srv/ftp/pub/\" gives ----n: owner ----n counted (ben is the "
+                         "owner), group ----- not counted (ben is not a member of staff [0]), "
+                         "everybody ----- not counted (the evaluation never grants it)",
+                     }));
+    EXPECT_EQ(r.ExitCode, 0);
+}
+
+TEST_F(CheckTool, NamesAndPathsThatNameNothing) {
+    WriteRecords(UserFile, std::vector<TUserRec>{User("ann")});
+    WriteRecords(GroupFile, std::vector<TGroupRec>{Group("staff")});
+    WriteRecords(ShareFile, std::vector<TShareRec>{Share("/srv/ftp", "/", 0, 0, 31, 31)});
+    const struct {
+        std::vector<std::string> Args;
+        std::string Err;
+    } cases[] = {
+        {{"-p", "Ann", "--", "/srv/ftp"}, "zarncheck: no user named \"Ann\"\n"},
+        {{"-p", "staff", "--", "/srv/ftp"}, "zarncheck: no user named \"staff\"\n"},
+        {{"-g", "ann", "--", "/srv/ftp"}, "zarncheck: no group named \"ann\"\n"},
+        {{"-p", "ann", "--", "/srv/ftpx"}, "zarncheck: no live share covers \"/srv/ftpx\"\n"},
+        {{"-g", "staff", "--", "/srv/ftp/../../../etc"},
+         "zarncheck: path \"/srv/ftp/../../../etc\" climbs above its root\n"},
+        {{"-p", "ann", "--", "srv/ftp"}, "zarncheck: no live share covers \"srv/ftp\"\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.Args));
+        const TChildResult r = Zarncheck(c.Args);
+        EXPECT_EQ(r.Out, "");
+        EXPECT_EQ(r.Err, c.Err);
+        EXPECT_EQ(r.ExitCode, 1);
+    }
+}
+
+TEST_F(CheckTool, UsageAndUsageErrors) {
+    TChildResult r = Zarncheck({"-h"});
+    EXPECT_EQ(r.Out, CheckUsage);
+    EXPECT_EQ(r.ExitCode, 0);
+    const struct {
+        std::vector<std::string> Args;
+        std::string Hint; // the line before the usage text, if any
+    } cases[] = {
+        {{"alice"}, ""},
+        {{"-p", "alice"}, ""},
+        {{"-g", "staff", "--", "/srv", "x"}, ""},
+        {{"-h", "x"}, ""},
+        {{"-p", "-g", "a", "--", "/b"}, ""},
+        {{"-p", "alice", "/srv/ftp"},
+         "zarncheck: \"/srv/ftp\" was read as option \"/s\", not as a path; give paths after "
+         "\"--\"\n"},
+        {{"-px", "a", "--", "/b"},
+         "zarncheck: \"-px\" was read as option \"-p\", not as a parameter; give parameters after "
+         "\"--\"\n"},
+        {{"-lu"},
+         "zarncheck: \"-lu\" was read as option \"-l\", not as a parameter; give parameters after "
+         "\"--\"\n"},
+        {{"-"}, "zarncheck: \"-\" was ignored; give parameters after \"--\"\n"},
+        {{"-p", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}, ""},
+        {{"-p", "alice", "--", "/" + std::string(255, 'a')},
+         "zarncheck: an argument is longer than 255 characters\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.Args));
+        r = Zarncheck(c.Args);
+        EXPECT_EQ(r.Out, "");
+        EXPECT_EQ(r.Err, c.Hint + CheckUsage);
+        EXPECT_EQ(r.ExitCode, 2);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty("."));
+}
+
+TEST_F(CheckTool, UnreadableFilesAndLostOutputAreExitTwo) {
+    MakeReadmeDatabase();
+    TChildOptions full;
+    full.StdOutFile = "/dev/full";
+    for (const auto& args :
+         std::vector<std::vector<std::string>>{{}, {"-p", "alice", "--", "/srv/ftp/pub"}, {"-h"}}) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        const TChildResult r = Zarncheck(args, full);
+        EXPECT_EQ(r.Err, "zarncheck: cannot write standard output: No space left on device\n");
+        EXPECT_EQ(r.ExitCode, 2);
+    }
+    const struct {
+        std::string File;
+        std::vector<std::string> Args;
+    } cases[] = {
+        {MemberFile, {}},
+        {UserFile, {}},
+        {UserFile, {"-p", "alice", "--", "/srv/ftp/pub"}},
+        {GroupFile, {"-g", "staff", "--", "/srv/ftp/pub"}},
+        {ShareFile, {"-p", "alice", "--", "/srv/ftp/pub"}},
+        {MemberFile, {"-p", "alice", "--", "/srv/ftp/pub"}},
+    };
+    const Bytes saved[] = {FileBytes(UserFile), FileBytes(GroupFile), FileBytes(ShareFile),
+                           FileBytes(MemberFile)};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.File + " " + ::testing::PrintToString(c.Args));
+        std::filesystem::remove(c.File);
+        std::filesystem::create_directory(c.File);
+        const TChildResult r = Zarncheck(c.Args);
+        EXPECT_EQ(r.Out, "");
+        EXPECT_EQ(r.Err, "zarncheck: cannot read " + c.File + ": Is a directory\n");
+        EXPECT_EQ(r.ExitCode, 2);
+        std::filesystem::remove(c.File);
+        testing_support::WriteFileBytes(UserFile, saved[0]);
+        testing_support::WriteFileBytes(GroupFile, saved[1]);
+        testing_support::WriteFileBytes(ShareFile, saved[2]);
+        testing_support::WriteFileBytes(MemberFile, saved[3]);
+    }
+}
+
+} // namespace
+} // namespace app_test
