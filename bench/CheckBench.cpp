@@ -7,6 +7,7 @@
 // Each pair is measured in turns, so that a shared machine's drift hits both alike; the
 // medians are printed with their ratio.
 
+#include "BenchDir.h"
 #include "BenchTiming.h"
 #include "app/CheckReport.h"
 #include "db/Consistency.h"
@@ -38,14 +39,7 @@ const char* const Files[] = {"zarnd.usr", "zarnd.grp", "zarnd.mem", "zarnd.sha"}
 // few records of each kind give findings, so that the report has lines to write.
 class TDatabaseDir {
 public:
-    TDatabaseDir() {
-        Previous = std::filesystem::current_path();
-        Dir = std::filesystem::temp_directory_path() /
-              ("zarn-bench-check-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(Dir);
-        std::filesystem::create_directories(Dir);
-        std::filesystem::current_path(Dir);
-
+    TDatabaseDir() : Scratch("check") {
         std::vector<TUserRec> users(UserCount);
         for (int k = 0; k < UserCount; ++k) {
             TUserRec& u = users[static_cast<std::size_t>(k)];
@@ -76,26 +70,14 @@ public:
             s.GroupAccess = AccessRead;
             if (k % 50 == 0) s.OtherAccess = AccessRead;
         }
-        Write(Files[0], users);
-        Write(Files[1], groups);
-        Write(Files[2], members);
-        Write(Files[3], shares);
+        WriteRecordFile(Files[0], users);
+        WriteRecordFile(Files[1], groups);
+        WriteRecordFile(Files[2], members);
+        WriteRecordFile(Files[3], shares);
     }
-    ~TDatabaseDir() {
-        std::error_code ec;
-        std::filesystem::current_path(Previous, ec);
-        std::filesystem::remove_all(Dir, ec);
-    }
-    TDatabaseDir(const TDatabaseDir&) = delete;
-    TDatabaseDir& operator=(const TDatabaseDir&) = delete;
 
 private:
-    template <class T> static void Write(const char* name, const std::vector<T>& recs) {
-        std::ofstream out(name, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(recs.data()),
-                  static_cast<std::streamsize>(recs.size() * sizeof(T)));
-    }
-    std::filesystem::path Dir, Previous;
+    TBenchDir Scratch;
 };
 
 // Runs the program with the arguments, its standard output on /dev/null; its exit code.

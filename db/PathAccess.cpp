@@ -55,75 +55,77 @@ std::vector<TApplyingShare> ApplyingShares(const TNormalPath& path, TDbStatus& f
     return shares;
 }
 
-// Normalises Path and readies the trace. False when Path climbs above its root.
-bool BeginEvaluation(const ShortStr<255>& path, TNormalPath& normal, TPathTrace* trace) {
-    const bool ok = NormalisePath(path.View(), normal);
-    if (trace) {
-        *trace = TPathTrace{};
-        trace->PathClimbs = !ok;
-        if (ok) trace->Path = NormalPathText(normal);
+// One evaluation: the path normalised, the trace readied, the live shares that apply (none
+// when the path climbs above its root), and the first read that failed.
+struct TEvaluation {
+    TEvaluation(const ShortStr<255>& path, TPathTrace* trace) : Trace(trace) {
+        TNormalPath normal;
+        const bool ok = NormalisePath(path.View(), normal);
+        if (Trace) {
+            *Trace = TPathTrace{};
+            Trace->PathClimbs = !ok;
+            if (ok) Trace->Path = NormalPathText(normal);
+        }
+        if (ok) Shares = ApplyingShares(normal, Failure, Trace ? &Paths : nullptr);
     }
-    return ok;
-}
 
-// The one walk behind both evaluations: the applying shares in id order, each through
-// Take, which decides whether its owner and group parts count for the principal.
-template <class TTake>
-TShareAccess Walk(const std::vector<TApplyingShare>& shares, std::vector<std::string>& paths,
-                  const TDbStatus& failure, TPathTrace* trace, TTake take) {
-    TShareAccess rights = 0;
-    for (std::size_t k = 0; k < shares.size(); ++k) {
-        const TApplyingShare& s = shares[k];
-        TPathTraceStep step;
-        step.ShareId = s.Id;
-        step.OwnerId = s.OwnerId;
-        step.OwnerAccess = s.OwnerAccess;
-        step.GroupId = s.GroupId;
-        step.GroupAccess = s.GroupAccess;
-        step.OtherAccess = s.OtherAccess;
-        take(s, step);
-        step.Granted = static_cast<TShareAccess>((step.OwnerCounted ? s.OwnerAccess : 0) |
-                                                 (step.GroupCounted ? s.GroupAccess : 0));
-        rights |= step.Granted;
-        const bool stopped = step.Stopped = (rights & FullAccess) == FullAccess;
-        if (trace) {
-            step.LocalPath = std::move(paths[k]);
-            trace->Steps.push_back(std::move(step));
+    // The one walk behind both evaluations: the applying shares in id order, each through
+    // Take, which decides whether its owner and group parts count for the principal.
+    template <class TTake> TShareAccess Walk(TTake take) {
+        TShareAccess rights = 0;
+        for (std::size_t k = 0; k < Shares.size(); ++k) {
+            const TApplyingShare& s = Shares[k];
+            TPathTraceStep step;
+            step.ShareId = s.Id;
+            step.OwnerId = s.OwnerId;
+            step.OwnerAccess = s.OwnerAccess;
+            step.GroupId = s.GroupId;
+            step.GroupAccess = s.GroupAccess;
+            step.OtherAccess = s.OtherAccess;
+            take(s, step);
+            step.Granted = static_cast<TShareAccess>((step.OwnerCounted ? s.OwnerAccess : 0) |
+                                                     (step.GroupCounted ? s.GroupAccess : 0));
+            rights |= step.Granted;
+            const bool stopped = step.Stopped = (rights & FullAccess) == FullAccess;
+            if (Trace) {
+                step.LocalPath = std::move(Paths[k]);
+                Trace->Steps.push_back(std::move(step));
+            }
+            if (stopped) {
+                if (Trace)
+                    for (std::size_t j = k + 1; j < Shares.size(); ++j)
+                        Trace->Unseen.push_back(Shares[j].Id);
+                break;
+            }
         }
-        if (stopped) {
-            if (trace)
-                for (std::size_t j = k + 1; j < shares.size(); ++j)
-                    trace->Unseen.push_back(shares[j].Id);
-            break;
+        if (Trace) {
+            Trace->Incomplete = !Failure.Ok();
+            Trace->Failure = Failure;
+            Trace->Rights = rights;
         }
+        return rights;
     }
-    if (trace) {
-        trace->Incomplete = !failure.Ok();
-        trace->Failure = failure;
-        trace->Rights = rights;
-    }
-    return rights;
-}
+
+    TPathTrace* Trace;
+    TDbStatus Failure;
+    std::vector<TApplyingShare> Shares;
+    std::vector<std::string> Paths; // the shares' LocalPaths, for a trace
+};
 
 } // namespace
 
 TShareAccess UserPathAccess(const TUserBuf& user, const ShortStr<255>& path, TPathTrace* trace) {
-    TNormalPath normal;
-    TDbStatus failure;
-    std::vector<TApplyingShare> shares;
-    std::vector<std::string> paths;
-    if (BeginEvaluation(path, normal, trace))
-        shares = ApplyingShares(normal, failure, trace ? &paths : nullptr);
+    TEvaluation e(path, trace);
     std::int32_t groupCount = 0;
     std::vector<std::int32_t> groups;
-    if (!shares.empty())
-        NoteFailure(CountRecords(GroupFileName, sizeof(TGroupRec), groupCount), failure);
+    if (!e.Shares.empty())
+        NoteFailure(CountRecords(GroupFileName, sizeof(TGroupRec), groupCount), e.Failure);
     const auto hasRecord = [&](std::int32_t group) { return group >= 0 && group < groupCount; };
     // The memberships only matter when some share names a group that exists.
-    if (std::any_of(shares.begin(), shares.end(),
+    if (std::any_of(e.Shares.begin(), e.Shares.end(),
                     [&](const TApplyingShare& s) { return hasRecord(s.GroupId); }))
-        NoteFailure(ReadGroupsOf(user.Id, groupCount, groups), failure);
-    return Walk(shares, paths, failure, trace, [&](const TApplyingShare& s, TPathTraceStep& step) {
+        NoteFailure(ReadGroupsOf(user.Id, groupCount, groups), e.Failure);
+    return e.Walk([&](const TApplyingShare& s, TPathTraceStep& step) {
         step.OwnerCounted = s.OwnerId == user.Id;
         const bool known = hasRecord(s.GroupId);
         step.Group = known ? TGroupLookup::glRecord : TGroupLookup::glNoRecord;
@@ -133,13 +135,8 @@ TShareAccess UserPathAccess(const TUserBuf& user, const ShortStr<255>& path, TPa
 }
 
 TShareAccess GroupPathAccess(const TGroupBuf& group, const ShortStr<255>& path, TPathTrace* trace) {
-    TNormalPath normal;
-    TDbStatus failure;
-    std::vector<TApplyingShare> shares;
-    std::vector<std::string> paths;
-    if (BeginEvaluation(path, normal, trace))
-        shares = ApplyingShares(normal, failure, trace ? &paths : nullptr);
-    return Walk(shares, paths, failure, trace, [&](const TApplyingShare& s, TPathTraceStep& step) {
+    TEvaluation e(path, trace);
+    return e.Walk([&](const TApplyingShare& s, TPathTraceStep& step) {
         step.GroupCounted = s.GroupId == group.Id;
     });
 }
