@@ -1,15 +1,22 @@
 #pragma once
 // What the benchmarks that time an operation beside plain reads of its files share: the
-// plain read, the clock, and the median of many rounds.
+// plain read, a whole run of a program, the clock, and the median of many rounds.
 
 #include "support/AlignedBlock.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstddef>
 #include <fcntl.h>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+extern char** environ;
 
 namespace bench {
 
@@ -33,7 +40,44 @@ inline std::size_t ReadWhole(const char* name, TReadBuffer& buffer) {
 
 inline double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// One whole run of a program: its time, its peak memory and its exit code (-1 when it did
+// not exit normally or could not be started).
+struct TRun {
+    double Ms = 0;
+    long MaxRssKb = 0;
+    int ExitCode = -1;
+};
+
+// Runs Argv (the program found on PATH) with standard output to OutFile (truncated) and
+// standard error to /dev/null.
+inline TRun Run(const std::vector<std::string>& argv, const std::string& outFile) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = -1;
+    TRun run;
+    if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) == 0) {
+        int status = 0;
+        rusage usage{};
+        while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+        }
+        run.MaxRssKb = usage.ru_maxrss;
+        run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    run.Ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    posix_spawn_file_actions_destroy(&actions);
+    return run;
 }
 
 template <class TWork> double Milliseconds(TWork work) {

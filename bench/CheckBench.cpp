@@ -19,13 +19,9 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -80,22 +76,6 @@ private:
     TBenchDir Scratch;
 };
 
-// Runs the program with the arguments, its standard output on /dev/null; its exit code.
-int Spawn(const char* program, std::vector<const char*> args) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    args.insert(args.begin(), program);
-    args.push_back(nullptr);
-    pid_t pid = 0;
-    int status = -1;
-    if (posix_spawn(&pid, program, &actions, nullptr, const_cast<char* const*>(args.data()),
-                    environ) == 0)
-        ::waitpid(pid, &status, 0);
-    posix_spawn_file_actions_destroy(&actions);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 } // namespace
 
 int main() {
@@ -131,9 +111,10 @@ int main() {
     bench::MeasureInTurns(
         ProcessRounds,
         [&] {
-            catCode = Spawn("/bin/cat", {Files[0], Files[1], Files[2], Files[3]});
+            catCode = bench::Run({"/bin/cat", Files[0], Files[1], Files[2], Files[3]}, "/dev/null")
+                          .ExitCode;
         },
-        [&] { checkCode = Spawn(ZARNCHECK_BIN, {}); }, p, w);
+        [&] { checkCode = bench::Run({ZARNCHECK_BIN}, "/dev/null").ExitCode; }, p, w);
     std::printf("whole process (cat exit %d, zarncheck exit %d):\n", catCode, checkCode);
     std::printf("  cat of the four files:        %8.3f ms (median of %d)\n", p, ProcessRounds);
     std::printf("  zarncheck:                    %8.3f ms (median of %d)\n", w, ProcessRounds);

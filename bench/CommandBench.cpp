@@ -11,6 +11,7 @@
 //   CommandBench [rounds]            (default 15)
 
 #include "BenchDir.h"
+#include "BenchTiming.h"
 #include "db/Records.h"
 
 #include <algorithm>
@@ -24,14 +25,9 @@
 #include <functional>
 #include <map>
 #include <random>
-#include <spawn.h>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -78,44 +74,9 @@ void BuildDatabase(const TSize& size, bool deletedUsers) {
     WriteRecordFile("zarnd.sha", shares);
 }
 
-struct TRun {
-    double Ms = 0;
-    long MaxRssKb = 0;
-    int ExitCode = -1;
-};
-
-// Runs Argv with standard output to OutFile (truncated), standard error to /dev/null.
-TRun Run(const std::vector<std::string>& argv, const std::string& outFile) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> args;
-    for (const std::string& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = -1;
-    TRun run;
-    if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) == 0) {
-        int status = 0;
-        rusage usage{};
-        while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
-        }
-        run.MaxRssKb = usage.ru_maxrss;
-        run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    run.Ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    posix_spawn_file_actions_destroy(&actions);
-    return run;
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+using bench::Median;
+using bench::Run;
+using bench::TRun;
 
 const std::string Tool = ZARNACCT_BIN;
 
