@@ -3,7 +3,7 @@
 // r, w, x, v, n, the right's lower-case letter when granted and "-" when not.
 
 #include "db/ShareAccess.h"
-#include "support/ShortStr.h"
+#include "text/ShortStr.h"
 
 #include <string_view>
 

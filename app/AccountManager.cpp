@@ -1,9 +1,9 @@
 #include "app/AccountManager.h"
 
-#include "app/ErrorLines.h"
 #include "app/Usage.h"
+#include "cli/ErrorLines.h"
 #include "platform/Process.h"
-#include "support/NumberText.h"
+#include "text/NumberText.h"
 
 #include <vector>
 

@@ -22,10 +22,10 @@
 // code becomes 1; the command then prints no listing and no success message. The delete
 // commands refuse an id that is missing or not a number with exit code 2.
 
+#include "cli/Params.h"
 #include "db/DbStatus.h"
 #include "db/Records.h"
-#include "support/Params.h"
-#include "support/ShortStr.h"
+#include "text/ShortStr.h"
 
 #include <cstdint>
 #include <memory>

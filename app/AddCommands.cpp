@@ -3,11 +3,11 @@
 
 #include "app/AccessText.h"
 #include "app/AccountManager.h"
+#include "cli/ConsoleOutput.h"
 #include "db/Membership.h"
 #include "db/RecordAccess.h"
 #include "db/RecordWrite.h"
-#include "support/ConsoleOutput.h"
-#include "support/NumberText.h"
+#include "text/NumberText.h"
 
 namespace {
 

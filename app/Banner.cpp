@@ -1,6 +1,6 @@
 #include "app/Banner.h"
 
-#include "support/ConsoleOutput.h"
+#include "cli/ConsoleOutput.h"
 
 void WriteBanner() {
     // The byte 0xE1 after "0.25" is the beta sign of the console's code page.

@@ -1,7 +1,7 @@
 #include "app/CheckReport.h"
 
 #include "app/AccessText.h"
-#include "app/PlainLines.h"
+#include "cli/PlainLines.h"
 #include "db/FileNames.h"
 #include "db/Records.h"
 

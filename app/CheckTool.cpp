@@ -1,12 +1,12 @@
 #include "app/CheckTool.h"
 
 #include "app/CheckReport.h"
-#include "app/ErrorLines.h"
-#include "app/PlainLines.h"
 #include "app/RightsExplanation.h"
+#include "cli/ConsoleOutput.h"
+#include "cli/ErrorLines.h"
+#include "cli/Params.h"
+#include "cli/PlainLines.h"
 #include "platform/StdStreams.h"
-#include "support/ConsoleOutput.h"
-#include "support/Params.h"
 
 #include <algorithm>
 #include <cstring>

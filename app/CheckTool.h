@@ -6,7 +6,7 @@
 //   zarncheck -g NAME -- PATH   the same for group NAME (app/RightsExplanation.h)
 //   zarncheck -h                the usage text
 //
-// The options follow zarnacct's conventions (support/Params.h): "-" or "/" and a letter in
+// The options follow zarnacct's conventions (cli/Params.h): "-" or "/" and a letter in
 // either case, and a bare "--" ends them, so a path, which begins with "/", goes after it.
 // Anything else is a usage error: the usage text on standard error, and exit code 2.
 

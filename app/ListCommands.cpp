@@ -4,14 +4,14 @@
 
 #include "app/AccessText.h"
 #include "app/AccountManager.h"
+#include "cli/ConsoleOutput.h"
 #include "db/MemberIndex.h"
 #include "db/Membership.h"
 #include "db/NameTable.h"
 #include "db/RecordAccess.h"
 #include "db/RecordKinds.h"
 #include "db/RecordScan.h"
-#include "support/ConsoleOutput.h"
-#include "support/NumberText.h"
+#include "text/NumberText.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
 #include "app/RightsExplanation.h"
 
 #include "app/AccessText.h"
-#include "app/ErrorLines.h"
-#include "app/PlainLines.h"
+#include "cli/ErrorLines.h"
+#include "cli/PlainLines.h"
 #include "db/NameTable.h"
 #include "db/PathAccess.h"
 #include "db/RecordAccess.h"

@@ -15,7 +15,7 @@
 // error and nothing on standard output, when no record has the name, the path climbs above
 // its root or no live share covers it; 2 when a file could not be read.
 
-#include "support/ShortStr.h"
+#include "text/ShortStr.h"
 
 #include <string_view>
 

@@ -1,6 +1,6 @@
 #include "app/Usage.h"
 
-#include "support/ConsoleOutput.h"
+#include "cli/ConsoleOutput.h"
 
 void ShowUsage() {
     // Options start after four blanks, their descriptions at column 41.

@@ -4,9 +4,9 @@
 // in the same run, means much; it is printed at the end.
 
 #include "BenchDir.h"
-#include "db/AccessRules.h"
-#include "support/LineReader.h"
-#include "support/RecFile.h"
+#include "io/LineReader.h"
+#include "io/RecFile.h"
+#include "server/AccessRules.h"
 
 #include <benchmark/benchmark.h>
 

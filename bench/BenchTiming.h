@@ -2,7 +2,7 @@
 // What the benchmarks that time an operation beside plain reads of its files share: the
 // plain read, a whole run of a program, the clock, and the median of many rounds.
 
-#include "support/AlignedBlock.h"
+#include "io/AlignedBlock.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -21,7 +21,7 @@ extern char** environ;
 namespace bench {
 
 // A buffer for ReadWhole: 128 KiB, as cat uses, starting on a page boundary as cat's does
-// (see support/AlignedBlock.h for why that matters).
+// (see io/AlignedBlock.h for why that matters).
 using TReadBuffer = TAlignedBlock;
 inline TReadBuffer ReadBuffer() {
     return TReadBuffer(128 * 1024);

@@ -1,7 +1,7 @@
 // MatchName on the costliest patterns: eight (and more) stars against 255-character names
 // that almost match, so no early exit helps; WildcardMatch for comparison.
 
-#include "util/NameMatch.h"
+#include "text/NameMatch.h"
 
 #include <benchmark/benchmark.h>
 

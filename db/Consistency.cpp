@@ -3,7 +3,7 @@
 #include "db/NameTable.h"
 #include "db/RecordKinds.h"
 #include "db/RecordScan.h"
-#include "util/NormalPath.h"
+#include "text/NormalPath.h"
 
 #include <algorithm>
 #include <bit>

@@ -19,13 +19,13 @@
 //   names no record, or a deleted one, whose access a record taking over the id inherits; an
 //   empty local path (the share covers every path), one that is not absolute (its root is not
 //   "/" or a drive with a separator, "C:\"), one that climbs above its root (it covers
-//   nothing; see util/NormalPath.h); an empty FTP path, or one that does not begin with "/" or
+//   nothing; see text/NormalPath.h); an empty FTP path, or one that does not begin with "/" or
 //   "\"; access for everybody, which the path evaluation never grants.
 // A missing file is no finding: it reads as an empty one.
 
 #include "db/DbStatus.h"
 #include "db/ShareAccess.h"
-#include "support/ShortStr.h"
+#include "text/ShortStr.h"
 
 #include <cstdint>
 #include <string>

@@ -2,7 +2,7 @@
 // The outcome of a database operation: success, or which file failed, whether reading or
 // writing it failed, and the system's error number. The front end only formats it.
 
-#include "support/ShortStr.h"
+#include "text/ShortStr.h"
 
 #include <cstdint>
 

@@ -19,8 +19,8 @@
 
 #include "db/DbStatus.h"
 #include "db/RecordScan.h"
-#include "support/AlignedBlock.h"
-#include "support/RecFile.h"
+#include "io/AlignedBlock.h"
+#include "io/RecFile.h"
 
 #include <cstdint>
 #include <vector>

@@ -3,7 +3,7 @@
 // at the moment of the call, so a program may redirect them. The defaults have no
 // directory part: the files lie in the current directory.
 
-#include "support/ShortStr.h"
+#include "text/ShortStr.h"
 
 extern ShortStr<255> UserFileName;   // "zarnd.usr", user records
 extern ShortStr<255> GroupFileName;  // "zarnd.grp", group records

@@ -3,7 +3,7 @@
 // of a record, without holding the records themselves.
 
 #include "db/DbStatus.h"
-#include "support/ShortStr.h"
+#include "text/ShortStr.h"
 
 #include <vector>
 

@@ -3,7 +3,7 @@
 #include "db/FileNames.h"
 #include "db/Membership.h"
 #include "db/RecordScan.h"
-#include "util/NormalPath.h"
+#include "text/NormalPath.h"
 
 #include <algorithm>
 #include <string>

@@ -5,7 +5,7 @@
 // files are held at the same time; nothing is written, printed or cached. A file that
 // cannot be read to its end counts as far as it was read.
 //
-// Paths are compared after lexical normalisation (util/NormalPath.h): "/" and "\" both
+// Paths are compared after lexical normalisation (text/NormalPath.h): "/" and "\" both
 // separate, runs of separators collapse, "." and ".." are resolved and a trailing
 // separator does not count. Letters are compared case-sensitively. A share applies to a
 // path when its LocalPath is empty, or when the path equals LocalPath or lies below it,
@@ -22,7 +22,7 @@
 
 #include "db/PathTrace.h"
 #include "db/Records.h"
-#include "support/ShortStr.h"
+#include "text/ShortStr.h"
 
 // The user's rights: OwnerAccess of the shares whose OwnerId is User.Id, and GroupAccess
 // of the shares whose group has a record in the group file (deleted or not) and has

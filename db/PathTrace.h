@@ -39,7 +39,7 @@ struct TPathTraceStep {
 };
 
 struct TPathTrace {
-    // The path as it was compared (see util/NormalPath.h); empty when it climbs.
+    // The path as it was compared (see text/NormalPath.h); empty when it climbs.
     std::string Path;
     bool PathClimbs = false; // the path climbs above its root: no share looked at, no rights
     // A file existed but could not be opened or read to its end; what it would have given

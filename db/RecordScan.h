@@ -9,8 +9,8 @@
 // blocks cut that to one read per block.
 
 #include "db/DbStatus.h"
-#include "support/AlignedBlock.h"
-#include "support/RecFile.h"
+#include "io/AlignedBlock.h"
+#include "io/RecFile.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -5,8 +5,8 @@
 // the record bytes go to the file.
 
 #include "db/ShareAccess.h"
-#include "support/LeInt32.h"
-#include "support/ShortStr.h"
+#include "io/LeInt32.h"
+#include "text/ShortStr.h"
 
 #include <cstdint>
 #include <type_traits>

@@ -2,7 +2,7 @@
 // rest written as zarnd.cfg in a scratch directory, and CheckAccessRules run there.
 
 #include "FuzzSupport.h"
-#include "db/AccessRules.h"
+#include "server/AccessRules.h"
 
 #include <filesystem>
 #include <fuzzer/FuzzedDataProvider.h>

@@ -2,7 +2,7 @@
 // sequence built from it, and AnsiToPlain of the rest of the input.
 
 #include "FuzzSupport.h"
-#include "util/AnsiText.h"
+#include "server/AnsiText.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 #include <string>

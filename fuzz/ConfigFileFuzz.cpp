@@ -3,7 +3,7 @@
 // cuts them: the record file's fuzz target checks that part).
 
 #include "FuzzSupport.h"
-#include "support/ConfigFile.h"
+#include "server/ConfigFile.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 #include <optional>

@@ -3,7 +3,7 @@
 // the code under test is broken (libFuzzer then keeps the input as a crash file), and a
 // scratch directory with whole-file reads and writes for the targets that work on files.
 
-#include "support/ShortStr.h"
+#include "text/ShortStr.h"
 
 #include <cstdint>
 #include <cstdio>

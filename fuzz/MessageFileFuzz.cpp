@@ -3,9 +3,9 @@
 // the file's lines (as ReadLine cuts them: the record file's fuzz target checks that part).
 
 #include "FuzzSupport.h"
-#include "support/MessageFile.h"
-#include "support/NumberText.h"
-#include "support/RecFile.h"
+#include "io/RecFile.h"
+#include "server/MessageFile.h"
+#include "text/NumberText.h"
 
 #include <algorithm>
 #include <array>

@@ -2,8 +2,8 @@
 // table of matched prefixes for the wildcard modes), and WildcardMatch's stated cases.
 
 #include "FuzzSupport.h"
-#include "util/CodePage.h"
-#include "util/NameMatch.h"
+#include "text/CodePage.h"
+#include "text/NameMatch.h"
 
 #include <algorithm>
 #include <fuzzer/FuzzedDataProvider.h>

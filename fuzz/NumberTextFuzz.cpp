@@ -2,7 +2,7 @@
 // StrToInt of the rest of the input against the syntax its header gives.
 
 #include "FuzzSupport.h"
-#include "support/NumberText.h"
+#include "text/NumberText.h"
 
 #include <charconv>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // them), parsed, and the result compared with the header's rules applied word by word.
 
 #include "FuzzSupport.h"
-#include "support/Params.h"
+#include "cli/Params.h"
 
 #include <span>
 #include <string>

@@ -1,7 +1,7 @@
 // Quoted literals: the input as a text to encode and decode, and as a form to decode.
 
 #include "FuzzSupport.h"
-#include "util/QuotedLiteral.h"
+#include "text/QuotedLiteral.h"
 
 #include <string_view>
 

@@ -3,7 +3,7 @@
 // of a size taken from the input.
 
 #include "FuzzSupport.h"
-#include "support/RecFile.h"
+#include "io/RecFile.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 #include <memory>

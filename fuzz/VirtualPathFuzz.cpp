@@ -2,7 +2,7 @@
 // applied from the root; after each, Path must still name a place at or below the root.
 
 #include "FuzzSupport.h"
-#include "support/VirtualPath.h"
+#include "server/VirtualPath.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 #include <string>

@@ -8,7 +8,7 @@
 //   directory  the entry is a directory.
 // Symbolic links are followed; a dangling one is not found.
 
-#include "platform/Clock.h"
+#include "platform/LocalTime.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 #include "app/AccountManager.h"
 #include "app/Banner.h"
-#include "app/ErrorLines.h"
+#include "cli/ConsoleOutput.h"
+#include "cli/ErrorLines.h"
 #include "platform/Process.h"
-#include "support/ConsoleOutput.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #include "app/CheckTool.h"
-#include "app/ErrorLines.h"
+#include "cli/ConsoleOutput.h"
+#include "cli/ErrorLines.h"
 #include "platform/Process.h"
-#include "support/ConsoleOutput.h"
 
 #include <vector>
 

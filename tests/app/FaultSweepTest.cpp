@@ -7,10 +7,10 @@
 
 #include "InProcessRun.h"
 
+#include "cli/ConsoleOutput.h"
 #include "helpers/DbFiles.h"
 #include "helpers/RecordFixtures.h"
 #include "helpers/SysCallFaults.h"
-#include "support/ConsoleOutput.h"
 
 #include <gtest/gtest.h>
 

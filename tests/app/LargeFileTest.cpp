@@ -9,7 +9,7 @@
 
 #include "helpers/SysCallFaults.h"
 
-#include "support/RecFile.h"
+#include "io/RecFile.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -3,8 +3,8 @@
 
 #include "ToolRun.h"
 
+#include "io/RecFile.h"
 #include "platform/File.h"
-#include "support/RecFile.h"
 
 #include <atomic>
 #include <chrono>

@@ -3,7 +3,7 @@
 #include "db/FileNames.h"
 #include "helpers/RecordFixtures.h"
 #include "helpers/SysCallFaults.h"
-#include "support/RecFile.h"
+#include "io/RecFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "helpers/PtySession.h"
 
-#include "support/ConsoleOutput.h"
+#include "cli/ConsoleOutput.h"
 
 #include <cerrno>
 #include <chrono>

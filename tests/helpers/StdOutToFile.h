@@ -3,7 +3,7 @@
 // test can read back exactly the bytes that were written. The console output collected
 // before and during that time is written out at the start and at the end.
 
-#include "support/ConsoleOutput.h"
+#include "cli/ConsoleOutput.h"
 
 #include <cstdio>
 #include <fcntl.h>

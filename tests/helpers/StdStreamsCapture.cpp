@@ -1,6 +1,6 @@
 #include "helpers/StdStreamsCapture.h"
 
-#include "support/ConsoleOutput.h"
+#include "cli/ConsoleOutput.h"
 
 #include <cstdint>
 #include <cstdio>

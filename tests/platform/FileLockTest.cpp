@@ -3,8 +3,8 @@
 #include "platform/File.h"
 
 #include "helpers/TestFiles.h"
-#include "platform/Clock.h"
-#include "support/RecFile.h"
+#include "io/RecFile.h"
+#include "platform/LocalTime.h"
 
 #include <gtest/gtest.h>
 

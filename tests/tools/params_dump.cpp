@@ -1,7 +1,7 @@
 // Parses its own command line and prints what the parser made of it, one item a line:
 // "main N <text>" for positional parameters, "opt L <value>" for options.
+#include "cli/Params.h"
 #include "platform/Process.h"
-#include "support/Params.h"
 
 #include <cstdio>
 

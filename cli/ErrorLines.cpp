@@ -1,0 +1,54 @@
+#include "cli/ErrorLines.h"
+
+#include "cli/ConsoleOutput.h"
+#include "platform/ErrorText.h"
+#include "platform/StdStreams.h"
+
+#include <string>
+
+namespace {
+
+std::string_view Program = "zarnacct";
+std::string_view LineEnd = "\r\n";
+
+std::string Quoted(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
+
+} // namespace
+
+void SetErrorLineForm(std::string_view program, std::string_view lineEnd) {
+    Program = program;
+    LineEnd = lineEnd;
+}
+
+void WriteErrorLine(std::string_view text) {
+    FlushOutput(); // a failure here is reported when the command ends
+    std::string line(Program);
+    line.append(": ").append(text).append(LineEnd);
+    platform::WriteStdErr(line.data(), line.size());
+}
+
+void WriteFailureLine(const TDbStatus& status) {
+    const char* verb = status.Op == TDbOp::opRead ? "cannot read " : "cannot write ";
+    WriteErrorLine(verb + status.File.Str() + ": " + platform::ErrorText(status.Error));
+}
+
+void WriteStdOutFailureLine(int error) {
+    WriteErrorLine("cannot write standard output: " + platform::ErrorText(error));
+}
+
+void WriteNotAnIdLine(std::string_view text) {
+    WriteErrorLine(Quoted(text) + " is not an id");
+}
+
+void WriteOptionHintLine(std::string_view argument) {
+    const bool path = argument[0] == '/' && argument.find('/', 1) != std::string_view::npos;
+    WriteErrorLine(Quoted(argument) + " was read as option " + Quoted(argument.substr(0, 2)) +
+                   (path ? ", not as a path; give paths after \"--\""
+                         : ", not as a parameter; give parameters after \"--\""));
+}
+
+void WriteIgnoredHintLine(std::string_view argument) {
+    WriteErrorLine(Quoted(argument) + " was ignored; give parameters after \"--\"");
+}

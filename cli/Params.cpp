@@ -1,0 +1,81 @@
+#include "cli/Params.h"
+
+#include "cli/ConsoleOutput.h"
+#include "platform/Process.h"
+
+namespace {
+
+bool IsAsciiLetter(char c) {
+    const char up = static_cast<char>(c & ~0x20);
+    return up >= 'A' && up <= 'Z';
+}
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool IsSeparator(char c) {
+    return static_cast<unsigned char>(c) < 32;
+}
+
+} // namespace
+
+TParams::TParams() {
+    const auto args = platform::Arguments();
+    std::vector<const char*> rest;
+    for (std::size_t i = 1; i < args.size(); ++i)
+        rest.push_back(args[i]);
+    Parse(rest);
+}
+
+TParams::TParams(std::span<const char* const> args, bool exitOnExcess)
+    : ExitOnExcess(exitOnExcess) {
+    Parse(args);
+}
+
+void TParams::Parse(std::span<const char* const> args) {
+    bool optionsEnded = false;
+    for (const char* raw : args) {
+        const std::string_view all(raw);
+        if (all.empty()) Take(all, optionsEnded);
+        std::size_t i = 0;
+        while (i < all.size()) {
+            while (i < all.size() && IsSeparator(all[i]))
+                ++i;
+            std::size_t j = i;
+            while (j < all.size() && !IsSeparator(all[j]))
+                ++j;
+            if (j > i) Take(all.substr(i, std::min<std::size_t>(j - i, 255)), optionsEnded);
+            i = j;
+        }
+    }
+}
+
+void TParams::Take(std::string_view arg, bool& optionsEnded) {
+    const bool optionLike = !optionsEnded && !arg.empty() && (arg[0] == '-' || arg[0] == '/');
+    if (optionLike && arg == "--") {
+        optionsEnded = true;
+        return;
+    }
+    const bool negativeNumber = optionLike && arg[0] == '-' && arg.size() > 1 && IsDigit(arg[1]);
+    if (optionLike && !negativeNumber) {
+        if (arg.size() < 2 || !IsAsciiLetter(arg[1])) {
+            IgnoredArgs.emplace_back(arg);
+            return;
+        }
+        const int letter = Index(arg[1]);
+        OptionOn[letter] = true;
+        OptionValue[letter] = arg.substr(2);
+        OptionArgs.emplace_back(arg);
+        return;
+    }
+    if (++MainCount > MaxMainParams) {
+        if (!ExitOnExcess) return;
+        NewLine();
+        WriteLine("ERROR: Too many main parameters");
+        FlushOutput();
+        platform::ExitProcess(TooManyParamsExitCode);
+    }
+    MainParam[MainCount] = arg;
+    MainArgs.emplace_back(arg);
+}

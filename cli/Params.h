@@ -1,0 +1,59 @@
+#pragma once
+// TParams: the command line in the form the command dispatch reads: up to nine positional
+// parameters in their order, and per letter A-Z whether an option with that letter was
+// given and the text that followed the letter.
+//
+// Rules, for each argument in order:
+//  - "-" or "/" followed by a letter (any case) is an option: the letter is set and the
+//    rest of the argument is its value (cut to 64); a repeated letter replaces the value.
+//  - A bare "--" ends the options: every later argument is positional.
+//  - "-" followed by a digit is positional (a negative number such as -1).
+//  - Any other argument starting with "-" or "/" is ignored.
+//  - Everything else is positional (cut to 64). A tenth one writes an empty line and
+//    "ERROR: Too many main parameters" and ends the process with exit code 99.
+// An argument is one element of the argument list, taken whole with its blanks: the shell
+// has already split the command line. Control characters (codes 1 to 31) still separate
+// arguments within an element; an empty element is one empty positional parameter.
+// Arguments longer than 255 are taken as their first 255.
+
+#include "text/ShortStr.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+constexpr int MaxMainParams = 9;
+constexpr int TooManyParamsExitCode = 99;
+
+class TParams {
+public:
+    std::int32_t MainCount = 0;
+    ShortStr<64> MainParam[MaxMainParams + 1]; // 1-based: MainParam[1]..MainParam[9]
+    bool OptionOn[26] = {};
+    ShortStr<64> OptionValue[26];
+    // Every argument read as an option, and every one ignored, as given and in order: a
+    // parameter typed before "--" that the parser took for an option ("-secret", "/pw").
+    // The parser only records them; the front end tells which name no command.
+    std::vector<std::string> OptionArgs;
+    std::vector<std::string> IgnoredArgs;
+    // The positional parameters as MainParam holds them, but cut to 255 rather than 64: for
+    // texts longer than a record's name, such as a path.
+    std::vector<std::string> MainArgs;
+
+    // Parses the process's own arguments (argument 0, the program's name, is skipped).
+    TParams();
+    // Parses the given arguments; all of them are looked at. With ExitOnExcess false a tenth
+    // positional parameter ends nothing: MainCount goes on counting past MaxMainParams, the
+    // parameters past the ninth are dropped, and the caller decides.
+    explicit TParams(std::span<const char* const> args, bool exitOnExcess = true);
+
+    bool On(char letter) const { return OptionOn[Index(letter)]; }
+    const ShortStr<64>& Value(char letter) const { return OptionValue[Index(letter)]; }
+
+private:
+    bool ExitOnExcess = true;
+    static int Index(char letter) { return (letter & ~0x20) - 'A'; }
+    void Parse(std::span<const char* const> args);
+    void Take(std::string_view arg, bool& optionsEnded);
+};

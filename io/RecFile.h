@@ -1,0 +1,109 @@
+#pragma once
+// TRecFile: one file of fixed-size records, opened with an explicit access and sharing
+// mode. Positions and sizes count whole records; a partial record at the end of a file is
+// not counted. Users work in short episodes (Init, an open, one job, Close) because the
+// server may hold the same file; an open that is refused because another program holds
+// the file is retried every 10 ms until it succeeds or Timeout milliseconds have passed.
+// A refusal that waiting cannot cure (missing file for Open, permission denied, a
+// directory, a read-only file system, ...) ends the open at once.
+//
+// With RecSize 1 the same object reads and appends text lines.
+//
+// Nothing here prints or throws: results are booleans and counts, and Status holds the
+// error number of the last system call (0 = success).
+
+#include "text/ShortStr.h"
+
+#include <cstdint>
+#include <string>
+
+// Open modes in use: read only, others may read (0x20); read/write, others shut out (0x12).
+constexpr std::uint8_t ModeReadDenyWrite = 0x20;
+constexpr std::uint8_t ModeReadWriteDenyAll = 0x12;
+// The largest byte position: positions and sizes are 32-bit signed.
+constexpr std::int64_t MaxBytePos = 2147483647;
+// Options bit 1: text lines end in LF alone instead of CR LF.
+constexpr std::uint16_t OptLfOnly = 0x02;
+// A time-out that can never pass: retry until the open is granted.
+constexpr std::int32_t NoTimeout = 2147483647;
+
+class TRecFile {
+public:
+    std::uint16_t Status = 0;
+    ShortStr<255> FileName; // the name followed by a NUL (so names hold at most 254 characters)
+    std::int32_t Handle = 0;
+    std::uint8_t Mode = 0;
+    std::uint16_t RecSize = 1;
+    bool IsOpen = false;
+    bool LfOnly = false;
+    std::int32_t Timeout = 0;
+    std::int32_t StartTime = 0;
+    bool LineEnded = false;
+    // Permission bits used when an open creates the file (before the umask).
+    unsigned CreateMode = 0666;
+
+    void Init(const ShortStr<255>& fileName, std::uint8_t mode, std::uint16_t recSize,
+              std::uint16_t options, std::int32_t timeout);
+
+    bool Open();         // an existing file
+    bool OpenOrCreate(); // an existing file, or a new empty one
+    bool Rewrite();      // always an empty file: emptied only once the lock is held
+
+    // Count: records wanted in, records read out (a partial record's bytes land in Buf
+    // but are not counted). False at end of file or on a read error; a Count of 0 reads
+    // nothing and gives true.
+    bool ReadBlock(void* buf, std::int32_t& count);
+    bool Read(void* buf);
+    bool ReadAt(std::int32_t n, void* buf);
+    // Count: records to write in, records written out. True only when every byte went out.
+    bool WriteBlock(const void* buf, std::int32_t& count);
+    bool Write(const void* buf);
+    bool WriteAt(std::int32_t n, const void* buf);
+
+    // A byte position that would be negative or above 2147483647 is refused: Status is set
+    // and the position stays.
+    void Seek(std::int32_t n);
+    // SeekEnd and Truncate leave the position and the file alone when the size or the
+    // position cannot be learnt (Status holds the error); the appends then write nothing.
+    void SeekEnd();
+    std::int32_t FilePos();
+    std::int32_t FileSize();
+    bool Eof();
+    // The size in bytes, not capped at the largest position (so a caller can tell a file
+    // that reaches past it); 0 with Status set when it cannot be learnt.
+    std::int64_t ByteSize();
+    void Truncate();
+    // Waits until what was written is on the device; false (Status says why) when the
+    // device reports that it could not keep it.
+    bool Sync();
+    // The descriptor is released even when close reports an error; Status keeps that error.
+    void Close();
+    // Renames the file (the result of the rename itself is not reported) and takes the new
+    // name; an open file is re-opened under it at the same record.
+    void Rename(const ShortStr<255>& newName);
+    void Erase();
+
+    // Text lines (RecSize 1 only; false otherwise). ReadLine returns at most 255
+    // characters; LineEnded tells whether they ended at a line end. A line end that
+    // directly follows 255 characters is taken with them; longer lines come in pieces.
+    bool ReadLine(ShortStr<255>& s);
+    // A whole line however long. The buffer form never writes past Room bytes (its NUL
+    // included): the rest of an over-long line is read and dropped.
+    bool ReadLongLine(std::string& text);
+    bool ReadLongLine(char* text, std::size_t room);
+    bool AppendText(const ShortStr<255>& s);
+    // Appends S and the line end in one write; false unless both went out whole.
+    bool AppendLine(const ShortStr<255>& s);
+    bool AppendLineZ(const char* text);
+    // From the start of one line back to the start of the one before (two-byte line ends).
+    // A failed read leaves the position where it was, with Status holding the error.
+    void SeekPrevLine();
+
+private:
+    bool OpenWith(int action);
+    std::int64_t PosAndSize(std::int64_t& size);
+    void Unread(std::int32_t n);
+    void TakeLineEndAfterWindow(ShortStr<255>& s);
+    bool AppendBytes(const char* data, std::size_t size, bool lineEnd);
+    std::uint16_t Unit() const { return RecSize == 0 ? 1 : RecSize; }
+};

@@ -1,0 +1,63 @@
+#include "server/VirtualPath.h"
+
+#include "text/TextOps.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+bool IsEnabled(std::uint8_t enabled) {
+    return (enabled & 1u) != 0;
+}
+
+} // namespace
+
+void TVirtualPath::Normalize() {
+    if (!IsEnabled(Enabled)) return;
+    std::replace(Path.Chars, Path.Chars + Path.Length(), '\\', '/');
+    if (!Path.Empty() && Path[Path.Length() - 1] == '/') Path.SetLength(Path.Length() - 1);
+}
+
+bool TVirtualPath::ChangeDir(const ShortStr<255>& s) {
+    Normalize();
+    if (!IsEnabled(Enabled)) return false;
+
+    // Both separators split the request, so that a ".." between backslashes is a real
+    // step up, confined to the root like any other. The new path is built in full and
+    // taken only when it fits: a path cut at 255 characters would name another directory.
+    ShortStr<255> rest = s;
+    std::replace(rest.Chars, rest.Chars + rest.Length(), '\\', '/');
+    std::string path = !rest.Empty() && rest[0] == '/' ? std::string() : Path.Str();
+    while (!rest.Empty()) {
+        if (rest[0] == '/') {
+            rest = ShortStr<255>(rest.View().substr(1));
+            continue;
+        }
+        ShortStr<255> comp;
+        if (Contains("/", rest)) {
+            comp = CutBetween(rest, "", "/");
+        } else {
+            comp = rest;
+            rest.SetLength(0);
+        }
+        if (comp == ".") continue;
+        if (comp == "..") {
+            const std::size_t slash = path.rfind('/');
+            path.resize(slash == std::string::npos ? 0 : slash);
+            continue;
+        }
+        if (!path.empty()) path += '/';
+        path += comp.View();
+    }
+    if (path.size() > ShortStr<255>::Capacity) return false;
+    Path = path;
+    Normalize();
+    return true;
+}
+
+ShortStr<255> TVirtualPath::Resolved(const ShortStr<255>& s) const {
+    TVirtualPath copy = *this;
+    copy.ChangeDir(s);
+    return copy.Path;
+}

@@ -1,0 +1,127 @@
+#include "text/TextOps.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(StrStrip, StripsFrontEndOrEverywhere) {
+    const ShortStr<255> s("   x  ");
+    EXPECT_EQ(StrStrip(s, " ", {shFront}), "x  ");
+    EXPECT_EQ(StrStrip(s, " ", {shEnd}), "   x");
+    EXPECT_EQ(StrStrip(s, " ", {shFront, shEnd}), "x");
+    EXPECT_EQ(StrStrip(s, " ", {shAll, shFront}), "x");
+    EXPECT_EQ(StrStrip(" a b ", " ", {shAll}), "ab");
+    EXPECT_EQ(StrStrip(s, " ", {}), s);
+    EXPECT_EQ(StrStrip("    ", " ", {shFront, shEnd}), "");
+    EXPECT_EQ(StrStrip("", " ", {shFront, shEnd}), "");
+}
+
+TEST(StrStrip, SetMatchesEveryByteValue) {
+    std::string all;
+    for (int c = 0; c < 255; ++c)
+        all += static_cast<char>(c);
+    const ShortStr<255> s(all);
+    EXPECT_EQ(StrStrip(s, TCharSet::Range(0, 254), {shAll}), "");
+    EXPECT_EQ(StrStrip(s, TCharSet::Range(0, 127), {shFront}).Byte(0), 128);
+    EXPECT_EQ(StrStrip(s, TCharSet::Range(128, 255), {shEnd}).Length(), 128u);
+}
+
+TEST(StrStripHow, SetHoldsOneBitPerValue) {
+    EXPECT_EQ(SStrStripHow({shFront}).Bits, 1);
+    EXPECT_EQ(SStrStripHow({shEnd}).Bits, 2);
+    EXPECT_EQ(SStrStripHow({shAll}).Bits, 4);
+    EXPECT_EQ(SStrStripHow({shFront, shEnd}).Bits, 3);
+}
+
+TEST(CutToken, TakesWordsOffTheFront) {
+    ShortStr<255> s(" 123  text ");
+    EXPECT_EQ(CutToken(s, " "), "123");
+    EXPECT_EQ(s, "text");
+    EXPECT_EQ(CutToken(s, " "), "text");
+    EXPECT_EQ(s, "");
+
+    ShortStr<255> several("a,;b;c");
+    EXPECT_EQ(CutToken(several, ",;"), "a");
+    EXPECT_EQ(several, "b;c");
+
+    for (const char* only : {"", "   "}) {
+        ShortStr<255> d(only);
+        EXPECT_EQ(CutToken(d, " "), "");
+        EXPECT_EQ(d, "");
+    }
+}
+
+TEST(CutBetween, TableOfCases) {
+    struct Case {
+        const char* S;
+        const char* Start;
+        const char* End;
+        const char* Piece;
+        const char* Rest;
+    };
+    const Case cases[] = {
+        {"[accessrules]", "[", "]", "accessrules", ""},
+        {"x[ab]y", "[", "]", "ab", "xy"},
+        {"a;b", "", ";", "a", "b"},
+        {";b", "", ";", "", ";b"},
+        {"u:bob", ":", "", "bob", "u"},
+        {"u:", ":", "", "", "u"},
+        {"x", "", "", "x", ""},
+        {"", "", "", "", ""},
+        {"ab", "", ";", "", "ab"},
+        {"]x[", "[", "]", "", "]x["},
+        {"a]b", "[", "]", "", "a]b"},
+        {"a[]b", "[", "]", "", "ab"},
+        {"<<p>>q>>", "<<", ">>", "p", "q>>"},
+        {"ab", "ab", "b", "", ""},
+    };
+    for (const Case& c : cases) {
+        ShortStr<255> s(c.S);
+        EXPECT_EQ(CutBetween(s, c.Start, c.End), c.Piece) << c.S << " " << c.Start << c.End;
+        EXPECT_EQ(s, c.Rest) << c.S << " " << c.Start << c.End;
+    }
+}
+
+TEST(CutBetween, FullLengthText) {
+    ShortStr<255> s(std::string(254, 'a') + ":");
+    EXPECT_EQ(CutBetween(s, "", ":"), std::string(254, 'a'));
+    EXPECT_EQ(s, "");
+}
+
+TEST(Contains, FindsOnlyNonEmptySubtexts) {
+    EXPECT_TRUE(Contains("b", "abc"));
+    EXPECT_TRUE(Contains("abc", "abc"));
+    EXPECT_FALSE(Contains("abcd", "abc"));
+    EXPECT_FALSE(Contains("B", "abc"));
+    EXPECT_FALSE(Contains("", "abc"));
+    EXPECT_FALSE(Contains("", ""));
+    EXPECT_TRUE(Contains(std::string_view("\0\xff", 2), std::string_view("a\0\xff", 3)));
+
+    EXPECT_TRUE(ContainsZ("abc", "bc"));
+    EXPECT_FALSE(ContainsZ("bc", "abc"));
+    EXPECT_FALSE(ContainsZ("abc", ""));
+    EXPECT_FALSE(ContainsZ("", ""));
+    EXPECT_FALSE(ContainsZ(nullptr, "a"));
+}
+
+TEST(UpperAscii, ChangesOnlyAsciiLetters) {
+    std::string all;
+    for (int c = 0; c < 255; ++c)
+        all += static_cast<char>(c);
+    const ShortStr<255> up = UpperAscii(all);
+    for (int c = 0; c < 255; ++c) {
+        const int want = c >= 'a' && c <= 'z' ? c - 32 : c;
+        EXPECT_EQ(up.Byte(static_cast<std::size_t>(c)), want) << c;
+    }
+}
+
+TEST(MemEqual, ComparesTheFirstLenBytes) {
+    EXPECT_TRUE(MemEqual("abc", "abd", 2));
+    EXPECT_FALSE(MemEqual("abc", "abd", 3));
+    EXPECT_FALSE(MemEqual("\x80", "\x00", 1));
+    EXPECT_TRUE(MemEqual(nullptr, nullptr, 0));
+}
+
+} // namespace

@@ -1,0 +1,74 @@
+#include "text/TextOps.h"
+
+#include <cstring>
+
+ShortStr<255> StrStrip(const ShortStr<255>& s, const TCharSet& chars, SStrStripHow how) {
+    const std::string_view v = s.View();
+    if (how.Has(shAll)) {
+        ShortStr<255> r;
+        for (const char c : v)
+            if (!chars.Has(c)) r.Append(c);
+        return r;
+    }
+    std::size_t first = 0, last = v.size();
+    if (how.Has(shFront))
+        while (first < last && chars.Has(v[first]))
+            ++first;
+    if (how.Has(shEnd))
+        while (last > first && chars.Has(v[last - 1]))
+            --last;
+    return ShortStr<255>(v.substr(first, last - first));
+}
+
+ShortStr<255> CutToken(ShortStr<255>& s, const TCharSet& delims) {
+    const SStrStripHow bothEnds{shFront, shEnd};
+    s = StrStrip(s, delims, bothEnds);
+    const std::string_view v = s.View();
+    std::size_t i = 0;
+    while (i < v.size() && !delims.Has(v[i]))
+        ++i;
+    const ShortStr<255> word(v.substr(0, i));
+    s = StrStrip(ShortStr<255>(v.substr(std::min(i + 1, v.size()))), delims, bothEnds);
+    return word;
+}
+
+ShortStr<255> CutBetween(ShortStr<255>& s, const ShortStr<255>& startText,
+                         const ShortStr<255>& endText) {
+    constexpr std::size_t npos = std::string_view::npos;
+    const std::string_view v = s.View();
+    const std::size_t start = startText.Empty() ? 0 : v.find(startText.View());
+    if (start == npos) return ShortStr<255>();
+    // An empty end marker stands just past the end of S, so it always follows the start.
+    // Placed on the last character instead, it would refuse every piece that ends there:
+    // a one-character S without markers would give nothing.
+    const std::size_t end = endText.Empty() ? v.size() : v.find(endText.View());
+    if (end == npos || (!endText.Empty() && end <= start)) return ShortStr<255>();
+    // The end marker may overlap the start marker ("ab" between "ab" and "b"): the piece
+    // is then empty.
+    const std::size_t from = start + startText.Length();
+    const ShortStr<255> piece(from < end ? v.substr(from, end - from) : std::string_view());
+    ShortStr<255> rest(v.substr(0, start));
+    rest.Append(v.substr(std::min(end + endText.Length(), v.size())));
+    s = rest;
+    return piece;
+}
+
+bool Contains(const ShortStr<255>& sub, const ShortStr<255>& s) {
+    return !sub.Empty() && s.View().find(sub.View()) != std::string_view::npos;
+}
+
+bool ContainsZ(const char* s, const char* sub) {
+    if (s == nullptr || sub == nullptr || *sub == '\0') return false;
+    return std::strstr(s, sub) != nullptr;
+}
+
+ShortStr<255> UpperAscii(const ShortStr<255>& s) {
+    ShortStr<255> r = s;
+    for (std::size_t i = 0; i < r.Length(); ++i)
+        if (r[i] >= 'a' && r[i] <= 'z') r[i] = static_cast<char>(r[i] - 'a' + 'A');
+    return r;
+}
+
+bool MemEqual(const void* a, const void* b, std::uint16_t len) {
+    return len == 0 || std::memcmp(a, b, len) == 0;
+}

@@ -1,0 +1,58 @@
+#pragma once
+// Small operations on texts of up to 255 characters: stripping a set of characters,
+// taking words and marked pieces off the front of a line, searching, upper-casing and
+// comparing bytes. The Cut operations change the text passed to them and return the piece
+// they took. Characters are bytes; nothing here depends on a locale.
+
+#include "text/CharSet.h"
+#include "text/ShortStr.h"
+
+#include <cstdint>
+#include <initializer_list>
+
+enum TStrStripHow : std::uint8_t { shFront = 0, shEnd = 1, shAll = 2 };
+
+// A set of TStrStripHow in one byte, bit n for value n: shFront = 1, shEnd = 2, shAll = 4.
+struct SStrStripHow {
+    std::uint8_t Bits = 0;
+
+    constexpr SStrStripHow() = default;
+    constexpr SStrStripHow(std::initializer_list<TStrStripHow> hows) {
+        for (const TStrStripHow h : hows)
+            Bits = static_cast<std::uint8_t>(Bits | (1u << h));
+    }
+    constexpr bool Has(TStrStripHow h) const { return (Bits >> h) & 1u; }
+};
+
+// shAll removes every character of Chars wherever it stands (shFront and shEnd are then
+// not looked at); otherwise shFront strips the front and shEnd the end. An empty How
+// returns S unchanged.
+ShortStr<255> StrStrip(const ShortStr<255>& s, const TCharSet& chars, SStrStripHow how);
+
+// Takes the first word off S. S is stripped of Delims at both ends, the word is what comes
+// before the first delimiter, and S keeps what follows that delimiter, stripped again.
+// An S that is empty or holds only delimiters gives an empty word and an empty S.
+ShortStr<255> CutToken(ShortStr<255>& s, const TCharSet& delims);
+
+// Takes off S the piece between the first StartText of S and the first EndText of S:
+// the result is the piece, and S loses everything from StartText up to and including
+// EndText. An empty StartText takes the piece from the front of S; an empty EndText lets
+// it run to the end of S (and S loses everything from StartText on).
+// Nothing is cut - the result is empty and S stays as it was - when EndText does not
+// occur, when it first occurs no later than StartText, or when a non-empty StartText does
+// not occur at all. A StartText at the very end of S with an empty EndText gives an empty
+// piece and is cut off S ("u:" with ":" leaves "u").
+ShortStr<255> CutBetween(ShortStr<255>& s, const ShortStr<255>& startText,
+                         const ShortStr<255>& endText);
+
+// True when Sub occurs in S; an empty Sub never occurs.
+bool Contains(const ShortStr<255>& sub, const ShortStr<255>& s);
+// The same on NUL-terminated texts; note the order, S first. A null pointer is the empty
+// text.
+bool ContainsZ(const char* s, const char* sub);
+
+// S with a-z turned into A-Z; every other byte unchanged.
+ShortStr<255> UpperAscii(const ShortStr<255>& s);
+
+// True when the first Len bytes of A and B are equal; true for Len 0.
+bool MemEqual(const void* a, const void* b, std::uint16_t len);
