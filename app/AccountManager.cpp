@@ -75,7 +75,7 @@ bool TAccountManager::IdParam(int n, std::int32_t& id) {
     return false;
 }
 
-bool TAccountManager::Succeeded(const TDbStatus& status) {
+bool TAccountManager::Succeeded(const TStatus& status) {
     if (status.Ok()) return true;
     WriteFailureLine(status);
     ExitCode = ExitFailed;

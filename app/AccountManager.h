@@ -22,17 +22,15 @@
 // code becomes 1; the command then prints no listing and no success message. The delete
 // commands refuse an id that is missing or not a number with exit code 2.
 
+#include "cli/ExitCodes.h"
 #include "cli/Params.h"
-#include "db/DbStatus.h"
 #include "db/Records.h"
+#include "platform/Status.h"
 #include "text/ShortStr.h"
 
 #include <cstdint>
 #include <memory>
 #include <span>
-
-constexpr int ExitFailed = 1; // a file could not be read or changed, or output was lost
-constexpr int ExitNotAnId = 2;
 
 class TAccountManager {
 public:
@@ -73,7 +71,7 @@ private:
     // missing or not a number.
     bool IdParam(int n, std::int32_t& id);
     // Reports a failed read or change and sets the exit code; false when it failed.
-    bool Succeeded(const TDbStatus& status);
+    bool Succeeded(const TStatus& status);
     void Dispatch();
     void ShowUser(const ShortStr<255>& name);
     void ListAllUsers();

@@ -80,7 +80,7 @@ int RunCheckTool(std::span<const char* const> args) {
     }
     if (option != 0 || count != 0) return UsageError();
     TCheckResult result;
-    const TDbStatus read = CheckDatabase(result);
+    const TStatus read = CheckDatabase(result);
     if (!read.Ok()) {
         WriteFailureLine(read);
         return ExitCheckTrouble;

@@ -10,11 +10,9 @@
 // either case, and a bare "--" ends them, so a path, which begins with "/", goes after it.
 // Anything else is a usage error: the usage text on standard error, and exit code 2.
 
-#include <span>
+#include "cli/ExitCodes.h"
 
-constexpr int ExitCheckClean = 0;   // nothing found, rights explained, usage shown
-constexpr int ExitCheckFound = 1;   // findings; or a name or path that names nothing
-constexpr int ExitCheckTrouble = 2; // a usage error, a file that cannot be read, lost output
+#include <span>
 
 // Runs zarncheck on its arguments (argument 0 not included) and gives its exit code. The
 // output is left in the console output's buffer for the caller to flush.

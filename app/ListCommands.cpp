@@ -125,7 +125,7 @@ void TAccountManager::ListGroups() {
 
 void TAccountManager::ListShares() {
     std::vector<TShareLine> shares;
-    const TDbStatus read = ScanRecords<TShareRec>(
+    const TStatus read = ScanRecords<TShareRec>(
         ShareFileName, [&](const TShareRec* recs, std::int32_t count, std::int32_t first) {
             for (std::int32_t i = 0; i < count; ++i) {
                 const TShareRec& s = recs[i];

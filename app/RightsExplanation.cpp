@@ -2,6 +2,7 @@
 
 #include "app/AccessText.h"
 #include "cli/ErrorLines.h"
+#include "cli/ExitCodes.h"
 #include "cli/PlainLines.h"
 #include "db/NameTable.h"
 #include "db/PathAccess.h"
@@ -15,10 +16,6 @@
 namespace {
 
 using std::to_string;
-
-constexpr int ExitExplained = 0;
-constexpr int ExitNamesNothing = 1;
-constexpr int ExitUnreadable = 2;
 
 // The user or group whose rights are explained.
 struct TPrincipal {
@@ -82,21 +79,21 @@ std::string StopLine(const TPathTraceStep& s, const std::vector<std::int32_t>& u
 int Explain(const TPrincipal& who, const TPathTrace& trace, std::string_view path) {
     if (trace.PathClimbs) {
         WriteErrorLine("path " + InQuotes(path) + " climbs above its root");
-        return ExitNamesNothing;
+        return ExitCheckFound;
     }
     if (trace.Incomplete) {
         WriteFailureLine(trace.Failure);
-        return ExitUnreadable;
+        return ExitCheckTrouble;
     }
     if (trace.Steps.empty()) {
         WriteErrorLine("no live share covers " + InQuotes(path));
-        return ExitNamesNothing;
+        return ExitCheckFound;
     }
     std::vector<TNameEntry> groups;
-    const TDbStatus read = ReadNames<TGroupRec>(groups);
+    const TStatus read = ReadNames<TGroupRec>(groups);
     if (!read.Ok()) {
         WriteFailureLine(read);
-        return ExitUnreadable;
+        return ExitCheckTrouble;
     }
     const char* kind = who.IsUser ? "user " : "group ";
     const std::string named = kind + NameWithId(who.Name.View(), who.Id);
@@ -110,7 +107,7 @@ int Explain(const TPrincipal& who, const TPathTrace& trace, std::string_view pat
         WritePlainLine(ShareLine(who, s, groups));
         if (s.Stopped) WritePlainLine(StopLine(s, trace.Unseen));
     }
-    return ExitExplained;
+    return ExitCheckClean;
 }
 
 // Finds the record by name with Find, then explains the rights that Evaluate gives it.
@@ -120,15 +117,15 @@ int ExplainRights(const ShortStr<255>& name, std::string_view path, TFind find,
     constexpr bool isUser = std::is_same_v<TRec, TUserRec>;
     TBuf buf;
     bool found = false;
-    const TDbStatus read = find(name, buf, found);
+    const TStatus read = find(name, buf, found);
     if (!read.Ok()) {
         WriteFailureLine(read);
-        return ExitUnreadable;
+        return ExitCheckTrouble;
     }
     if (!found) {
         WriteErrorLine(std::string(isUser ? "no user" : "no group") + " named " +
                        InQuotes(name.View()));
-        return ExitNamesNothing;
+        return ExitCheckFound;
     }
     TPathTrace trace;
     evaluate(buf, ShortStr<255>(path), &trace);

@@ -24,7 +24,7 @@ char* Room(std::size_t size) {
 
 void Put(const char* data, std::size_t size) {
     if (size > BufferSize) { // too large to collect: straight out
-        if (FlushOutput() == 0) Error = platform::WriteStdOut(data, size);
+        if (FlushOutput() == 0) Error = platform::WriteStdOut(data, size).Error;
         return;
     }
     if (char* at = Room(size)) {
@@ -70,7 +70,7 @@ void WriteChars(std::string_view s) {
 }
 
 int FlushOutput() {
-    if (Error == 0 && Used > 0) Error = platform::WriteStdOut(Buffer, Used);
+    if (Error == 0 && Used > 0) Error = platform::WriteStdOut(Buffer, Used).Error;
     Used = 0;
     return Error;
 }

@@ -10,6 +10,7 @@ namespace {
 
 std::string_view Program = "zarnacct";
 std::string_view LineEnd = "\r\n";
+bool ErrorLost = false; // a write to standard error failed
 
 std::string Quoted(std::string_view text) {
     return "\"" + std::string(text) + "\"";
@@ -22,16 +23,24 @@ void SetErrorLineForm(std::string_view program, std::string_view lineEnd) {
     LineEnd = lineEnd;
 }
 
-void WriteErrorLine(std::string_view text) {
-    FlushOutput(); // a failure here is reported when the command ends
-    std::string line(Program);
-    line.append(": ").append(text).append(LineEnd);
-    platform::WriteStdErr(line.data(), line.size());
+void WriteErrorText(std::string_view text) {
+    FlushOutput(); // a failure here is reported when the program ends
+    if (!platform::WriteStdErr(text.data(), text.size()).Ok()) ErrorLost = true;
 }
 
-void WriteFailureLine(const TDbStatus& status) {
-    const char* verb = status.Op == TDbOp::opRead ? "cannot read " : "cannot write ";
-    WriteErrorLine(verb + status.File.Str() + ": " + platform::ErrorText(status.Error));
+void WriteErrorLine(std::string_view text) {
+    std::string line(Program);
+    line.append(": ").append(text).append(LineEnd);
+    WriteErrorText(line);
+}
+
+bool ErrorOutputLost() {
+    return ErrorLost;
+}
+
+void WriteFailureLine(const TStatus& status) {
+    const char* verb = status.Op == TOp::opRead ? "cannot read " : "cannot write ";
+    WriteErrorLine(verb + status.Path + ": " + platform::ErrorText(status.Error));
 }
 
 void WriteStdOutFailureLine(int error) {

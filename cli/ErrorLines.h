@@ -5,7 +5,7 @@
 // name and ends in CR LF, like every line zarnacct writes, unless a program chooses
 // another form.
 
-#include "db/DbStatus.h"
+#include "platform/Status.h"
 
 #include <string_view>
 
@@ -15,9 +15,14 @@ void SetErrorLineForm(std::string_view program, std::string_view lineEnd);
 
 // "<program>: <text>"
 void WriteErrorLine(std::string_view text);
+// Text exactly as it is (for the few lines of the system's own form).
+void WriteErrorText(std::string_view text);
+// True once a write to standard error has failed: the program's end turns that into its
+// exit code for lost output, since nothing else can tell of it.
+bool ErrorOutputLost();
 
 // "zarnacct: cannot read <file>: <reason>", or "cannot write" for a failed change.
-void WriteFailureLine(const TDbStatus& status);
+void WriteFailureLine(const TStatus& status);
 
 // "zarnacct: cannot write standard output: <reason>"
 void WriteStdOutFailureLine(int error);

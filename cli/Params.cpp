@@ -1,6 +1,8 @@
 #include "cli/Params.h"
 
 #include "cli/ConsoleOutput.h"
+#include "cli/ExitCodes.h"
+#include "cli/ProgramFrame.h"
 #include "platform/Process.h"
 
 namespace {
@@ -73,8 +75,7 @@ void TParams::Take(std::string_view arg, bool& optionsEnded) {
         if (!ExitOnExcess) return;
         NewLine();
         WriteLine("ERROR: Too many main parameters");
-        FlushOutput();
-        platform::ExitProcess(TooManyParamsExitCode);
+        EndProgram(TooManyParamsExitCode);
     }
     MainParam[MainCount] = arg;
     MainArgs.emplace_back(arg);

@@ -24,7 +24,6 @@
 #include <vector>
 
 constexpr int MaxMainParams = 9;
-constexpr int TooManyParamsExitCode = 99;
 
 class TParams {
 public:

@@ -127,9 +127,9 @@ class TChecker {
 public:
     explicit TChecker(TCheckResult& result) : Result(result) {}
 
-    TDbStatus Run() {
+    TStatus Run() {
         Result = TCheckResult{};
-        TDbStatus status = CheckNamed<TUserRec>(TCheckFile::cfUsers, Users);
+        TStatus status = CheckNamed<TUserRec>(TCheckFile::cfUsers, Users);
         if (status.Ok()) status = CheckNamed<TGroupRec>(TCheckFile::cfGroups, Groups);
         LiveUsers = LiveOf(Users);
         LiveGroups = LiveOf(Groups);
@@ -193,10 +193,10 @@ private:
     }
 
     // Users and groups: each record's name (and password), then the names that stand twice.
-    template <class TRec> TDbStatus CheckNamed(TCheckFile file, std::vector<TNameEntry>& names) {
+    template <class TRec> TStatus CheckNamed(TCheckFile file, std::vector<TNameEntry>& names) {
         using TKind = TRecordKind<TRec>;
         std::int64_t bytes = 0;
-        const TDbStatus status = ScanRecords<TRec>(
+        const TStatus status = ScanRecords<TRec>(
             TKind::FileName(),
             [&](const TRec* recs, std::int32_t count, std::int32_t first) {
                 if (first == 0)
@@ -288,12 +288,12 @@ private:
         return f;
     }
 
-    TDbStatus CheckMembers() {
+    TStatus CheckMembers() {
         TRepeatedPairs pairs(static_cast<std::int32_t>(Users.size()),
                              static_cast<std::int32_t>(Groups.size()));
         std::int64_t bytes = 0;
         std::int32_t records = 0;
-        const TDbStatus status = ScanRecords<TMemberRec>(
+        const TStatus status = ScanRecords<TMemberRec>(
             MemberFileName,
             [&](const TMemberRec* recs, std::int32_t count, std::int32_t first) {
                 if (first == 0) pairs.Reserve(WholeRecords(bytes, sizeof(TMemberRec)));
@@ -336,11 +336,11 @@ private:
         f.GroupId = group;
     }
 
-    TDbStatus CheckShares() {
+    TStatus CheckShares() {
         std::int64_t bytes = 0;
         std::int32_t records = 0;
         TNormalPath scratch;
-        const TDbStatus status = ScanRecords<TShareRec>(
+        const TStatus status = ScanRecords<TShareRec>(
             ShareFileName,
             [&](const TShareRec* recs, std::int32_t count, std::int32_t first) {
                 for (std::int32_t i = 0; i < count; ++i)
@@ -399,6 +399,6 @@ private:
 
 } // namespace
 
-TDbStatus CheckDatabase(TCheckResult& result) {
+TStatus CheckDatabase(TCheckResult& result) {
     return TChecker(result).Run();
 }

@@ -23,8 +23,8 @@
 //   "\"; access for everybody, which the path evaluation never grants.
 // A missing file is no finding: it reads as an empty one.
 
-#include "db/DbStatus.h"
 #include "db/ShareAccess.h"
+#include "platform/Status.h"
 #include "text/ShortStr.h"
 
 #include <cstdint>
@@ -84,4 +84,4 @@ struct TCheckResult {
 
 // Reads the four files and fills Result. On a failed read the status says which file and why,
 // and Result is not to be used.
-TDbStatus CheckDatabase(TCheckResult& result);
+TStatus CheckDatabase(TCheckResult& result);

@@ -17,12 +17,13 @@
 // Writes never place a byte beyond the largest position: a write that would fails with
 // EFBIG and changes nothing.
 
-#include "db/DbStatus.h"
 #include "db/RecordScan.h"
 #include "io/AlignedBlock.h"
 #include "io/RecFile.h"
+#include "platform/Status.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class TFileChange {
@@ -68,20 +69,21 @@ public:
     bool Refuse(int error) { return WriteFailed(error); }
 
     // Syncs what was written, then closes. A failed sync undoes the change.
-    TDbStatus Commit();
-    const TDbStatus& Status() const { return Result; }
+    TStatus Commit();
+    const TStatus& Status() const { return Result; }
 
 private:
     struct TKept {
         std::int64_t Offset;
         std::vector<std::uint8_t> Bytes;
     };
-    bool ReadFailed();
+    bool ReadFailed(int error = 0);
     bool WriteFailed(int error);
     bool Kept(std::int64_t from, std::int64_t to) const;
     void Undo();
     void Close();
 
+    std::string Name; // for the failure
     TRecFile F;
     std::size_t RecSize;
     std::int64_t OldSize = 0;
@@ -89,5 +91,5 @@ private:
     bool IsMissing = false;
     bool Changed = false;
     std::vector<TKept> KeptBytes;
-    TDbStatus Result;
+    TStatus Result;
 };

@@ -13,7 +13,7 @@ std::span<const std::int32_t> TMemberIndex::GroupsOf(std::int32_t userId) const 
         static_cast<std::size_t>(Start[u]), static_cast<std::size_t>(Start[u + 1] - Start[u]));
 }
 
-TDbStatus TMemberIndex::Read(std::int32_t userCount, std::int32_t groupCount) {
+TStatus TMemberIndex::Read(std::int32_t userCount, std::int32_t groupCount) {
     Start.assign(static_cast<std::size_t>(std::max(userCount, 0)) + 1, 0);
     Groups.clear();
     struct TPair {
@@ -35,7 +35,7 @@ TDbStatus TMemberIndex::Read(std::int32_t userCount, std::int32_t groupCount) {
         compactAt = std::max(compactAt, 2 * pairs.size());
     };
     std::int64_t bytes = 0;
-    const TDbStatus status = ScanRecords<TMemberRec>(
+    const TStatus status = ScanRecords<TMemberRec>(
         MemberFileName,
         [&](const TMemberRec* recs, std::int32_t count, std::int32_t first) {
             if (first == 0)

@@ -4,7 +4,7 @@
 // and group have a record count (ids from 0 to the number of records less one); a group
 // that is marked deleted still counts.
 
-#include "db/DbStatus.h"
+#include "platform/Status.h"
 
 #include <cstdint>
 #include <span>
@@ -17,7 +17,7 @@ public:
 
     // Reads the membership file (missing: nobody belongs anywhere) for users below
     // UserCount and groups below GroupCount.
-    TDbStatus Read(std::int32_t userCount, std::int32_t groupCount);
+    TStatus Read(std::int32_t userCount, std::int32_t groupCount);
 
 private:
     std::vector<std::int32_t> Start; // user u's groups are Groups[Start[u]..Start[u+1])

@@ -24,7 +24,7 @@ constexpr std::size_t WriteBlockRecords = 4096;
 
 } // namespace
 
-TDbStatus AppendMember(std::int32_t groupId, std::int32_t userId) {
+TStatus AppendMember(std::int32_t groupId, std::int32_t userId) {
     TMemberRec rec;
     rec.UserId = userId;
     rec.GroupId = groupId;
@@ -32,7 +32,7 @@ TDbStatus AppendMember(std::int32_t groupId, std::int32_t userId) {
     return PutRecord(rec, id);
 }
 
-TDbStatus RemovePair(std::int32_t groupId, std::int32_t userId, bool& missing) {
+TStatus RemovePair(std::int32_t groupId, std::int32_t userId, bool& missing) {
     TFileChange c(MemberFileName, RecSize);
     missing = false;
     if (!c.Open(false, TRecordKind<TMemberRec>::CreateMode)) {
@@ -84,10 +84,10 @@ TDbStatus RemovePair(std::int32_t groupId, std::int32_t userId, bool& missing) {
     return c.Commit();
 }
 
-TDbStatus ReadGroupsOf(std::int32_t userId, std::int32_t groupCount,
-                       std::vector<std::int32_t>& groups) {
+TStatus ReadGroupsOf(std::int32_t userId, std::int32_t groupCount,
+                     std::vector<std::int32_t>& groups) {
     groups.clear();
-    const TDbStatus status = ScanRecords<TMemberRec>(
+    const TStatus status = ScanRecords<TMemberRec>(
         MemberFileName, [&](const TMemberRec* recs, std::int32_t count, std::int32_t) {
             for (std::int32_t i = 0; i < count; ++i) {
                 const std::int32_t g = recs[i].GroupId;

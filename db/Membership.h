@@ -4,26 +4,26 @@
 // group file. Each call opens and closes the file itself; changes are made under one hold
 // of the file and are whole or absent (see db/FileChange.h).
 
-#include "db/DbStatus.h"
 #include "db/Records.h"
+#include "platform/Status.h"
 
 #include <cstdint>
 #include <vector>
 
 // Appends the pair (a pair may stand more than once); creates the file when missing.
-TDbStatus AppendMember(std::int32_t groupId, std::int32_t userId);
+TStatus AppendMember(std::int32_t groupId, std::int32_t userId);
 
 // Removes every record of the pair, keeping the order of the rest, and cuts any partial
 // record at the end. Missing is set, and nothing is created, when there is no membership
 // file. The kept records move forward in file order, so a program killed part-way leaves
 // at worst some pairs twice, never one lost or made up. A file that reaches past the
 // largest position cannot be compacted (EFBIG).
-TDbStatus RemovePair(std::int32_t groupId, std::int32_t userId, bool& missing);
+TStatus RemovePair(std::int32_t groupId, std::int32_t userId, bool& missing);
 
 // The ids of the groups that UserId belongs to, each once, in ascending order, counting only
 // groups below GroupCount (those that have a record).
-TDbStatus ReadGroupsOf(std::int32_t userId, std::int32_t groupCount,
-                       std::vector<std::int32_t>& groups);
+TStatus ReadGroupsOf(std::int32_t userId, std::int32_t groupCount,
+                     std::vector<std::int32_t>& groups);
 
 // The per-record forms: only Group.Id is used. False on any failure.
 bool AddMember(const TGroupBuf& group, std::int32_t userId);

@@ -3,7 +3,7 @@
 #include "db/RecordKinds.h"
 #include "db/RecordScan.h"
 
-template <class TRec> TDbStatus ReadNames(std::vector<TNameEntry>& names) {
+template <class TRec> TStatus ReadNames(std::vector<TNameEntry>& names) {
     using TKind = TRecordKind<TRec>;
     names.clear();
     std::int64_t bytes = 0;
@@ -19,5 +19,5 @@ template <class TRec> TDbStatus ReadNames(std::vector<TNameEntry>& names) {
         &bytes);
 }
 
-template TDbStatus ReadNames<TUserRec>(std::vector<TNameEntry>&);
-template TDbStatus ReadNames<TGroupRec>(std::vector<TNameEntry>&);
+template TStatus ReadNames<TUserRec>(std::vector<TNameEntry>&);
+template TStatus ReadNames<TGroupRec>(std::vector<TNameEntry>&);

@@ -2,7 +2,7 @@
 // The names of all users or all groups, from one read of their file: what the listings show
 // of a record, without holding the records themselves.
 
-#include "db/DbStatus.h"
+#include "platform/Status.h"
 #include "text/ShortStr.h"
 
 #include <vector>
@@ -14,4 +14,4 @@ struct TNameEntry {
 
 // One entry per record, in id order (a missing file gives none). TRec is TUserRec or
 // TGroupRec.
-template <class TRec> TDbStatus ReadNames(std::vector<TNameEntry>& names);
+template <class TRec> TStatus ReadNames(std::vector<TNameEntry>& names);

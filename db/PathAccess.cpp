@@ -25,7 +25,7 @@ struct TApplyingShare {
 };
 
 // Notes the first read that failed: what the answer then lacks is that file's part.
-void NoteFailure(const TDbStatus& read, TDbStatus& failure) {
+void NoteFailure(const TStatus& read, TStatus& failure) {
     if (!read.Ok() && failure.Ok()) failure = read;
 }
 
@@ -36,11 +36,11 @@ bool ShareApplies(const TShareRec& share, const TNormalPath& path, TNormalPath& 
 
 // The live shares that apply to Path, in id order, from one reading of the share file; their
 // LocalPaths go to Paths, for a trace, when it is given.
-std::vector<TApplyingShare> ApplyingShares(const TNormalPath& path, TDbStatus& failure,
+std::vector<TApplyingShare> ApplyingShares(const TNormalPath& path, TStatus& failure,
                                            std::vector<std::string>* paths) {
     std::vector<TApplyingShare> shares;
     TNormalPath local;
-    const TDbStatus read = ScanRecords<TShareRec>(
+    const TStatus read = ScanRecords<TShareRec>(
         ShareFileName, [&](const TShareRec* recs, std::int32_t count, std::int32_t first) {
             for (std::int32_t k = 0; k < count; ++k) {
                 const TShareRec& s = recs[k];
@@ -107,7 +107,7 @@ struct TEvaluation {
     }
 
     TPathTrace* Trace;
-    TDbStatus Failure;
+    TStatus Failure;
     std::vector<TApplyingShare> Shares;
     std::vector<std::string> Paths; // the shares' LocalPaths, for a trace
 };

@@ -3,8 +3,8 @@
 // explains a user's or a group's rights. UserPathAccess and GroupPathAccess fill it when
 // given one; the answer is the same with or without it.
 
-#include "db/DbStatus.h"
 #include "db/ShareAccess.h"
+#include "platform/Status.h"
 
 #include <cstdint>
 #include <string>
@@ -45,7 +45,7 @@ struct TPathTrace {
     // A file existed but could not be opened or read to its end; what it would have given
     // beyond the part read is missing from the answer.
     bool Incomplete = false;
-    TDbStatus Failure;                 // when Incomplete: the first read that failed
+    TStatus Failure;                   // when Incomplete: the first read that failed
     std::vector<TPathTraceStep> Steps; // the applying live shares looked at, in id order
     std::vector<std::int32_t> Unseen;  // applying live shares after the stop, never looked at
     TShareAccess Rights = 0;           // the answer

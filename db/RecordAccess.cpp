@@ -9,9 +9,9 @@
 
 namespace {
 
-template <class TRec, class TBuf> TDbStatus ReadById(TBuf& buf, std::int32_t id, bool& found) {
+template <class TRec, class TBuf> TStatus ReadById(TBuf& buf, std::int32_t id, bool& found) {
     TRec rec;
-    const TDbStatus status =
+    const TStatus status =
         ReadRecordAt(TRecordKind<TRec>::FileName(), sizeof(TRec), id, &rec, found);
     if (found) {
         static_cast<TRec&>(buf) = rec;
@@ -31,7 +31,7 @@ template <class TRec, class TBuf> bool WriteById(TBuf& buf) {
 
 // The first record whose name equals Name, read only up to that record.
 template <class TRec, class TBuf>
-TDbStatus FindByName(const ShortStr<255>& name, TBuf& buf, bool& found) {
+TStatus FindByName(const ShortStr<255>& name, TBuf& buf, bool& found) {
     using TKind = TRecordKind<TRec>;
     found = false;
     return ScanRecords<TRec>(TKind::FileName(), [&](const TRec* recs, std::int32_t count,
@@ -67,15 +67,15 @@ bool WriteShare(TShareBuf& buf) {
     return WriteById<TShareRec>(buf);
 }
 
-TDbStatus ReadGroupAt(std::int32_t id, TGroupBuf& buf, bool& found) {
+TStatus ReadGroupAt(std::int32_t id, TGroupBuf& buf, bool& found) {
     return ReadById<TGroupRec>(buf, id, found);
 }
 
-TDbStatus FindUser(const ShortStr<255>& name, TUserBuf& buf, bool& found) {
+TStatus FindUser(const ShortStr<255>& name, TUserBuf& buf, bool& found) {
     return FindByName<TUserRec>(name, buf, found);
 }
 
-TDbStatus FindGroup(const ShortStr<255>& name, TGroupBuf& buf, bool& found) {
+TStatus FindGroup(const ShortStr<255>& name, TGroupBuf& buf, bool& found) {
     return FindByName<TGroupRec>(name, buf, found);
 }
 

@@ -6,8 +6,8 @@
 // db/RecordWrite.h, which also has the forms that say why a write failed). Nothing is
 // printed.
 
-#include "db/DbStatus.h"
 #include "db/Records.h"
+#include "platform/Status.h"
 
 #include <cstdint>
 
@@ -31,11 +31,11 @@ bool FindUserByName(TUserBuf& buf, const ShortStr<255>& name);
 
 // The same search, reading the user file only up to the record found, and telling a read
 // error from "no such user": Found says whether Buf was filled.
-TDbStatus FindUser(const ShortStr<255>& name, TUserBuf& buf, bool& found);
+TStatus FindUser(const ShortStr<255>& name, TUserBuf& buf, bool& found);
 
 // The first group record whose name equals Name exactly (case-sensitive), deleted or not,
 // found the way FindUser finds users.
-TDbStatus FindGroup(const ShortStr<255>& name, TGroupBuf& buf, bool& found);
+TStatus FindGroup(const ShortStr<255>& name, TGroupBuf& buf, bool& found);
 
 // Reads group Id, telling a read error from "no such group".
-TDbStatus ReadGroupAt(std::int32_t id, TGroupBuf& buf, bool& found);
+TStatus ReadGroupAt(std::int32_t id, TGroupBuf& buf, bool& found);

@@ -1,7 +1,5 @@
 #include "db/RecordScan.h"
 
-#include "platform/File.h"
-
 #include <cerrno>
 
 std::int32_t WholeRecords(std::int64_t bytes, std::size_t recSize) {
@@ -13,15 +11,13 @@ bool ReadBlocks(TRecFile& f, std::size_t recSize, std::int32_t records, void* bl
                 std::int32_t blockRecords, const TBlockVisit& visit) {
     const auto size = static_cast<std::int64_t>(recSize);
     f.Seek(0);
-    if (f.Status != 0) return false;
+    if (f.Status() != 0) return false;
     // Straight reads from the start: the record file's own reads would ask for the size
     // and the position before each block.
     for (std::int32_t first = 0; first < records;) {
         const std::int32_t want = std::min(records - first, blockRecords);
         std::size_t got = 0;
-        f.Status = static_cast<std::uint16_t>(
-            platform::ReadFile(f.Handle, block, static_cast<std::size_t>(want * size), got));
-        if (f.Status != 0) return false;
+        if (!f.ReadBytes(block, static_cast<std::size_t>(want * size), got)) return false;
         const auto whole = static_cast<std::int32_t>(static_cast<std::int64_t>(got) / size);
         if (whole > 0 && visit(whole, first)) return true;
         if (whole < want) return true; // the end came early
@@ -34,44 +30,44 @@ bool OpenForReading(TRecFile& f, const ShortStr<255>& fileName, bool& missing) {
     f.Init(fileName, ModeReadDenyWrite, 1, 0, NoTimeout);
     missing = false;
     if (f.Open()) return true;
-    missing = f.Status == ENOENT;
+    missing = f.Status() == ENOENT;
     return false;
 }
 
-TDbStatus CountRecords(const ShortStr<255>& fileName, std::size_t recSize, std::int32_t& count) {
+TStatus CountRecords(const ShortStr<255>& fileName, std::size_t recSize, std::int32_t& count) {
     count = 0;
     TRecFile f;
     bool missing = false;
     if (!OpenForReading(f, fileName, missing))
-        return missing ? TDbStatus{} : TDbStatus::ReadFailed(fileName, f.Status);
+        return missing ? TStatus{} : TStatus::ReadFailed(fileName.View(), f.Status());
     const std::int64_t bytes = f.ByteSize();
-    const int error = f.Status;
+    const int error = f.Status();
     f.Close();
-    if (error != 0) return TDbStatus::ReadFailed(fileName, error);
+    if (error != 0) return TStatus::ReadFailed(fileName.View(), error);
     count = WholeRecords(bytes, recSize);
     return {};
 }
 
-TDbStatus ReadRecordAt(const ShortStr<255>& fileName, std::size_t recSize, std::int32_t id,
-                       void* rec, bool& found) {
+TStatus ReadRecordAt(const ShortStr<255>& fileName, std::size_t recSize, std::int32_t id, void* rec,
+                     bool& found) {
     found = false;
     TRecFile f;
     bool missing = false;
     if (!OpenForReading(f, fileName, missing))
-        return missing ? TDbStatus{} : TDbStatus::ReadFailed(fileName, f.Status);
+        return missing ? TStatus{} : TStatus::ReadFailed(fileName.View(), f.Status());
     const std::int32_t records = WholeRecords(f.ByteSize(), recSize);
-    int error = f.Status;
+    int error = f.Status();
     if (error == 0 && id >= 0 && id < records) {
         std::vector<char> scratch(recSize);
         f.Seek(static_cast<std::int32_t>(static_cast<std::int64_t>(id) * recSize));
         auto bytes = static_cast<std::int32_t>(recSize);
-        if (f.Status == 0 && f.ReadBlock(scratch.data(), bytes) &&
+        if (f.Status() == 0 && f.ReadBlock(scratch.data(), bytes) &&
             bytes == static_cast<std::int32_t>(recSize)) {
             std::copy(scratch.begin(), scratch.end(), static_cast<char*>(rec));
             found = true;
         }
-        error = f.Status;
+        error = f.Status();
     }
     f.Close();
-    return error == 0 ? TDbStatus{} : TDbStatus::ReadFailed(fileName, error);
+    return error == 0 ? TStatus{} : TStatus::ReadFailed(fileName.View(), error);
 }

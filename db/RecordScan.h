@@ -8,9 +8,9 @@
 // Reading a large file one record per call spends nearly all its time in the calls; the
 // blocks cut that to one read per block.
 
-#include "db/DbStatus.h"
 #include "io/AlignedBlock.h"
 #include "io/RecFile.h"
+#include "platform/Status.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -26,7 +26,7 @@ std::int32_t WholeRecords(std::int64_t bytes, std::size_t recSize);
 
 // Visit(count, first) is called for each block of records read into Block (room for
 // BlockRecords records); it returns true to stop. F is open with record size 1. False when
-// a read failed (F.Status says why); a file that ends early ends the scan.
+// a read failed (F.Status() says why); a file that ends early ends the scan.
 using TBlockVisit = std::function<bool(std::int32_t count, std::int32_t first)>;
 bool ReadBlocks(TRecFile& f, std::size_t recSize, std::int32_t records, void* block,
                 std::int32_t blockRecords, const TBlockVisit& visit);
@@ -40,16 +40,16 @@ bool OpenForReading(TRecFile& f, const ShortStr<255>& fileName, bool& missing);
 // without the file), stray bytes after the last whole record included; it is set before
 // the first visit.
 template <class TRec, class TVisit>
-TDbStatus ScanRecords(const ShortStr<255>& fileName, TVisit visit, std::int64_t* bytes = nullptr) {
+TStatus ScanRecords(const ShortStr<255>& fileName, TVisit visit, std::int64_t* bytes = nullptr) {
     TRecFile f;
     bool missing = false;
     if (bytes != nullptr) *bytes = 0;
     if (!OpenForReading(f, fileName, missing))
-        return missing ? TDbStatus{} : TDbStatus::ReadFailed(fileName, f.Status);
+        return missing ? TStatus{} : TStatus::ReadFailed(fileName.View(), f.Status());
     const std::int64_t size = f.ByteSize();
     if (bytes != nullptr) *bytes = size;
     const std::int32_t count = WholeRecords(size, sizeof(TRec));
-    bool ok = f.Status == 0;
+    bool ok = f.Status() == 0;
     if (ok && count > 0) {
         const std::int32_t room = std::min(count, BlockRecords<TRec>);
         TAlignedBlock block(static_cast<std::size_t>(room) * sizeof(TRec));
@@ -58,15 +58,15 @@ TDbStatus ScanRecords(const ShortStr<255>& fileName, TVisit visit, std::int64_t*
                             return visit(static_cast<const TRec*>(block.As<TRec>()), n, first);
                         });
     }
-    const int error = f.Status;
+    const int error = f.Status();
     f.Close();
-    return ok ? TDbStatus{} : TDbStatus::ReadFailed(fileName, error);
+    return ok ? TStatus{} : TStatus::ReadFailed(fileName.View(), error);
 }
 
 // The number of whole records of FileName (0 without the file).
-TDbStatus CountRecords(const ShortStr<255>& fileName, std::size_t recSize, std::int32_t& count);
+TStatus CountRecords(const ShortStr<255>& fileName, std::size_t recSize, std::int32_t& count);
 
 // Reads record Id: Found is false, with Rec untouched, when the file is missing or Id names
 // no record (negative, or not below the number of records).
-TDbStatus ReadRecordAt(const ShortStr<255>& fileName, std::size_t recSize, std::int32_t id,
-                       void* rec, bool& found);
+TStatus ReadRecordAt(const ShortStr<255>& fileName, std::size_t recSize, std::int32_t id, void* rec,
+                     bool& found);

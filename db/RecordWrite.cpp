@@ -21,17 +21,17 @@ template <class TRec> bool Place(TFileChange& c, const TRec& rec, std::int32_t i
 
 } // namespace
 
-template <class TRec> TDbStatus PutRecord(const TRec& rec, std::int32_t& id) {
+template <class TRec> TStatus PutRecord(const TRec& rec, std::int32_t& id) {
     using TKind = TRecordKind<TRec>;
     TFileChange c(TKind::FileName(), sizeof(TRec));
-    if (id < 0) return TDbStatus::WriteFailed(TKind::FileName(), EINVAL);
+    if (id < 0) return TStatus::WriteFailed(TKind::FileName().View(), EINVAL);
     if (!c.Open(true, TKind::CreateMode)) return c.Status();
     id = std::min(id, c.Records());
     if (!Place(c, rec, id)) return c.Status();
     return c.Commit();
 }
 
-template <class TRec> TDbStatus PutByName(const TRec& rec, std::int32_t& id, TPlacement& how) {
+template <class TRec> TStatus PutByName(const TRec& rec, std::int32_t& id, TPlacement& how) {
     using TKind = TRecordKind<TRec>;
     TFileChange c(TKind::FileName(), sizeof(TRec));
     if (!c.Open(true, TKind::CreateMode)) return c.Status();
@@ -55,7 +55,7 @@ template <class TRec> TDbStatus PutByName(const TRec& rec, std::int32_t& id, TPl
     return c.Commit();
 }
 
-template <class TRec> TDbStatus MarkDeleted(std::int32_t id, bool& found) {
+template <class TRec> TStatus MarkDeleted(std::int32_t id, bool& found) {
     using TKind = TRecordKind<TRec>;
     found = false;
     TFileChange c(TKind::FileName(), sizeof(TRec));
@@ -71,12 +71,12 @@ template <class TRec> TDbStatus MarkDeleted(std::int32_t id, bool& found) {
     return c.Commit();
 }
 
-template TDbStatus PutRecord(const TUserRec&, std::int32_t&);
-template TDbStatus PutRecord(const TGroupRec&, std::int32_t&);
-template TDbStatus PutRecord(const TShareRec&, std::int32_t&);
-template TDbStatus PutRecord(const TMemberRec&, std::int32_t&);
-template TDbStatus PutByName(const TUserRec&, std::int32_t&, TPlacement&);
-template TDbStatus PutByName(const TGroupRec&, std::int32_t&, TPlacement&);
-template TDbStatus MarkDeleted<TUserRec>(std::int32_t, bool&);
-template TDbStatus MarkDeleted<TGroupRec>(std::int32_t, bool&);
-template TDbStatus MarkDeleted<TShareRec>(std::int32_t, bool&);
+template TStatus PutRecord(const TUserRec&, std::int32_t&);
+template TStatus PutRecord(const TGroupRec&, std::int32_t&);
+template TStatus PutRecord(const TShareRec&, std::int32_t&);
+template TStatus PutRecord(const TMemberRec&, std::int32_t&);
+template TStatus PutByName(const TUserRec&, std::int32_t&, TPlacement&);
+template TStatus PutByName(const TGroupRec&, std::int32_t&, TPlacement&);
+template TStatus MarkDeleted<TUserRec>(std::int32_t, bool&);
+template TStatus MarkDeleted<TGroupRec>(std::int32_t, bool&);
+template TStatus MarkDeleted<TShareRec>(std::int32_t, bool&);

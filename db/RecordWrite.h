@@ -4,15 +4,15 @@
 // program waits, and a change that fails leaves the file as it was. A change is on the
 // device before the call returns success.
 
-#include "db/DbStatus.h"
 #include "db/Records.h"
+#include "platform/Status.h"
 
 #include <cstdint>
 
 // Writes Rec at Id by the append rule: an Id at or past the number of records appends,
 // and Id becomes the index written. A negative Id writes nothing (EINVAL). The file is
 // created when it is missing.
-template <class TRec> TDbStatus PutRecord(const TRec& rec, std::int32_t& id);
+template <class TRec> TStatus PutRecord(const TRec& rec, std::int32_t& id);
 
 enum class TPlacement : std::uint8_t {
     plUpdated,  // over the first record of the same name, deleted or not
@@ -22,8 +22,8 @@ enum class TPlacement : std::uint8_t {
 
 // Users and groups: places Rec over the first record of its name (deleted ones count),
 // else over the first deleted record, else at the end. Id and How say where it went.
-template <class TRec> TDbStatus PutByName(const TRec& rec, std::int32_t& id, TPlacement& how);
+template <class TRec> TStatus PutByName(const TRec& rec, std::int32_t& id, TPlacement& how);
 
 // Sets the deleted bit of record Id, keeping every other byte. Found is false, and nothing
 // is written or created, when the file is missing or Id names no record.
-template <class TRec> TDbStatus MarkDeleted(std::int32_t id, bool& found);
+template <class TRec> TStatus MarkDeleted(std::int32_t id, bool& found);

@@ -83,7 +83,7 @@ void CheckLookup(const ShortStr<255>& group, const ShortStr<255>& key) {
     cfg.Init(fuzz::ScratchName("test.cfg"));
     cfg.LastPos = Untouched;
     const ShortStr<255> value = cfg.ReadValue(group, key);
-    FUZZ_CHECK(!cfg.IsOpen);
+    FUZZ_CHECK(!cfg.IsOpen());
     const std::optional<TAnswer> want = Expected(fuzz::ScratchName("test.cfg"), group, key);
     if (!want) return;
     FUZZ_CHECK(value == want->Value);

@@ -40,13 +40,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             static_cast<std::size_t>(pos), static_cast<std::size_t>(next - pos));
         const std::string p = piece.Str();
         FUZZ_CHECK(p.find('\n') == std::string::npos);
-        if (f.LineEnded)
+        if (f.LineEnded())
             FUZZ_CHECK(taken == p + "\n" || (!lfOnly && taken == p + "\r\n"));
         else
             FUZZ_CHECK(taken == p && (p.size() == 255 || next == std::int32_t(content.size())));
         FUZZ_CHECK(next > pos); // every successful read moves on
         lines.back() += p;
-        if (f.LineEnded) lines.emplace_back();
+        if (f.LineEnded()) lines.emplace_back();
         pos = next;
     }
     FUZZ_CHECK(pos == std::int32_t(content.size()));

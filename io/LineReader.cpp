@@ -33,8 +33,8 @@ bool TLineReader::Refill() {
     auto count = static_cast<std::int32_t>(BlockSize);
     if (!File.ReadBlock(Buf.Data() + Len, count)) {
         // ReadBlock says false at the end of the file too; only a Status tells an error.
-        if (File.Status != 0) {
-            Failure = File.Status;
+        if (File.Status() != 0) {
+            Failure = File.Status();
             return false;
         }
         AtEnd = true;
@@ -48,7 +48,7 @@ bool TLineReader::Refill() {
 
 TLineRead TLineReader::ReadLine(std::string_view& line) {
     if (Failure != 0) return TLineRead::lrError;
-    if (File.RecSize != 1) return TLineRead::lrEnd;
+    if (File.RecSize() != 1) return TLineRead::lrEnd;
 
     // A line end within the next 255 bytes, or the end of the file before them.
     for (;;) {
@@ -56,7 +56,7 @@ TLineRead TLineReader::ReadLine(std::string_view& line) {
         const char* start = Buf.Data() + Pos;
         if (const void* lf = std::memchr(start, '\n', window)) {
             const auto k = static_cast<std::size_t>(static_cast<const char*>(lf) - start);
-            const bool crBefore = !File.LfOnly && k > 0 && start[k - 1] == '\r';
+            const bool crBefore = !File.LfOnly() && k > 0 && start[k - 1] == '\r';
             line = std::string_view(start, crBefore ? k - 1 : k);
             Pos += k + 1;
             Ended = true;
@@ -81,8 +81,8 @@ TLineRead TLineReader::ReadLine(std::string_view& line) {
     std::size_t keep = MaxPiece, lineEnd = 0;
     if (after >= 1 && start[MaxPiece] == '\n') {
         lineEnd = 1;
-        if (!File.LfOnly && start[MaxPiece - 1] == '\r') --keep;
-    } else if (after >= 2 && !File.LfOnly && start[MaxPiece] == '\r' &&
+        if (!File.LfOnly() && start[MaxPiece - 1] == '\r') --keep;
+    } else if (after >= 2 && !File.LfOnly() && start[MaxPiece] == '\r' &&
                start[MaxPiece + 1] == '\n') {
         lineEnd = 2;
     }

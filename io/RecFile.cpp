@@ -10,33 +10,43 @@
 
 void TRecFile::Init(const ShortStr<255>& fileName, std::uint8_t mode, std::uint16_t recSize,
                     std::uint16_t options, std::int32_t timeout) {
-    Handle = 0;
-    FileName = fileName;
-    FileName.Append('\0');
-    Mode = mode;
-    RecSize = recSize;
-    IsOpen = false;
-    LfOnly = (options & OptLfOnly) != 0;
-    Timeout = timeout;
+    FHandle = 0;
+    FFileName = fileName;
+    FFileName.Append('\0');
+    FMode = mode;
+    FRecSize = recSize;
+    FIsOpen = false;
+    FLfOnly = (options & OptLfOnly) != 0;
+    FTimeout = timeout;
 }
 
 bool TRecFile::OpenWith(int action) {
-    const std::string name = OsName(FileName);
-    StartTime = Clock.Now();
+    const std::string name = OsName(FFileName);
+    // The clock is read only once an open is refused: a granted open, nearly every one,
+    // needs no time of day (reading it loads the time-zone rules).
+    bool refused = false;
     for (;;) {
         platform::TFileHandle h = -1;
-        const int err = platform::OpenFile(
-            name.c_str(), Mode, static_cast<platform::TOpenAction>(action), CreateMode, h);
-        Status = static_cast<std::uint16_t>(err);
-        if (err == 0) {
-            Handle = h;
-            IsOpen = true;
+        Keep(platform::OpenFile(name.c_str(), FMode, static_cast<platform::TOpenAction>(action),
+                                FCreateMode, h));
+        if (FLast.Ok()) {
+            FHandle = h;
+            FIsOpen = true;
             return true;
         }
-        if (!platform::IsPassingRefusal(err)) return false;
+        if (!platform::IsPassingRefusal(FLast.Error)) return false;
+        if (!refused) {
+            refused = true;
+            FStartTime = Clock.Now();
+        }
         Clock.Sleep(10);
-        if (Clock.Elapsed(StartTime) > Timeout) return false;
+        if (FTimeout != NoTimeout && Clock.Elapsed(FStartTime) > FTimeout) return false;
     }
+}
+
+TStatus TRecFile::Result() const {
+    TStatus r = FLast;
+    return std::move(r).Named(OsName(FFileName));
 }
 
 bool TRecFile::Open() {
@@ -56,10 +66,9 @@ bool TRecFile::ReadBlock(void* buf, std::int32_t& count) {
     }
     if (count == 0) return true;
     std::size_t got = 0;
-    Status = static_cast<std::uint16_t>(
-        platform::ReadFile(Handle, buf, std::size_t(Unit()) * std::size_t(count), got));
-    count = Status == 0 ? static_cast<std::int32_t>(got / Unit()) : 0;
-    return Status == 0;
+    Keep(platform::ReadFile(FHandle, buf, std::size_t(Unit()) * std::size_t(count), got));
+    count = FLast.Error == 0 ? static_cast<std::int32_t>(got / Unit()) : 0;
+    return FLast.Error == 0;
 }
 
 bool TRecFile::Read(void* buf) {
@@ -69,15 +78,21 @@ bool TRecFile::Read(void* buf) {
 
 bool TRecFile::ReadAt(std::int32_t n, void* buf) {
     Seek(n);
-    return Read(buf);
+    return FLast.Ok() && Read(buf);
+}
+
+bool TRecFile::ReadBytes(void* buf, std::size_t count, std::size_t& got) {
+    got = 0;
+    Keep(platform::ReadFile(FHandle, buf, count, got));
+    return FLast.Ok();
 }
 
 bool TRecFile::WriteBlock(const void* buf, std::int32_t& count) {
     const std::size_t want = count > 0 ? std::size_t(Unit()) * std::size_t(count) : 0;
     std::size_t put = 0;
-    Status = static_cast<std::uint16_t>(platform::WriteFile(Handle, buf, want, put));
+    Keep(platform::WriteFile(FHandle, buf, want, put));
     count = static_cast<std::int32_t>(put / Unit());
-    return Status == 0 && put == want;
+    return FLast.Error == 0 && put == want;
 }
 
 bool TRecFile::Write(const void* buf) {
@@ -86,31 +101,30 @@ bool TRecFile::Write(const void* buf) {
 }
 
 bool TRecFile::WriteAt(std::int32_t n, const void* buf) {
+    // A refused position must not send the record to wherever the file stands.
     Seek(n);
-    return Write(buf);
+    return FLast.Ok() && Write(buf);
 }
 
 void TRecFile::Seek(std::int32_t n) {
     const std::int64_t pos = std::int64_t(n) * Unit();
     if (pos < 0 || pos > MaxBytePos) {
-        Status = EINVAL;
+        KeepError(TOp::opRead, EINVAL);
         return;
     }
     std::int64_t at = 0;
-    Status = static_cast<std::uint16_t>(
-        platform::SeekFile(Handle, pos, platform::TSeekOrigin::soStart, at));
+    Keep(platform::SeekFile(FHandle, pos, platform::TSeekOrigin::soStart, at));
 }
 
 void TRecFile::SeekEnd() {
     // A size that could not be learnt must not send the next write to record 0.
     const std::int32_t n = FileSize();
-    if (Status == 0) Seek(n);
+    if (FLast.Error == 0) Seek(n);
 }
 
 std::int32_t TRecFile::FilePos() {
     std::int64_t at = 0;
-    Status = static_cast<std::uint16_t>(
-        platform::SeekFile(Handle, 0, platform::TSeekOrigin::soCurrent, at));
+    Keep(platform::SeekFile(FHandle, 0, platform::TSeekOrigin::soCurrent, at));
     return static_cast<std::int32_t>(std::min(at, MaxBytePos) / Unit());
 }
 
@@ -132,60 +146,60 @@ bool TRecFile::Eof() {
 std::int64_t TRecFile::PosAndSize(std::int64_t& size) {
     std::int64_t pos = 0;
     size = 0;
-    Status = static_cast<std::uint16_t>(
-        platform::SeekFile(Handle, 0, platform::TSeekOrigin::soCurrent, pos));
-    if (Status == 0) Status = static_cast<std::uint16_t>(platform::QueryFileSize(Handle, size));
+    Keep(platform::SeekFile(FHandle, 0, platform::TSeekOrigin::soCurrent, pos));
+    if (FLast.Error == 0) Keep(platform::QueryFileSize(FHandle, size));
     pos = std::min(pos, MaxBytePos);
     size = std::min(size, MaxBytePos);
-    if (Status == 0 && pos % Unit() != 0) Seek(static_cast<std::int32_t>(pos / Unit()));
+    if (FLast.Error == 0 && pos % Unit() != 0) Seek(static_cast<std::int32_t>(pos / Unit()));
     return pos;
 }
 
 std::int64_t TRecFile::ByteSize() {
     std::int64_t size = 0;
-    Status = static_cast<std::uint16_t>(platform::QueryFileSize(Handle, size));
-    return Status == 0 ? size : 0;
+    Keep(platform::QueryFileSize(FHandle, size));
+    return FLast.Error == 0 ? size : 0;
 }
 
 bool TRecFile::Sync() {
-    Status = static_cast<std::uint16_t>(platform::SyncFile(Handle));
-    return Status == 0;
+    Keep(platform::SyncFile(FHandle));
+    return FLast.Error == 0;
 }
 
 void TRecFile::Truncate() {
     const std::int64_t bytes = std::int64_t(FilePos()) * Unit();
-    if (Status != 0) return; // an unknown position must not cut the file to nothing
-    Status = static_cast<std::uint16_t>(platform::SetFileSize(Handle, bytes));
+    if (FLast.Error != 0) return; // an unknown position must not cut the file to nothing
+    Keep(platform::SetFileSize(FHandle, bytes));
 }
 
 void TRecFile::Close() {
-    if (!IsOpen) {
-        Status = 0;
+    if (!FIsOpen) {
+        FLast = {};
         return;
     }
     // POSIX close releases the descriptor even when it reports an error, so the object is
     // closed either way; retrying could close a descriptor that someone else has by now.
-    Status = static_cast<std::uint16_t>(platform::CloseFile(Handle));
-    IsOpen = false;
+    Keep(platform::CloseFile(FHandle));
+    FIsOpen = false;
 }
 
 void TRecFile::Rename(const ShortStr<255>& newName) {
     std::int32_t p = -1;
-    if (IsOpen) {
+    if (FIsOpen) {
         p = FilePos();
         Close();
     }
     ShortStr<255> target = newName;
     target.Append('\0');
-    const std::string from = OsName(FileName);
-    FileName = target;
-    platform::MoveFile(from.c_str(), OsName(FileName).c_str());
+    const std::string from = OsName(FFileName);
+    TStatus moved = platform::MoveFile(from.c_str(), OsName(target).c_str());
+    if (moved.Ok()) FFileName = target;
     if (p > -1 && Open()) Seek(p);
+    if (!moved.Ok()) Keep(std::move(moved));
 }
 
 void TRecFile::Erase() {
     Close();
-    platform::RemoveFile(OsName(FileName).c_str());
+    Keep(platform::RemoveFile(OsName(FFileName).c_str()));
 }
 
 // Moves back over N bytes read past a line end. The move is relative, so no position is
@@ -193,8 +207,7 @@ void TRecFile::Erase() {
 void TRecFile::Unread(std::int32_t n) {
     if (n == 0) return;
     std::int64_t at = 0;
-    Status = static_cast<std::uint16_t>(
-        platform::SeekFile(Handle, -std::int64_t(n), platform::TSeekOrigin::soCurrent, at));
+    Keep(platform::SeekFile(FHandle, -std::int64_t(n), platform::TSeekOrigin::soCurrent, at));
 }
 
 // A line end can fall just past a full window: a 254-character line would come back with
@@ -208,31 +221,31 @@ void TRecFile::TakeLineEndAfterWindow(ShortStr<255>& s) {
     const bool crLast = s[s.Length() - 1] == '\r';
     if (got >= 1 && next[0] == '\n') {
         lineEnd = 1;
-        if (crLast && !LfOnly) s.SetLength(s.Length() - 1);
-    } else if (got == 2 && next[0] == '\r' && next[1] == '\n' && !LfOnly) {
+        if (crLast && !FLfOnly) s.SetLength(s.Length() - 1);
+    } else if (got == 2 && next[0] == '\r' && next[1] == '\n' && !FLfOnly) {
         lineEnd = 2;
     }
     Unread(got - lineEnd);
-    LineEnded = lineEnd > 0;
+    FLineEnded = lineEnd > 0;
 }
 
 bool TRecFile::ReadLine(ShortStr<255>& s) {
-    if (RecSize != 1) return false;
+    if (FRecSize != 1) return false;
     std::int32_t count = 255;
     if (!ReadBlock(s.Chars, count)) return false;
     s.SetLength(static_cast<std::size_t>(count));
     const void* lf = std::memchr(s.Chars, '\n', s.Length());
     if (lf == nullptr) {
-        LineEnded = false;
+        FLineEnded = false;
         if (count == 255) TakeLineEndAfterWindow(s);
         return true;
     }
     const auto l = static_cast<std::size_t>(static_cast<const char*>(lf) - s.Chars) + 1;
     Unread(count - static_cast<std::int32_t>(l)); // to just after the LF
     std::size_t keep = l - 1;
-    if (!LfOnly && keep > 0 && s[keep - 1] == '\r') --keep;
+    if (!FLfOnly && keep > 0 && s[keep - 1] == '\r') --keep;
     s.SetLength(keep);
-    LineEnded = true;
+    FLineEnded = true;
     return true;
 }
 
@@ -241,7 +254,7 @@ bool TRecFile::ReadLongLine(std::string& text) {
     ShortStr<255> part;
     if (!ReadLine(part)) return false;
     text.append(part.View());
-    while (!LineEnded && ReadLine(part))
+    while (!FLineEnded && ReadLine(part))
         text.append(part.View());
     return true;
 }
@@ -258,14 +271,14 @@ bool TRecFile::ReadLongLine(char* text, std::size_t room) {
 }
 
 bool TRecFile::AppendBytes(const char* data, std::size_t size, bool lineEnd) {
-    if (RecSize != 1) return false;
+    if (FRecSize != 1) return false;
     std::vector<char> out(data, data + size);
     if (lineEnd) {
-        if (!LfOnly) out.push_back('\r');
+        if (!FLfOnly) out.push_back('\r');
         out.push_back('\n');
     }
     SeekEnd();
-    if (Status != 0) return false;
+    if (FLast.Error != 0) return false;
     auto count = static_cast<std::int32_t>(out.size());
     return WriteBlock(out.data(), count);
 }
@@ -290,10 +303,10 @@ void TRecFile::SeekPrevLine() {
     char window[255];
     Seek(start);
     std::size_t got = 0;
-    const int err = platform::ReadFile(Handle, window, static_cast<std::size_t>(len), got);
-    if (err != 0) { // stay on the line, and say why
+    TStatus read = platform::ReadFile(FHandle, window, static_cast<std::size_t>(len), got);
+    if (!read.Ok()) { // stay on the line, and say why
         Seek(n);
-        Status = static_cast<std::uint16_t>(err);
+        Keep(std::move(read));
         return;
     }
     for (std::size_t i = got; i > 0; --i) {

@@ -9,17 +9,20 @@
 //
 // With RecSize 1 the same object reads and appends text lines.
 //
-// Nothing here prints or throws: results are booleans and counts, and Status holds the
-// error number of the last system call (0 = success).
+// Nothing here prints or throws: results are booleans and counts, Status() holds the
+// error number of the last system call (0 = success), and Result() the same outcome with
+// the file's name, for handing on.
 
+#include "platform/File.h"
+#include "platform/Status.h"
 #include "text/ShortStr.h"
 
 #include <cstdint>
 #include <string>
 
-// Open modes in use: read only, others may read (0x20); read/write, others shut out (0x12).
-constexpr std::uint8_t ModeReadDenyWrite = 0x20;
-constexpr std::uint8_t ModeReadWriteDenyAll = 0x12;
+// Open modes in use (platform/File.h declares every mode byte).
+constexpr std::uint8_t ModeReadDenyWrite = platform::omReadDenyWrite;
+constexpr std::uint8_t ModeReadWriteDenyAll = platform::omReadWriteDenyAll;
 // The largest byte position: positions and sizes are 32-bit signed.
 constexpr std::int64_t MaxBytePos = 2147483647;
 // Options bit 1: text lines end in LF alone instead of CR LF.
@@ -29,18 +32,27 @@ constexpr std::int32_t NoTimeout = 2147483647;
 
 class TRecFile {
 public:
-    std::uint16_t Status = 0;
-    ShortStr<255> FileName; // the name followed by a NUL (so names hold at most 254 characters)
-    std::int32_t Handle = 0;
-    std::uint8_t Mode = 0;
-    std::uint16_t RecSize = 1;
-    bool IsOpen = false;
-    bool LfOnly = false;
-    std::int32_t Timeout = 0;
-    std::int32_t StartTime = 0;
-    bool LineEnded = false;
-    // Permission bits used when an open creates the file (before the umask).
-    unsigned CreateMode = 0666;
+    // The state, readable; only the operations below change it.
+    // The error number of the last system call (0 = success).
+    std::uint16_t Status() const { return static_cast<std::uint16_t>(FLast.Error); }
+    // The last call's outcome with the file's name and whether it read or wrote: the form in
+    // which a failure is handed on.
+    TStatus Result() const;
+    // The name followed by a NUL (so names hold at most 254 characters).
+    const ShortStr<255>& FileName() const { return FFileName; }
+    std::int32_t Handle() const { return FHandle; }
+    std::uint8_t Mode() const { return FMode; }
+    std::uint16_t RecSize() const { return FRecSize; }
+    bool IsOpen() const { return FIsOpen; }
+    bool LfOnly() const { return FLfOnly; }
+    std::int32_t Timeout() const { return FTimeout; }
+    // The clock reading taken when the current open was first refused (an open granted at
+    // once needs no clock).
+    std::int32_t StartTime() const { return FStartTime; }
+    bool LineEnded() const { return FLineEnded; }
+    // Permission bits used when an open creates the file (before the umask); 0666 unless set.
+    unsigned CreateMode() const { return FCreateMode; }
+    void SetCreateMode(unsigned mode) { FCreateMode = mode; }
 
     void Init(const ShortStr<255>& fileName, std::uint8_t mode, std::uint16_t recSize,
               std::uint16_t options, std::int32_t timeout);
@@ -54,11 +66,16 @@ public:
     // nothing and gives true.
     bool ReadBlock(void* buf, std::int32_t& count);
     bool Read(void* buf);
+    // ReadAt and WriteAt refuse a negative N (Status EINVAL) and then read or write nothing.
     bool ReadAt(std::int32_t n, void* buf);
     // Count: records to write in, records written out. True only when every byte went out.
     bool WriteBlock(const void* buf, std::int32_t& count);
     bool Write(const void* buf);
     bool WriteAt(std::int32_t n, const void* buf);
+    // Up to Count bytes from the current position, with no question about size or position
+    // first: the form for reading a file whole in large blocks. Got counts the bytes read
+    // (fewer only at the end of the file); false on a read error.
+    bool ReadBytes(void* buf, std::size_t count, std::size_t& got);
 
     // A byte position that would be negative or above 2147483647 is refused: Status is set
     // and the position stays.
@@ -78,13 +95,15 @@ public:
     bool Sync();
     // The descriptor is released even when close reports an error; Status keeps that error.
     void Close();
-    // Renames the file (the result of the rename itself is not reported) and takes the new
-    // name; an open file is re-opened under it at the same record.
+    // Renames the file and takes the new name; an open file is re-opened under it at the same
+    // record. A rename that fails keeps the old name (the file re-opened under it) and leaves
+    // its error in Status.
     void Rename(const ShortStr<255>& newName);
+    // Closes the file and removes it; Status holds the removal's result.
     void Erase();
 
     // Text lines (RecSize 1 only; false otherwise). ReadLine returns at most 255
-    // characters; LineEnded tells whether they ended at a line end. A line end that
+    // characters; LineEnded() tells whether they ended at a line end. A line end that
     // directly follows 255 characters is taken with them; longer lines come in pieces.
     bool ReadLine(ShortStr<255>& s);
     // A whole line however long. The buffer form never writes past Room bytes (its NUL
@@ -100,10 +119,24 @@ public:
     void SeekPrevLine();
 
 private:
+    TStatus FLast;
+    ShortStr<255> FFileName;
+    std::int32_t FHandle = 0;
+    std::uint8_t FMode = 0;
+    std::uint16_t FRecSize = 1;
+    bool FIsOpen = false;
+    bool FLfOnly = false;
+    std::int32_t FTimeout = 0;
+    std::int32_t FStartTime = 0;
+    bool FLineEnded = false;
+    unsigned FCreateMode = 0666;
+
+    void Keep(TStatus status) { FLast = std::move(status); }
+    void KeepError(TOp op, int error) { FLast = TStatus::Of(op, error); }
     bool OpenWith(int action);
     std::int64_t PosAndSize(std::int64_t& size);
     void Unread(std::int32_t n);
     void TakeLineEndAfterWindow(ShortStr<255>& s);
     bool AppendBytes(const char* data, std::size_t size, bool lineEnd);
-    std::uint16_t Unit() const { return RecSize == 0 ? 1 : RecSize; }
+    std::uint16_t Unit() const { return FRecSize == 0 ? 1 : FRecSize; }
 };

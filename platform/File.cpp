@@ -26,16 +26,20 @@ int AccessFlags(std::uint8_t mode) {
     }
 }
 
-// Closes fd after a failed step and hands back the step's error.
+TOp OpOfAccess(std::uint8_t mode) {
+    return (mode & 0x07) == 0 ? TOp::opRead : TOp::opWrite;
+}
+
+// Closes fd after a failed step and hands back the step's error. The close's own result is
+// dropped on purpose: the step's error is what the caller must hear, and POSIX releases the
+// descriptor whatever close reports.
 int Abandon(int fd, int error) {
     Sys().Close(fd);
     return error;
 }
 
-} // namespace
-
-int OpenFile(const char* name, std::uint8_t mode, TOpenAction action, unsigned createMode,
-             TFileHandle& handle) {
+int OpenLocked(const char* name, std::uint8_t mode, TOpenAction action, unsigned createMode,
+               TFileHandle& handle) {
     int flags = AccessFlags(mode) | O_CLOEXEC;
     if (action != TOpenAction::oaOpenExisting) flags |= O_CREAT;
     int fd;
@@ -48,6 +52,17 @@ int OpenFile(const char* name, std::uint8_t mode, TOpenAction action, unsigned c
     if (Sys().Fstat(fd, &st) != 0) return Abandon(fd, errno);
     if (S_ISDIR(st.st_mode)) return Abandon(fd, EISDIR);
 
+    // Sharing modes are flock(2) locks, and these are their pitfalls:
+    //  - The lock belongs to the open file description: a dup'ed descriptor, or one that a
+    //    fork hands to a child, holds the same lock, and the lock goes only when the last of
+    //    them is closed. Every descriptor is opened O_CLOEXEC so that no child program keeps
+    //    a database file locked; nothing here forks with one open.
+    //  - Locks are advisory: a reader that takes no lock (cat, a backup without flock -s)
+    //    can see a change half done. Scripts take part with flock(1).
+    //  - On NFS, flock is emulated with byte-range locks of the whole file (Linux 2.6.12 and
+    //    later): it then works between machines, but a lock taken through another path to
+    //    the same file in the same process conflicts with this one. The database belongs on
+    //    a local file system.
     const int lock = (LockIsExclusive(mode) ? LOCK_EX : LOCK_SH) | LOCK_NB;
     int rc;
     do {
@@ -63,79 +78,88 @@ int OpenFile(const char* name, std::uint8_t mode, TOpenAction action, unsigned c
     return 0;
 }
 
-int CloseFile(TFileHandle handle) {
-    return Sys().Close(handle) == 0 ? 0 : errno;
+} // namespace
+
+TStatus OpenFile(const char* name, std::uint8_t mode, TOpenAction action, unsigned createMode,
+                 TFileHandle& handle) {
+    return TStatus::Of(OpOfAccess(mode), OpenLocked(name, mode, action, createMode, handle))
+        .Named(name);
 }
 
-int ReadFile(TFileHandle handle, void* buf, std::size_t count, std::size_t& got) {
+TStatus CloseFile(TFileHandle handle) {
+    return TStatus::Of(TOp::opWrite, Sys().Close(handle) == 0 ? 0 : errno);
+}
+
+TStatus ReadFile(TFileHandle handle, void* buf, std::size_t count, std::size_t& got) {
     got = 0;
     auto* p = static_cast<char*>(buf);
     while (got < count) {
         const ssize_t n = Sys().Read(handle, p + got, count - got);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return errno;
+            return TStatus::Of(TOp::opRead, errno);
         }
         if (n == 0) break;
         got += static_cast<std::size_t>(n);
     }
-    return 0;
+    return {};
 }
 
-int WriteFile(TFileHandle handle, const void* buf, std::size_t count, std::size_t& put) {
+TStatus WriteFile(TFileHandle handle, const void* buf, std::size_t count, std::size_t& put) {
     put = 0;
     const auto* p = static_cast<const char*>(buf);
     while (put < count) {
         const ssize_t n = Sys().Write(handle, p + put, count - put);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return errno;
+            return TStatus::Of(TOp::opWrite, errno);
         }
-        if (n == 0) return ENOSPC;
+        if (n == 0) return TStatus::Of(TOp::opWrite, ENOSPC);
         put += static_cast<std::size_t>(n);
     }
-    return 0;
+    return {};
 }
 
-int SeekFile(TFileHandle handle, std::int64_t offset, TSeekOrigin origin, std::int64_t& newPos) {
+TStatus SeekFile(TFileHandle handle, std::int64_t offset, TSeekOrigin origin,
+                 std::int64_t& newPos) {
     const int whence = origin == TSeekOrigin::soStart     ? SEEK_SET
                        : origin == TSeekOrigin::soCurrent ? SEEK_CUR
                                                           : SEEK_END;
     const off_t pos = Sys().Lseek(handle, static_cast<off_t>(offset), whence);
-    if (pos < 0) return errno;
+    if (pos < 0) return TStatus::Of(TOp::opRead, errno);
     newPos = pos;
-    return 0;
+    return {};
 }
 
-int QueryFileSize(TFileHandle handle, std::int64_t& size) {
+TStatus QueryFileSize(TFileHandle handle, std::int64_t& size) {
     struct stat st {};
-    if (Sys().Fstat(handle, &st) != 0) return errno;
+    if (Sys().Fstat(handle, &st) != 0) return TStatus::Of(TOp::opRead, errno);
     size = st.st_size;
-    return 0;
+    return {};
 }
 
-int SetFileSize(TFileHandle handle, std::int64_t size) {
+TStatus SetFileSize(TFileHandle handle, std::int64_t size) {
     int rc;
     do {
         rc = Sys().Ftruncate(handle, static_cast<off_t>(size));
     } while (rc != 0 && errno == EINTR);
-    return rc == 0 ? 0 : errno;
+    return TStatus::Of(TOp::opWrite, rc == 0 ? 0 : errno);
 }
 
-int SyncFile(TFileHandle handle) {
+TStatus SyncFile(TFileHandle handle) {
     int rc;
     do {
         rc = Sys().Fdatasync(handle);
     } while (rc != 0 && errno == EINTR);
-    return rc == 0 ? 0 : errno;
+    return TStatus::Of(TOp::opWrite, rc == 0 ? 0 : errno);
 }
 
-int MoveFile(const char* from, const char* to) {
-    return Sys().Rename(from, to) == 0 ? 0 : errno;
+TStatus MoveFile(const char* from, const char* to) {
+    return TStatus::Of(TOp::opWrite, Sys().Rename(from, to) == 0 ? 0 : errno).Named(from);
 }
 
-int RemoveFile(const char* name) {
-    return Sys().Unlink(name) == 0 ? 0 : errno;
+TStatus RemoveFile(const char* name) {
+    return TStatus::Of(TOp::opWrite, Sys().Unlink(name) == 0 ? 0 : errno).Named(name);
 }
 
 bool IsPassingRefusal(int error) {

@@ -7,8 +7,11 @@
 // exclusive when this open may write or denies others reading, shared otherwise. A lock
 // held elsewhere is reported as EWOULDBLOCK; the caller decides whether to retry.
 //
-// Every function returns 0 on success or the errno of the failing call, saved before
-// any clean-up call could change it.
+// Every function returns a TStatus: success, or the errno of the failing call (saved before
+// any clean-up call could change it) with opRead or opWrite for what the call did. OpenFile,
+// MoveFile and RemoveFile name the file in it; the calls on a handle name none.
+
+#include "platform/Status.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -25,25 +28,35 @@ enum class TOpenAction {
 
 enum class TSeekOrigin { soStart, soCurrent, soEnd };
 
+// The mode bytes in use, each declared here once: access in bits 0-2, the sharing allowed to
+// others in bits 4-6.
+enum TOpenMode : std::uint8_t {
+    omReadDenyAll = 0x10,      // read only, others shut out
+    omReadWriteDenyAll = 0x12, // read/write, others shut out: every change of a record file
+    omReadDenyWrite = 0x20,    // read only, others may read: every reading job
+    omReadDenyNone = 0x40,     // read only, others may do anything
+    omReadWriteDenyNone = 0x42 // read/write, others may do anything
+};
+
 // Permission bits for files this layer creates (before the umask).
 constexpr unsigned CreateModeShared = 0666;
 constexpr unsigned CreateModePrivate = 0600;
 
-int OpenFile(const char* name, std::uint8_t mode, TOpenAction action, unsigned createMode,
-             TFileHandle& handle);
-int CloseFile(TFileHandle handle);
+TStatus OpenFile(const char* name, std::uint8_t mode, TOpenAction action, unsigned createMode,
+                 TFileHandle& handle);
+TStatus CloseFile(TFileHandle handle);
 // Reads until Count bytes are in, end of file, or an error; Got counts the bytes read.
-int ReadFile(TFileHandle handle, void* buf, std::size_t count, std::size_t& got);
+TStatus ReadFile(TFileHandle handle, void* buf, std::size_t count, std::size_t& got);
 // Writes until all Count bytes are out or an error occurs; Put counts the bytes written.
 // A write that makes no progress is reported as ENOSPC.
-int WriteFile(TFileHandle handle, const void* buf, std::size_t count, std::size_t& put);
-int SeekFile(TFileHandle handle, std::int64_t offset, TSeekOrigin origin, std::int64_t& newPos);
-int QueryFileSize(TFileHandle handle, std::int64_t& size);
-int SetFileSize(TFileHandle handle, std::int64_t size);
+TStatus WriteFile(TFileHandle handle, const void* buf, std::size_t count, std::size_t& put);
+TStatus SeekFile(TFileHandle handle, std::int64_t offset, TSeekOrigin origin, std::int64_t& newPos);
+TStatus QueryFileSize(TFileHandle handle, std::int64_t& size);
+TStatus SetFileSize(TFileHandle handle, std::int64_t size);
 // Waits until the file's data (and the size that reaching it needs) is on the device.
-int SyncFile(TFileHandle handle);
-int MoveFile(const char* from, const char* to);
-int RemoveFile(const char* name);
+TStatus SyncFile(TFileHandle handle);
+TStatus MoveFile(const char* from, const char* to);
+TStatus RemoveFile(const char* name);
 
 // True for an open refusal that may pass when another program lets go of the file (a
 // held lock, an interrupted or busy call); false for one that waiting cannot cure.

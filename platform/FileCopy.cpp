@@ -14,54 +14,60 @@
 namespace platform {
 namespace {
 
-constexpr std::uint8_t ReadDenyWrite = 0x20;
 constexpr std::size_t Chunk = 64 * 1024;
 
-int CopyBytes(TFileHandle from, TFileHandle to) {
+TStatus CopyBytes(TFileHandle from, const char* source, TFileHandle to, const char* temp) {
     std::vector<char> buf(Chunk);
     for (;;) {
         std::size_t got = 0, put = 0;
-        if (const int rc = ReadFile(from, buf.data(), buf.size(), got); rc != 0) return rc;
-        if (got == 0) return 0;
-        if (const int rc = WriteFile(to, buf.data(), got, put); rc != 0) return rc;
+        if (TStatus rc = ReadFile(from, buf.data(), buf.size(), got); !rc.Ok())
+            return std::move(rc).Named(source);
+        if (got == 0) return {};
+        if (TStatus rc = WriteFile(to, buf.data(), got, put); !rc.Ok())
+            return std::move(rc).Named(temp);
     }
 }
 
 // Everything after the source is open: the copy into Temp, its permissions and time, and
 // the rename over the target.
-int CopyInto(TFileHandle source, std::string& temp, const char* target) {
+TStatus CopyInto(TFileHandle source, const char* sourceName, std::string& temp,
+                 const char* target) {
     struct stat st {};
-    if (Sys().Fstat(source, &st) != 0) return errno;
+    if (Sys().Fstat(source, &st) != 0) return TStatus::ReadFailed(sourceName, errno);
     const int out = Sys().Mkostemp(temp.data(), O_CLOEXEC);
     if (out < 0) {
+        const int error = errno;
         temp.clear(); // nothing to remove
-        return errno;
+        return TStatus::WriteFailed(target, error);
     }
-    int rc = CopyBytes(source, out);
-    if (rc == 0 && Sys().Fchmod(out, st.st_mode & 07777) != 0) rc = errno;
+    TStatus rc = CopyBytes(source, sourceName, out, temp.c_str());
+    if (rc.Ok() && Sys().Fchmod(out, st.st_mode & 07777) != 0)
+        rc = TStatus::WriteFailed(temp, errno);
     const timespec times[2] = {st.st_atim, st.st_mtim};
-    if (rc == 0 && Sys().Futimens(out, times) != 0) rc = errno;
-    const int closed = CloseFile(out);
-    if (rc == 0) rc = closed;
-    if (rc == 0) rc = MoveFile(temp.c_str(), target);
-    if (rc == 0) temp.clear();
+    if (rc.Ok() && Sys().Futimens(out, times) != 0) rc = TStatus::WriteFailed(temp, errno);
+    TStatus closed = CloseFile(out);
+    if (rc.Ok()) rc = std::move(closed).Named(temp);
+    if (rc.Ok()) rc = MoveFile(temp.c_str(), target);
+    if (rc.Ok()) temp.clear();
     return rc;
 }
 
 } // namespace
 
-int CopyFile(const char* source, const char* target) {
+TStatus CopyFile(const char* source, const char* target) {
     TFileHandle in = -1;
-    if (const int rc =
-            OpenFile(source, ReadDenyWrite, TOpenAction::oaOpenExisting, CreateModeShared, in);
-        rc != 0)
+    if (TStatus rc =
+            OpenFile(source, omReadDenyWrite, TOpenAction::oaOpenExisting, CreateModeShared, in);
+        !rc.Ok())
         return rc;
     // A short name: the target's own may already be as long as a name can be.
     const std::string_view t = target;
     const std::size_t slash = t.rfind('/');
     std::string temp =
         std::string(t.substr(0, slash == std::string_view::npos ? 0 : slash + 1)) + ".copy.XXXXXX";
-    const int rc = CopyInto(in, temp, target);
+    TStatus rc = CopyInto(in, source, temp, target);
+    // The copy's outcome is decided: removing a half-made copy and closing the source can
+    // only fail in ways that change nothing for the target, so their results are dropped.
     if (!temp.empty()) RemoveFile(temp.c_str());
     CloseFile(in);
     return rc;

@@ -8,9 +8,12 @@
 // permissions and modification time. The source is read under a shared lock, as any
 // reader of the system's files; a source held by a writer is a refusal (EWOULDBLOCK).
 
+#include "platform/Status.h"
+
 namespace platform {
 
-// 0, or the errno of the failing step (the half-made copy is removed again).
-int CopyFile(const char* source, const char* target);
+// Success, or the failing step's error with the file it concerned (the half-made copy is
+// removed again).
+TStatus CopyFile(const char* source, const char* target);
 
 } // namespace platform

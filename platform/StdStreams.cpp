@@ -6,14 +6,14 @@
 
 namespace platform {
 
-int WriteStdOut(const void* data, std::size_t size) {
+TStatus WriteStdOut(const void* data, std::size_t size) {
     std::size_t put = 0;
-    return WriteFile(STDOUT_FILENO, data, size, put);
+    return WriteFile(STDOUT_FILENO, data, size, put).Named("standard output");
 }
 
-int WriteStdErr(const void* data, std::size_t size) {
+TStatus WriteStdErr(const void* data, std::size_t size) {
     std::size_t put = 0;
-    return WriteFile(STDERR_FILENO, data, size, put);
+    return WriteFile(STDERR_FILENO, data, size, put).Named("standard error");
 }
 
 } // namespace platform

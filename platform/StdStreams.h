@@ -2,12 +2,14 @@
 // Standard output and standard error as raw descriptors: one write per call (retried until
 // every byte is out), no buffering, no translation.
 
+#include "platform/Status.h"
+
 #include <cstddef>
 
 namespace platform {
 
-// 0, or the error number of the write that failed.
-int WriteStdOut(const void* data, std::size_t size);
-int WriteStdErr(const void* data, std::size_t size);
+// Success, or the failed write's error said of "standard output" / "standard error".
+TStatus WriteStdOut(const void* data, std::size_t size);
+TStatus WriteStdErr(const void* data, std::size_t size);
 
 } // namespace platform

@@ -9,7 +9,7 @@ void TConfigFile::Init(const ShortStr<255>& fileName) {
 
 ShortStr<255> TConfigFile::ReadValue(const ShortStr<255>& group, const ShortStr<255>& key) {
     // FileName carries a NUL after the name for the operating system.
-    const std::string_view stored = FileName.View();
+    const std::string_view stored = FileName().View();
     if (!FileExists(ShortStr<255>(stored.substr(0, stored.find('\0'))))) return ShortStr<255>();
     if (!Open()) return ShortStr<255>();
 

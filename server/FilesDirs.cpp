@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr std::uint8_t ReadWriteDenyNone = 0x42;
 constexpr char RootDrive = 'C';
 
 constexpr platform::TEntryFilter NormalFiles{};
@@ -64,8 +63,9 @@ std::int32_t FileSizeOf(const ShortStr<255>& name) {
 
 bool CreateEmptyFile(const ShortStr<255>& name) {
     platform::TFileHandle fd = -1;
-    if (platform::OpenFile(OsName(name).c_str(), ReadWriteDenyNone,
-                           platform::TOpenAction::oaReplace, platform::CreateModeShared, fd) != 0)
+    if (!platform::OpenFile(OsName(name).c_str(), platform::omReadWriteDenyNone,
+                            platform::TOpenAction::oaReplace, platform::CreateModeShared, fd)
+             .Ok())
         return false;
     platform::CloseFile(fd);
     return true;
@@ -112,7 +112,7 @@ bool ForceDelete(const ShortStr<255>& name) {
     platform::TEntryInfo info;
     if (!platform::FindEntry(os.c_str(), AllFiles, info)) return false;
     if (platform::ClearReadOnly(os.c_str()) != 0) return false;
-    return platform::RemoveFile(os.c_str()) == 0;
+    return platform::RemoveFile(os.c_str()).Ok();
 }
 
 bool RenameFile(const ShortStr<255>& oldName, const ShortStr<255>& newName) {
@@ -120,7 +120,7 @@ bool RenameFile(const ShortStr<255>& oldName, const ShortStr<255>& newName) {
 }
 
 bool CopyFile(const ShortStr<255>& source, const ShortStr<255>& target) {
-    return platform::CopyFile(OsName(source).c_str(), OsName(target).c_str()) == 0;
+    return platform::CopyFile(OsName(source).c_str(), OsName(target).c_str()).Ok();
 }
 
 bool IsNewer(const ShortStr<255>& a, const ShortStr<255>& b) {

@@ -24,16 +24,16 @@ bool ReadGifHeader(const ShortStr<255>& name) {
     if (!PlainFileExists(name)) return false;
     const std::string os = OsName(name);
     platform::TFileHandle fd = -1;
-    if (const int rc =
-            platform::OpenFile(os.c_str(), ReadDenyNone, platform::TOpenAction::oaOpenExisting,
-                               platform::CreateModeShared, fd);
-        rc != 0)
-        EndWithIoError("open", os, rc);
+    if (const TStatus rc = platform::OpenFile(os.c_str(), platform::omReadDenyNone,
+                                              platform::TOpenAction::oaOpenExisting,
+                                              platform::CreateModeShared, fd);
+        !rc.Ok())
+        EndWithIoError("open", os, rc.Error);
     unsigned char h[HeaderSize];
     std::size_t got = 0;
-    const int rc = platform::ReadFile(fd, h, sizeof h, got);
-    platform::CloseFile(fd);
-    if (rc != 0) EndWithIoError("read", os, rc);
+    const TStatus rc = platform::ReadFile(fd, h, sizeof h, got);
+    platform::CloseFile(fd); // a read-only descriptor: its close loses nothing
+    if (!rc.Ok()) EndWithIoError("read", os, rc.Error);
     if (got < HeaderSize || h[0] != 'G' || h[1] != 'I' || h[2] != 'F') return false;
     GifInfo.GifSig = ShortStr<6>(std::string_view(reinterpret_cast<const char*>(h), 6));
     GifInfo.GifWidth = Word(h + 6);

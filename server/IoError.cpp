@@ -1,7 +1,8 @@
 #include "server/IoError.h"
 
-#include "platform/Process.h"
-#include "platform/StdStreams.h"
+#include "cli/ErrorLines.h"
+#include "cli/ExitCodes.h"
+#include "cli/ProgramFrame.h"
 
 #include <cstring>
 #include <string>
@@ -10,6 +11,6 @@ void EndWithIoError(std::string_view action, std::string_view name, int error) {
     std::string line = "I/O error: cannot ";
     line.append(action).append(" ").append(name).append(": ").append(std::strerror(error));
     line += '\n';
-    platform::WriteStdErr(line.data(), line.size());
-    platform::ExitProcess(IoErrorExitCode);
+    WriteErrorText(line);
+    EndProgram(IoErrorExitCode);
 }

@@ -5,8 +5,8 @@
 //   "I/O error: cannot <action> <name>: <reason>"
 // and ends with IoErrorExitCode.
 
-#include <string_view>
+#include "cli/ExitCodes.h"
 
-constexpr int IoErrorExitCode = 74;
+#include <string_view>
 
 [[noreturn]] void EndWithIoError(std::string_view action, std::string_view name, int error);

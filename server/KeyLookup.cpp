@@ -7,14 +7,13 @@
 namespace {
 
 // Read only; others may neither read nor write meanwhile.
-constexpr std::uint8_t ModeReadDenyAll = 0x10;
 
 } // namespace
 
 ShortStr<255> LookupKey(const ShortStr<255>& fileName, const ShortStr<255>& key) {
     if (!FileExists(fileName)) return {};
     TRecFile f;
-    f.Init(fileName, ModeReadDenyAll, 1, 0, NoTimeout);
+    f.Init(fileName, platform::omReadDenyAll, 1, 0, NoTimeout);
     if (!f.Open()) return {};
     ShortStr<255> value;
     ShortStr<255> line;

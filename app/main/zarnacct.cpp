@@ -1,25 +1,22 @@
 #include "app/AccountManager.h"
 #include "app/Banner.h"
-#include "cli/ConsoleOutput.h"
-#include "cli/ErrorLines.h"
-#include "platform/Process.h"
+#include "cli/ExitCodes.h"
+#include "cli/ProgramFrame.h"
 
 #include <memory>
 
-int main(int argc, char** argv) {
-    platform::EnsureStdDescriptors();
-    // Past a file size limit a write then fails with EFBIG, which the tool reports.
-    platform::IgnoreFileSizeSignal();
-    platform::SetArguments(argc, argv);
-    // The support layer needs no start-up work: its clock is a stateless global.
+namespace {
+
+// The banner, then one TAccountManager for the one command of the run.
+int RunAccountManager(std::span<const char* const> args) {
     WriteBanner();
     auto manager = std::make_unique<TAccountManager>();
-    manager->Run();
-    int exitCode = manager->ExitCode;
-    manager.reset();
-    if (FlushOutput() != 0) {
-        WriteStdOutFailureLine(OutputError());
-        exitCode = ExitFailed;
-    }
-    return exitCode;
+    manager->Run(args);
+    return manager->ExitCode;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return RunProgramFrame(argc, argv, {"zarnacct", "\r\n", ExitFailed}, RunAccountManager);
 }

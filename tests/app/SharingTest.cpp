@@ -20,7 +20,8 @@ TEST_F(Sharing, WriteWaitsWhileAnotherProgramHoldsTheFile) {
     platform::TFileHandle held = -1;
     ASSERT_EQ(platform::OpenFile(UserFile.c_str(), ModeReadWriteDenyAll,
                                  platform::TOpenAction::oaOpenExisting, platform::CreateModePrivate,
-                                 held),
+                                 held)
+                  .Error,
               0);
     std::atomic<bool> done = false;
     TChildResult r;

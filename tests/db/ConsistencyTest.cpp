@@ -72,8 +72,8 @@ std::string Describe(const TFinding& f) {
 
 std::vector<std::string> Findings() {
     TCheckResult result;
-    const TDbStatus status = CheckDatabase(result);
-    EXPECT_TRUE(status.Ok()) << status.File.Str() << " " << status.Error;
+    const TStatus status = CheckDatabase(result);
+    EXPECT_TRUE(status.Ok()) << status.Path << " " << status.Error;
     std::vector<std::string> out;
     for (const TFinding& f : result.Findings)
         out.push_back(Describe(f));
@@ -315,9 +315,9 @@ TEST_F(Consistency, AFileThatCannotBeReadIsAnError) {
     std::filesystem::remove("zarnd.mem");
     std::filesystem::create_directory("zarnd.mem");
     TCheckResult result;
-    const TDbStatus status = CheckDatabase(result);
+    const TStatus status = CheckDatabase(result);
     EXPECT_FALSE(status.Ok());
-    EXPECT_EQ(status.File, "zarnd.mem");
+    EXPECT_EQ(status.Path, "zarnd.mem");
     EXPECT_EQ(status.Error, EISDIR);
 }
 

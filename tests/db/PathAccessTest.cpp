@@ -300,14 +300,14 @@ TEST_F(PathAccess, ReadErrorEndsWhatAFileGives) {
         EXPECT_EQ(UserPathAccess(User(4), "C:\\FTP", &trace), R);
     }
     EXPECT_TRUE(trace.Incomplete);
-    EXPECT_EQ(trace.Failure.File, "zarnd.mem"); // the read that failed, for the caller to tell
+    EXPECT_EQ(trace.Failure.Path, "zarnd.mem"); // the read that failed, for the caller to tell
     EXPECT_EQ(trace.Failure.Error, EIO);
     {
         const testing_support::TSysCallFault fault(testing_support::TSysCall::scRead, 1, EIO);
         EXPECT_EQ(UserPathAccess(User(4), "C:\\FTP", &trace), 0);
     }
     EXPECT_TRUE(trace.Incomplete);
-    EXPECT_EQ(trace.Failure.File, "zarnd.sha");
+    EXPECT_EQ(trace.Failure.Path, "zarnd.sha");
     UserPathAccess(User(4), "C:\\FTP", &trace);
     EXPECT_TRUE(trace.Failure.Ok());
 }

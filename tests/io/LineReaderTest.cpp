@@ -43,8 +43,8 @@ protected:
         TPieces out;
         ShortStr<255> s;
         while (F.ReadLine(s))
-            out.push_back({s.Str(), F.LineEnded});
-        EXPECT_EQ(F.Status, 0);
+            out.push_back({s.Str(), F.LineEnded()});
+        EXPECT_EQ(F.Status(), 0);
         F.Close();
         return out;
     }

@@ -25,7 +25,7 @@ protected:
         std::vector<TPiece> out;
         ShortStr<255> s;
         while (file.ReadLine(s))
-            out.push_back({s.Str(), file.LineEnded});
+            out.push_back({s.Str(), file.LineEnded()});
         file.Close();
         return out;
     }

@@ -80,10 +80,10 @@ TEST_F(RecFile, SeekBoundsAndPastTheEnd) {
     char buf[16];
     F.Seek(1);
     F.Seek(-1);
-    EXPECT_NE(F.Status, 0);
+    EXPECT_NE(F.Status(), 0);
     EXPECT_EQ(F.FilePos(), 1);
     F.Seek(268435456); // 2^32 bytes
-    EXPECT_NE(F.Status, 0);
+    EXPECT_NE(F.Status(), 0);
     EXPECT_EQ(F.FilePos(), 1);
 
     F.Seek(5);
@@ -103,7 +103,7 @@ TEST_F(RecFile, UnknownSizeOrPositionChangesNothing) {
         return -1;
     };
     F.SeekEnd();
-    const std::uint16_t seekEndStatus = F.Status;
+    const std::uint16_t seekEndStatus = F.Status();
     const bool appended = F.AppendLine("two");
     platform::Sys() = platform::RealSysCalls();
     EXPECT_EQ(seekEndStatus, EIO);
@@ -115,7 +115,7 @@ TEST_F(RecFile, UnknownSizeOrPositionChangesNothing) {
         return -1;
     };
     F.Truncate();
-    const std::uint16_t truncateStatus = F.Status;
+    const std::uint16_t truncateStatus = F.Status();
     platform::Sys() = platform::RealSysCalls();
     EXPECT_EQ(truncateStatus, EIO);
     F.Close();
@@ -127,7 +127,7 @@ TEST_F(RecFile, TruncateCutsAtThePosition) {
     OpenAs("f", 16);
     F.Seek(2);
     F.Truncate();
-    EXPECT_EQ(F.Status, 0);
+    EXPECT_EQ(F.Status(), 0);
     EXPECT_EQ(F.FilePos(), 2);
     F.Close();
     EXPECT_EQ(testing_support::ReadFileBytes("f").size(), 32u);
@@ -137,10 +137,11 @@ TEST_F(RecFile, CloseTwiceIsHarmless) {
     WriteFileText("f", "x");
     OpenAs("f", 1);
     F.Close();
-    EXPECT_FALSE(F.IsOpen);
-    F.Status = 5;
+    EXPECT_FALSE(F.IsOpen());
+    F.Seek(-1); // any failure
+    ASSERT_NE(F.Status(), 0);
     F.Close();
-    EXPECT_EQ(F.Status, 0);
+    EXPECT_EQ(F.Status(), 0);
 }
 
 TEST_F(RecFile, FailedCloseIsReportedAndReleasesTheFile) {
@@ -150,15 +151,15 @@ TEST_F(RecFile, FailedCloseIsReportedAndReleasesTheFile) {
         testing_support::TSysCallFault fault(testing_support::TSysCall::scClose, 1, EIO);
         F.Close();
     }
-    EXPECT_EQ(F.Status, EIO);
-    EXPECT_FALSE(F.IsOpen);
+    EXPECT_EQ(F.Status(), EIO);
+    EXPECT_FALSE(F.IsOpen());
     OpenAs("f", 1); // no lock was left behind
 }
 
 TEST_F(RecFile, OpensCreateAndReplace) {
     F.Init("new", ModeReadWriteDenyAll, 1, 0, NoTimeout);
     EXPECT_FALSE(F.Open()); // a missing file fails at once instead of waiting forever
-    EXPECT_EQ(F.Status, ENOENT);
+    EXPECT_EQ(F.Status(), ENOENT);
     ASSERT_TRUE(F.OpenOrCreate());
     ASSERT_TRUE(F.AppendLine("abc"));
     F.Close();
@@ -176,21 +177,21 @@ TEST_F(RecFile, RefusalsThatWaitingCannotCureEndAtOnce) {
     for (const char* name : {"dir", "missing/x", "file/x"}) {
         F.Init(name, ModeReadDenyWrite, 1, 0, NoTimeout);
         EXPECT_FALSE(F.OpenOrCreate()) << name;
-        EXPECT_NE(F.Status, 0) << name;
+        EXPECT_NE(F.Status(), 0) << name;
     }
 }
 
 TEST_F(RecFile, NameKeepsItsTerminatorAndHolds254Characters) {
     F.Init("abc", ModeReadDenyWrite, 1, 0, NoTimeout);
-    EXPECT_EQ(F.FileName.View(), std::string_view("abc\0", 4));
-    EXPECT_EQ(F.Handle, 0);
-    EXPECT_FALSE(F.IsOpen);
+    EXPECT_EQ(F.FileName().View(), std::string_view("abc\0", 4));
+    EXPECT_EQ(F.Handle(), 0);
+    EXPECT_FALSE(F.IsOpen());
 
     // A 255-character name has no room for its terminator: the file opened is named by
     // its first 254 characters.
     const std::string n254(254, 'n');
     F.Init(n254 + "n", ModeReadWriteDenyAll, 1, 0, NoTimeout);
-    EXPECT_EQ(F.FileName.View(), n254 + "n");
+    EXPECT_EQ(F.FileName().View(), n254 + "n");
     ASSERT_TRUE(F.OpenOrCreate());
     F.Close();
     EXPECT_TRUE(testing_support::Exists(n254));
@@ -201,12 +202,12 @@ TEST_F(RecFile, RenameKeepsAnOpenFileAtItsRecord) {
     OpenAs("old", 16);
     F.Seek(2);
     F.Rename("new");
-    EXPECT_TRUE(F.IsOpen);
+    EXPECT_TRUE(F.IsOpen());
     EXPECT_EQ(F.FilePos(), 2);
     EXPECT_TRUE(testing_support::Exists("new"));
     EXPECT_FALSE(testing_support::Exists("old"));
     F.Erase();
-    EXPECT_FALSE(F.IsOpen);
+    EXPECT_FALSE(F.IsOpen());
     EXPECT_FALSE(testing_support::Exists("new"));
 }
 
@@ -217,10 +218,10 @@ TEST_F(RecFile, ReadLineSplitsAtLineEnds) {
         ShortStr<255> s;
         ASSERT_TRUE(F.ReadLine(s));
         EXPECT_EQ(s.View(), lfOnly ? "abc\r" : "abc");
-        EXPECT_TRUE(F.LineEnded);
+        EXPECT_TRUE(F.LineEnded());
         ASSERT_TRUE(F.ReadLine(s));
         EXPECT_EQ(s.View(), "def");
-        EXPECT_FALSE(F.LineEnded);
+        EXPECT_FALSE(F.LineEnded());
         EXPECT_FALSE(F.ReadLine(s));
         F.Close();
     }
@@ -233,10 +234,10 @@ TEST_F(RecFile, LongLinesComeInPieces) {
     ShortStr<255> s;
     ASSERT_TRUE(F.ReadLine(s));
     EXPECT_EQ(s.Length(), 255u);
-    EXPECT_FALSE(F.LineEnded);
+    EXPECT_FALSE(F.LineEnded());
     ASSERT_TRUE(F.ReadLine(s));
     EXPECT_EQ(s.Length(), 45u);
-    EXPECT_TRUE(F.LineEnded);
+    EXPECT_TRUE(F.LineEnded());
 
     F.Seek(0);
     std::string whole;
@@ -268,13 +269,13 @@ TEST_F(RecFile, LinesEndingAtTheLargestPosition) {
     F.Seek(at);
     ASSERT_TRUE(F.ReadLine(s));
     EXPECT_EQ(s.View(), std::string(255, 'a'));
-    EXPECT_TRUE(F.LineEnded);
-    EXPECT_EQ(F.Status, 0);
+    EXPECT_TRUE(F.LineEnded());
+    EXPECT_EQ(F.Status(), 0);
     F.Seek(2147483640);
     ASSERT_TRUE(F.ReadLine(s));
     EXPECT_EQ(s.View(), std::string(6, 'a'));
-    EXPECT_TRUE(F.LineEnded);
-    EXPECT_EQ(F.Status, 0);
+    EXPECT_TRUE(F.LineEnded());
+    EXPECT_EQ(F.Status(), 0);
     EXPECT_FALSE(F.ReadLine(s)); // nothing is read past the largest position
 }
 
@@ -319,7 +320,7 @@ TEST_F(RecFile, ShortWriteIsAFailure) {
     EXPECT_FALSE(F.WriteBlock(rec, count));
     platform::Sys() = platform::RealSysCalls();
     EXPECT_EQ(count, 1);
-    EXPECT_EQ(F.Status, ENOSPC);
+    EXPECT_EQ(F.Status(), ENOSPC);
 }
 
 TEST_F(RecFile, SeekPrevLineMovesToTheLineBefore) {
@@ -341,7 +342,7 @@ TEST_F(RecFile, SeekPrevLineMovesToTheLineBefore) {
         testing_support::TSysCallFault fault(testing_support::TSysCall::scRead, 1, EIO);
         F.SeekPrevLine();
     }
-    EXPECT_EQ(F.Status, EIO);
+    EXPECT_EQ(F.Status(), EIO);
     EXPECT_EQ(F.FilePos(), 10);
 }
 
@@ -390,8 +391,8 @@ TEST_F(RetryLoop, NegativeTimeoutMakesOneAttempt) {
     F.Init("held", ModeReadDenyWrite, 1, 0, -1);
     EXPECT_FALSE(F.Open());
     EXPECT_EQ(Sleeps, 1);
-    EXPECT_EQ(F.Status, EWOULDBLOCK);
-    EXPECT_FALSE(F.IsOpen);
+    EXPECT_EQ(F.Status(), EWOULDBLOCK);
+    EXPECT_FALSE(F.IsOpen());
 }
 
 TEST_F(RetryLoop, WaitAcrossMidnightCountsFromItsStart) {

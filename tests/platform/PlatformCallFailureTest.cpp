@@ -79,12 +79,12 @@ TEST_F(PlatformCallFailure, FailedCopyLeavesTheTargetAndNoTemporaryFile) {
         WriteFileText("target", "old");
         {
             const TSysCallFault fault(c.Call, 1, c.Error);
-            EXPECT_EQ(platform::CopyFile("source", "target"), c.Error);
+            EXPECT_EQ(platform::CopyFile("source", "target").Error, c.Error);
         }
         EXPECT_EQ(ReadFileText("target"), "old");
         EXPECT_EQ(Names(), (std::set<std::string>{"source", "target"}));
     }
-    EXPECT_EQ(platform::CopyFile("source", "target"), 0);
+    EXPECT_EQ(platform::CopyFile("source", "target").Error, 0);
     EXPECT_EQ(ReadFileText("target"), "new bytes");
 }
 
@@ -129,10 +129,12 @@ TEST_F(PlatformCallFailure, FileAndDirectoryCallsReportTheirError) {
         {TSysCall::scFdatasync, EIO,
          [] {
              platform::TFileHandle h = -1;
-             if (platform::OpenFile("file", 0x40, platform::TOpenAction::oaOpenExisting,
-                                    platform::CreateModeShared, h) != 0)
+             if (!platform::OpenFile("file", platform::omReadDenyNone,
+                                     platform::TOpenAction::oaOpenExisting,
+                                     platform::CreateModeShared, h)
+                      .Ok())
                  return -1;
-             const int rc = platform::SyncFile(h);
+             const int rc = platform::SyncFile(h).Error;
              platform::CloseFile(h);
              return rc;
          }},

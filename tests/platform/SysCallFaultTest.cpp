@@ -30,7 +30,8 @@ class SysCallFault : public testing_support::ScratchTest {};
 platform::TFileHandle OpenForWriting(const char* name) {
     platform::TFileHandle h = -1;
     EXPECT_EQ(platform::OpenFile(name, 0x12, platform::TOpenAction::oaReplace,
-                                 platform::CreateModeShared, h),
+                                 platform::CreateModeShared, h)
+                  .Error,
               0);
     return h;
 }
@@ -38,7 +39,7 @@ platform::TFileHandle OpenForWriting(const char* name) {
 // Copies "source" over a fresh "target" holding "old".
 int Copy() {
     WriteFileText("target", "old");
-    return platform::CopyFile("source", "target");
+    return platform::CopyFile("source", "target").Error;
 }
 
 TEST_F(SysCallFault, AnyStrikesTheNthCallWhateverItsKind) {
@@ -91,21 +92,21 @@ TEST_F(SysCallFault, ShortWriteIsAFullDiskSeenPartWay) {
     std::size_t put = 0;
     {
         const TSysCallFault fault(TSysCall::scWrite, 1, ShortWrite);
-        EXPECT_EQ(platform::WriteFile(h, ten.data(), ten.size(), put), ENOSPC);
+        EXPECT_EQ(platform::WriteFile(h, ten.data(), ten.size(), put).Error, ENOSPC);
         EXPECT_EQ(fault.Calls(), 2); // half of it, then no room for the rest
         EXPECT_EQ(put, 5u);
         // The disk has room again.
-        EXPECT_EQ(platform::WriteFile(h, "ab", 2, put), 0);
+        EXPECT_EQ(platform::WriteFile(h, "ab", 2, put).Error, 0);
     }
     {
         const TSysCallFault fault(TSysCall::scWrite, 1, ShortWrite);
-        EXPECT_EQ(platform::WriteFile(h, "x", 1, put), ENOSPC);
+        EXPECT_EQ(platform::WriteFile(h, "x", 1, put).Error, ENOSPC);
         EXPECT_EQ(put, 0u);
     }
     {
         // By place among all calls too; the struck call is the write.
         const TSysCallFault fault(TSysCall::scAny, 1, ShortWrite);
-        EXPECT_EQ(platform::WriteFile(h, "wxyz", 4, put), ENOSPC);
+        EXPECT_EQ(platform::WriteFile(h, "wxyz", 4, put).Error, ENOSPC);
         EXPECT_EQ(fault.StruckCall(), TSysCall::scWrite);
         EXPECT_EQ(put, 2u);
     }
@@ -113,9 +114,9 @@ TEST_F(SysCallFault, ShortWriteIsAFullDiskSeenPartWay) {
         // Any other call fails with EIO.
         const TSysCallFault fault(TSysCall::scFstat, 1, ShortWrite);
         std::int64_t size = 0;
-        EXPECT_EQ(platform::QueryFileSize(h, size), EIO);
+        EXPECT_EQ(platform::QueryFileSize(h, size).Error, EIO);
     }
-    EXPECT_EQ(platform::CloseFile(h), 0);
+    EXPECT_EQ(platform::CloseFile(h).Error, 0);
     EXPECT_EQ(ReadFileText("f"), "01234abwx");
 }
 
@@ -123,7 +124,7 @@ TEST_F(SysCallFault, FailingCloseStillReleasesTheDescriptor) {
     const platform::TFileHandle h = OpenForWriting("f");
     {
         const TSysCallFault fault(TSysCall::scClose, 1, EIO);
-        EXPECT_EQ(platform::CloseFile(h), EIO);
+        EXPECT_EQ(platform::CloseFile(h).Error, EIO);
     }
     EXPECT_EQ(::fcntl(h, F_GETFD), -1);
     EXPECT_EQ(errno, EBADF);

@@ -17,7 +17,7 @@ protected:
         cfg.Init(name);
         const std::string value = cfg.ReadValue(group, key).Str();
         LastPos = cfg.LastPos;
-        EXPECT_FALSE(cfg.IsOpen);
+        EXPECT_FALSE(cfg.IsOpen());
         return value;
     }
     std::int32_t LastPos = -1;

@@ -1,0 +1,18 @@
+#pragma once
+// Every exit code of the two programs, in one table each, and the two codes with which the
+// libraries end a program. The numbers mean different things in the two programs; the
+// man pages zarnacct(1) and zarncheck(1) list them for their users.
+
+// Ends of a program that the libraries decide (through EndProgram, cli/ProgramFrame.h).
+constexpr int TooManyParamsExitCode = 99; // a tenth positional parameter (cli/Params.h)
+constexpr int IoErrorExitCode = 74;       // a buffered byte file failed (server/ByteFile.h)
+
+// zarnacct
+constexpr int ExitDone = 0;    // the command ran (also when it found nothing to do), or usage
+constexpr int ExitFailed = 1;  // a file could not be read or changed, or output was lost
+constexpr int ExitNotAnId = 2; // a delete command's id is missing or not a number
+
+// zarncheck
+constexpr int ExitCheckClean = 0;   // nothing found, rights explained, usage shown
+constexpr int ExitCheckFound = 1;   // findings; or a name or path that names nothing
+constexpr int ExitCheckTrouble = 2; // a usage error, a file that cannot be read, lost output
