@@ -47,12 +47,20 @@ public:
     // parameters past the ninth are dropped, and the caller decides.
     explicit TParams(std::span<const char* const> args, bool exitOnExcess = true);
 
-    bool On(char letter) const { return OptionOn[Index(letter)]; }
-    const ShortStr<64>& Value(char letter) const { return OptionValue[Index(letter)]; }
+    // A character that is no letter A-Z (either case) names no option: not on, empty value.
+    bool On(char letter) const { return IsLetter(letter) && OptionOn[Index(letter)]; }
+    const ShortStr<64>& Value(char letter) const {
+        static const ShortStr<64> None;
+        return IsLetter(letter) ? OptionValue[Index(letter)] : None;
+    }
 
 private:
     bool ExitOnExcess = true;
     static int Index(char letter) { return (letter & ~0x20) - 'A'; }
+    static bool IsLetter(char c) {
+        const int i = Index(c);
+        return i >= 0 && i < 26;
+    }
     void Parse(std::span<const char* const> args);
     void Take(std::string_view arg, bool& optionsEnded);
 };

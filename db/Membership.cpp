@@ -100,22 +100,37 @@ TStatus ReadGroupsOf(std::int32_t userId, std::int32_t groupCount,
     return status;
 }
 
-bool AddMember(const TGroupBuf& group, std::int32_t userId) {
-    return AppendMember(group.Id, userId).Ok();
+namespace {
+
+bool Answer(TStatus status, bool done, TStatus* why) {
+    if (why != nullptr) *why = std::move(status);
+    return done;
 }
 
-bool RemoveMember(const TGroupBuf& group, std::int32_t userId) {
+} // namespace
+
+bool AddMember(const TGroupBuf& group, std::int32_t userId, TStatus* why) {
+    TStatus status = AppendMember(group.Id, userId);
+    const bool ok = status.Ok();
+    return Answer(std::move(status), ok, why);
+}
+
+bool RemoveMember(const TGroupBuf& group, std::int32_t userId, TStatus* why) {
     bool missing = false;
-    return RemovePair(group.Id, userId, missing).Ok() && !missing;
+    TStatus status = RemovePair(group.Id, userId, missing);
+    const bool ok = status.Ok() && !missing;
+    return Answer(std::move(status), ok, why);
 }
 
-bool IsMember(const TGroupBuf& group, std::int32_t userId) {
+bool IsMember(const TGroupBuf& group, std::int32_t userId, TStatus* why) {
     bool found = false;
-    ScanRecords<TMemberRec>(
+    TStatus status = ScanRecords<TMemberRec>(
         MemberFileName, [&](const TMemberRec* recs, std::int32_t count, std::int32_t) {
             found = std::any_of(recs, recs + count,
                                 [&](const TMemberRec& r) { return Holds(r, group.Id, userId); });
             return found;
         });
-    return found;
+    // A file that could not be read answers "not a member", as no proof of one was found.
+    const bool ok = status.Ok() && found;
+    return Answer(std::move(status), ok, why);
 }

@@ -25,10 +25,13 @@ TStatus RemovePair(std::int32_t groupId, std::int32_t userId, bool& missing);
 TStatus ReadGroupsOf(std::int32_t userId, std::int32_t groupCount,
                      std::vector<std::int32_t>& groups);
 
-// The per-record forms: only Group.Id is used. False on any failure.
-bool AddMember(const TGroupBuf& group, std::int32_t userId);
+// The per-record forms: only Group.Id is used. Why, when given, receives the outcome, so
+// that a false tells an error (with the file) from plain absence (Ok).
+// False on any failure.
+bool AddMember(const TGroupBuf& group, std::int32_t userId, TStatus* why = nullptr);
 // True when the file was rewritten (also when the pair was absent); false when there is no
 // membership file (none is created) or an error occurred.
-bool RemoveMember(const TGroupBuf& group, std::int32_t userId);
-// True when at least one record holds the pair. Creates nothing.
-bool IsMember(const TGroupBuf& group, std::int32_t userId);
+bool RemoveMember(const TGroupBuf& group, std::int32_t userId, TStatus* why = nullptr);
+// True when at least one record holds the pair; false when none does, or when the file
+// could not be read (Why then holds the error). Creates nothing.
+bool IsMember(const TGroupBuf& group, std::int32_t userId, TStatus* why = nullptr);

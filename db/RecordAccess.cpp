@@ -20,13 +20,24 @@ template <class TRec, class TBuf> TStatus ReadById(TBuf& buf, std::int32_t id, b
     return status;
 }
 
-template <class TRec, class TBuf> bool ReadById(TBuf& buf, std::int32_t id) {
-    bool found = false;
-    return ReadById<TRec>(buf, id, found).Ok() && found;
+// The per-record forms answer true or false; the reason for a false goes to Why when the
+// caller asks for it.
+bool Answer(TStatus status, bool done, TStatus* why) {
+    if (why != nullptr) *why = std::move(status);
+    return done;
 }
 
-template <class TRec, class TBuf> bool WriteById(TBuf& buf) {
-    return PutRecord(static_cast<const TRec&>(buf), buf.Id).Ok();
+template <class TRec, class TBuf> bool ReadById(TBuf& buf, std::int32_t id, TStatus* why) {
+    bool found = false;
+    TStatus status = ReadById<TRec>(buf, id, found);
+    const bool ok = status.Ok() && found;
+    return Answer(std::move(status), ok, why);
+}
+
+template <class TRec, class TBuf> bool WriteById(TBuf& buf, TStatus* why) {
+    TStatus status = PutRecord(static_cast<const TRec&>(buf), buf.Id);
+    const bool ok = status.Ok();
+    return Answer(std::move(status), ok, why);
 }
 
 // The first record whose name equals Name, read only up to that record.
@@ -47,24 +58,24 @@ TStatus FindByName(const ShortStr<255>& name, TBuf& buf, bool& found) {
 
 } // namespace
 
-bool ReadUser(TUserBuf& buf, std::int32_t id) {
-    return ReadById<TUserRec>(buf, id);
+bool ReadUser(TUserBuf& buf, std::int32_t id, TStatus* why) {
+    return ReadById<TUserRec>(buf, id, why);
 }
-bool ReadGroup(TGroupBuf& buf, std::int32_t id) {
-    return ReadById<TGroupRec>(buf, id);
+bool ReadGroup(TGroupBuf& buf, std::int32_t id, TStatus* why) {
+    return ReadById<TGroupRec>(buf, id, why);
 }
-bool ReadShare(TShareBuf& buf, std::int32_t id) {
-    return ReadById<TShareRec>(buf, id);
+bool ReadShare(TShareBuf& buf, std::int32_t id, TStatus* why) {
+    return ReadById<TShareRec>(buf, id, why);
 }
 
-bool WriteUser(TUserBuf& buf) {
-    return WriteById<TUserRec>(buf);
+bool WriteUser(TUserBuf& buf, TStatus* why) {
+    return WriteById<TUserRec>(buf, why);
 }
-bool WriteGroup(TGroupBuf& buf) {
-    return WriteById<TGroupRec>(buf);
+bool WriteGroup(TGroupBuf& buf, TStatus* why) {
+    return WriteById<TGroupRec>(buf, why);
 }
-bool WriteShare(TShareBuf& buf) {
-    return WriteById<TShareRec>(buf);
+bool WriteShare(TShareBuf& buf, TStatus* why) {
+    return WriteById<TShareRec>(buf, why);
 }
 
 TStatus ReadGroupAt(std::int32_t id, TGroupBuf& buf, bool& found) {
@@ -79,7 +90,9 @@ TStatus FindGroup(const ShortStr<255>& name, TGroupBuf& buf, bool& found) {
     return FindByName<TGroupRec>(name, buf, found);
 }
 
-bool FindUserByName(TUserBuf& buf, const ShortStr<255>& name) {
+bool FindUserByName(TUserBuf& buf, const ShortStr<255>& name, TStatus* why) {
     bool found = false;
-    return FindUser(name, buf, found).Ok() && found;
+    TStatus status = FindUser(name, buf, found);
+    const bool ok = status.Ok() && found;
+    return Answer(std::move(status), ok, why);
 }

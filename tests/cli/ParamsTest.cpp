@@ -71,6 +71,17 @@ TEST(Params, CutsLongArgumentsAndValues) {
     EXPECT_EQ(p.Value('n').Str(), std::string(64, 'p'));
 }
 
+TEST(Params, ACharacterThatIsNoLetterNamesNoOption) {
+    const TParams p(std::vector<const char*>{"-az", "-Zq"});
+    for (const char c : {'@', '[', '`', '{', '1', '\0', '\xC1', '\xFA', '\x7F'}) {
+        SCOPED_TRACE(static_cast<int>(c));
+        EXPECT_FALSE(p.On(c));
+        EXPECT_TRUE(p.Value(c).Empty());
+    }
+    EXPECT_TRUE(p.On('a') && p.On('Z'));
+    EXPECT_EQ(p.Value('z').Str(), "q");
+}
+
 TEST(Params, RecordsEveryArgumentReadAsAnOptionOrIgnored) {
     const TParams p(std::vector<const char*>{"-as", "/srv/ftp/pub", "bob", "-secret", "--x", "-1",
                                              "/", "--", "-y"});

@@ -136,3 +136,20 @@ TEST_F(Membership, FaultsLeaveTheFileAsItWas) {
     }
     EXPECT_TRUE(IsMember(GroupId(9), 9));
 }
+
+TEST_F(Membership, TheTrueOrFalseFormsTellAnErrorFromAbsence) {
+    TStatus why;
+    EXPECT_FALSE(IsMember(GroupId(2), 5, &why));
+    EXPECT_TRUE(why.Ok()) << "no file is plain absence";
+    ASSERT_TRUE(AddMember(GroupId(2), 5, &why));
+    EXPECT_TRUE(why.Ok());
+
+    std::filesystem::remove("zarnd.mem");
+    std::filesystem::create_directory("zarnd.mem");
+    EXPECT_FALSE(IsMember(GroupId(2), 5, &why));
+    EXPECT_EQ(why.Error, EISDIR);
+    EXPECT_EQ(why.Path, "zarnd.mem");
+    EXPECT_FALSE(RemoveMember(GroupId(2), 5, &why));
+    EXPECT_EQ(why.Error, EISDIR);
+    EXPECT_EQ(why.Op, TOp::opWrite);
+}

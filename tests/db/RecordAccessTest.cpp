@@ -231,3 +231,19 @@ TEST_F(RecordAccess, FailedReadReportsFalse) {
     EXPECT_FALSE(ReadUser(b, 1));
     EXPECT_EQ(b.Id, 7);
 }
+
+TEST_F(RecordAccess, TheTrueOrFalseFormsTellAnErrorFromAbsence) {
+    TUserBuf buf;
+    TStatus why;
+    EXPECT_FALSE(ReadUser(buf, 0, &why));
+    EXPECT_TRUE(why.Ok()) << "no file is plain absence";
+    std::filesystem::create_directory("zarnd.usr");
+    EXPECT_FALSE(ReadUser(buf, 0, &why));
+    EXPECT_EQ(why.Error, EISDIR);
+    EXPECT_EQ(why.Path, "zarnd.usr");
+    EXPECT_FALSE(FindUserByName(buf, "alice", &why));
+    EXPECT_EQ(why.Error, EISDIR);
+    buf.Id = 0;
+    EXPECT_FALSE(WriteUser(buf, &why));
+    EXPECT_EQ(why.Op, TOp::opWrite);
+}

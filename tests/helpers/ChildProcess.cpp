@@ -32,7 +32,14 @@ void Pipe(int fds[2]) {
     } else {
         ::dup2(out, 1);
     }
-    ::dup2(err, 2);
+    if (!options.StdErrFile.empty()) {
+        const int fd = ::open(options.StdErrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0) ::_exit(126);
+        ::dup2(fd, 2);
+        ::close(fd);
+    } else {
+        ::dup2(err, 2);
+    }
     if (!options.WorkDir.empty() && ::chdir(options.WorkDir.c_str()) != 0) ::_exit(126);
     if (options.FileSizeLimit >= 0) {
         ::signal(SIGXFSZ, options.DefaultFileSizeSignal ? SIG_DFL : SIG_IGN);

@@ -23,6 +23,7 @@ struct TChildOptions {
     bool DefaultFileSizeSignal = false;
     bool CloseStdOut = false; // start the child with descriptor 1 closed
     std::string StdOutFile;   // non-empty: standard output goes to this file, not to a pipe
+    std::string StdErrFile;   // the same for standard error (for instance /dev/full)
     std::string Stdin;        // bytes fed to the child's standard input
     // A descriptor from which the child reads one byte before it starts the program: children
     // that share a gate start together when the parent writes one byte per child into it.

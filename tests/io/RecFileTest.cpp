@@ -133,6 +133,22 @@ TEST_F(RecFile, TruncateCutsAtThePosition) {
     EXPECT_EQ(testing_support::ReadFileBytes("f").size(), 32u);
 }
 
+TEST_F(RecFile, ANegativeRecordIsRefusedAndNothingIsReadOrWrittenAtTheCurrentOne) {
+    WriteFileText("f", "abcdefgh");
+    OpenAs("f", 4);
+    char rec[4] = {'w', 'x', 'y', 'z'};
+    F.Seek(1);
+    EXPECT_FALSE(F.WriteAt(-1, rec));
+    EXPECT_EQ(F.Status(), EINVAL);
+    char got[4] = {};
+    EXPECT_FALSE(F.ReadAt(-1, got));
+    EXPECT_EQ(F.Status(), EINVAL);
+    EXPECT_EQ(std::string(got, 4), std::string(4, '\0'));
+    EXPECT_EQ(F.FilePos(), 1);
+    F.Close();
+    EXPECT_EQ(testing_support::ReadFileText("f"), "abcdefgh");
+}
+
 TEST_F(RecFile, CloseTwiceIsHarmless) {
     WriteFileText("f", "x");
     OpenAs("f", 1);
@@ -351,8 +367,10 @@ namespace {
 // A fake clock: each sleep moves it on by the time slept, and the attempts are counted.
 std::int32_t FakeMs = 0;
 int Sleeps = 0;
+int Readings = 0;
 
 platform::TDateTime FakeNow() {
+    ++Readings;
     platform::TDateTime t;
     const std::int32_t ms = FakeMs % (24 * 3600 * 1000);
     t.Hours = ms / 3600000;
@@ -385,6 +403,17 @@ protected:
 };
 
 } // namespace
+
+TEST_F(RetryLoop, AnOpenGrantedAtOnceReadsNoClock) {
+    WriteFileText("free", "data");
+    Readings = 0;
+    F.Init("free", ModeReadDenyWrite, 1, 0, NoTimeout);
+    EXPECT_TRUE(F.Open());
+    F.Close();
+    F.Init("free", ModeReadWriteDenyAll, 1, 0, 200);
+    EXPECT_TRUE(F.OpenOrCreate());
+    EXPECT_EQ(Readings, 0);
+}
 
 TEST_F(RetryLoop, NegativeTimeoutMakesOneAttempt) {
     FakeMs = 1000;
