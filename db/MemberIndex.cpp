@@ -14,7 +14,9 @@ std::span<const std::int32_t> TMemberIndex::GroupsOf(std::int32_t userId) const 
 }
 
 TStatus TMemberIndex::Read(std::int32_t userCount, std::int32_t groupCount) {
-    Start.assign(static_cast<std::size_t>(std::max(userCount, 0)) + 1, 0);
+    userCount = std::max(userCount, 0);
+    groupCount = std::max(groupCount, 0);
+    Start.assign(static_cast<std::size_t>(userCount) + 1, 0);
     Groups.clear();
     struct TPair {
         std::int32_t User, Group;

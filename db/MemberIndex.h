@@ -16,7 +16,9 @@ public:
     std::span<const std::int32_t> GroupsOf(std::int32_t userId) const;
 
     // Reads the membership file (missing: nobody belongs anywhere) for users below
-    // UserCount and groups below GroupCount.
+    // UserCount and groups below GroupCount. A count below 0 counts as 0, as no id lies
+    // below it: with no groups nobody belongs anywhere, and with no users the index is
+    // empty.
     TStatus Read(std::int32_t userCount, std::int32_t groupCount);
 
 private:

@@ -10,9 +10,9 @@
 // separator does not count. Letters are compared case-sensitively. A share applies to a
 // path when its LocalPath is empty, or when the path equals LocalPath or lies below it,
 // component by component: a share of C:\FTP covers C:\FTP, C:/FTP/ and C:\FTP\pub\file,
-// not C:\FTPDATA\x, C:\FT or c:\ftp. A path that climbs above its root
-// (/srv/ftp/../../etc) gets no rights at all, and a share whose LocalPath climbs above its
-// root applies to nothing. FtpPath plays no part.
+// not C:\FTPDATA\x, C:\FT or c:\ftp. A path that climbs above its root (/srv/../../etc,
+// where /srv/ftp/../../etc is only /etc) gets no rights at all, and a share whose
+// LocalPath climbs above its root applies to nothing. FtpPath plays no part.
 //
 // Deleted shares are skipped. The rights of all applying shares are joined; nothing is
 // denied and no share takes precedence. The shares are taken in id order, and as soon as

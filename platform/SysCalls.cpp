@@ -9,59 +9,24 @@
 namespace platform {
 namespace {
 
-int RealOpen(const char* path, int flags, mode_t mode) {
-    return ::open(path, flags, mode);
-}
-
-int RealFcntl(int fd, int cmd, int arg) {
-    return ::fcntl(fd, cmd, arg);
+// The real entry for C function Fn: the function itself, or, where its type is not the
+// entry's (open and fcntl are variadic), a function of the entry's type that passes its
+// arguments on.
+template <typename Entry, auto Fn> struct TPassOn;
+template <typename R, typename... A, auto Fn> struct TPassOn<R (*)(A...), Fn> {
+    static R Call(A... args) { return Fn(args...); }
+};
+template <typename Entry, auto Fn> constexpr Entry RealEntry() {
+    if constexpr (requires { Entry{Fn}; })
+        return Fn;
+    else
+        return &TPassOn<Entry, Fn>::Call;
 }
 
 const TSysCalls Real = {
-    .Open = RealOpen,
-    .Close = ::close,
-    .Read = ::read,
-    .Write = ::write,
-    .Lseek = ::lseek,
-    .Ftruncate = ::ftruncate,
-    .Flock = ::flock,
-    .Fstat = ::fstat,
-    .Stat = ::stat,
-    .Rename = ::rename,
-    .Unlink = ::unlink,
-    .Fdatasync = ::fdatasync,
-    .Fcntl = RealFcntl,
-    .Lstat = ::lstat,
-    .Chmod = ::chmod,
-    .Fchmod = ::fchmod,
-    .Futimens = ::futimens,
-    .Mkostemp = ::mkostemp,
-    .Renameat2 = ::renameat2,
-    .Mkdir = ::mkdir,
-    .Chdir = ::chdir,
-    .Opendir = ::opendir,
-    .Readdir = ::readdir,
-    .Closedir = ::closedir,
-    .Spawn = ::posix_spawn,
-    .SpawnAttrInit = ::posix_spawnattr_init,
-    .SpawnAttrDestroy = ::posix_spawnattr_destroy,
-    .SpawnAttrSetFlags = ::posix_spawnattr_setflags,
-    .SpawnAttrSetSigMask = ::posix_spawnattr_setsigmask,
-    .SpawnAttrSetPgroup = ::posix_spawnattr_setpgroup,
-    .SpawnActionsInit = ::posix_spawn_file_actions_init,
-    .SpawnActionsDestroy = ::posix_spawn_file_actions_destroy,
-    .SpawnActionsAddOpen = ::posix_spawn_file_actions_addopen,
-    .Waitpid = ::waitpid,
-    .Kill = ::kill,
-    .Isatty = ::isatty,
-    .Tcgetattr = ::tcgetattr,
-    .Tcsetattr = ::tcsetattr,
-    .Poll = ::poll,
-    .ClockGettime = ::clock_gettime,
-    .Nanosleep = ::nanosleep,
-    .LocaltimeR = ::localtime_r,
-    .Sigaction = ::sigaction,
-    .Raise = ::raise,
+#define ZARN_REAL_ENTRY(name, result, params, real) .name = RealEntry<result(*) params, &::real>(),
+    ZARN_SYSCALLS(ZARN_REAL_ENTRY)
+#undef ZARN_REAL_ENTRY
 };
 
 TSysCalls Current = Real;

@@ -20,61 +20,81 @@
 #include <termios.h>
 #include <time.h>
 
+// The calls, one X(Name, result, (parameters), real) each, in the table's order: Name is the
+// member of TSysCalls, result and parameters its signature, and real the C function it
+// stands for (the tests' faults name the call after it: "open", "posix_spawn"). The
+// table's members, its real entries and the tests' fault kinds are all made from this
+// list, so a call is added or changed here alone. Kept at one call a line, which the
+// formatter would not do.
+// clang-format off
+#define ZARN_SYSCALLS(X)                                                                           \
+    /* Files */                                                                                    \
+    X(Open, int, (const char* path, int flags, mode_t mode), open)                                 \
+    X(Close, int, (int fd), close)                                                                 \
+    X(Read, ssize_t, (int fd, void* buf, size_t count), read)                                      \
+    X(Write, ssize_t, (int fd, const void* buf, size_t count), write)                              \
+    X(Lseek, off_t, (int fd, off_t offset, int whence), lseek)                                     \
+    X(Ftruncate, int, (int fd, off_t length), ftruncate)                                           \
+    X(Flock, int, (int fd, int operation), flock)                                                  \
+    X(Fstat, int, (int fd, struct stat* st), fstat)                                                \
+    X(Stat, int, (const char* path, struct stat* st), stat)                                        \
+    X(Rename, int, (const char* from, const char* to), rename)                                     \
+    X(Unlink, int, (const char* path), unlink)                                                     \
+    X(Fdatasync, int, (int fd), fdatasync)                                                         \
+    X(Fcntl, int, (int fd, int cmd, int arg), fcntl)                                               \
+    X(Lstat, int, (const char* path, struct stat* st), lstat)                                      \
+    X(Chmod, int, (const char* path, mode_t mode), chmod)                                          \
+    X(Fchmod, int, (int fd, mode_t mode), fchmod)                                                  \
+    X(Futimens, int, (int fd, const timespec times[2]), futimens)                                  \
+    X(Mkostemp, int, (char* pattern, int flags), mkostemp)                                         \
+    X(Renameat2, int, (int fromDir, const char* from, int toDir, const char* to, unsigned flags),  \
+      renameat2)                                                                                   \
+    /* Directories */                                                                              \
+    X(Mkdir, int, (const char* path, mode_t mode), mkdir)                                          \
+    X(Chdir, int, (const char* path), chdir)                                                       \
+    X(Opendir, DIR*, (const char* path), opendir)                                                  \
+    X(Readdir, dirent*, (DIR* dir), readdir)                                                       \
+    X(Closedir, int, (DIR* dir), closedir)                                                         \
+    /* Processes; the posix_spawn family returns its error instead of setting errno */             \
+    X(Spawn, int,                                                                                  \
+      (pid_t* pid, const char* path, const posix_spawn_file_actions_t* actions,                    \
+       const posix_spawnattr_t* attr, char* const argv[], char* const envp[]),                     \
+      posix_spawn)                                                                                 \
+    X(SpawnAttrInit, int, (posix_spawnattr_t* attr), posix_spawnattr_init)                         \
+    X(SpawnAttrDestroy, int, (posix_spawnattr_t* attr), posix_spawnattr_destroy)                   \
+    X(SpawnAttrSetFlags, int, (posix_spawnattr_t* attr, short flags), posix_spawnattr_setflags)    \
+    X(SpawnAttrSetSigMask, int, (posix_spawnattr_t* attr, const sigset_t* mask),                   \
+      posix_spawnattr_setsigmask)                                                                  \
+    X(SpawnAttrSetPgroup, int, (posix_spawnattr_t* attr, pid_t group), posix_spawnattr_setpgroup)  \
+    X(SpawnActionsInit, int, (posix_spawn_file_actions_t* actions),                                \
+      posix_spawn_file_actions_init)                                                               \
+    X(SpawnActionsDestroy, int, (posix_spawn_file_actions_t* actions),                             \
+      posix_spawn_file_actions_destroy)                                                            \
+    X(SpawnActionsAddOpen, int,                                                                    \
+      (posix_spawn_file_actions_t* actions, int fd, const char* path, int flags, mode_t mode),     \
+      posix_spawn_file_actions_addopen)                                                            \
+    X(Waitpid, pid_t, (pid_t pid, int* status, int options), waitpid)                              \
+    X(Kill, int, (pid_t pid, int sig), kill)                                                       \
+    /* Terminal */                                                                                 \
+    X(Isatty, int, (int fd), isatty)                                                               \
+    X(Tcgetattr, int, (int fd, termios* mode), tcgetattr)                                          \
+    X(Tcsetattr, int, (int fd, int when, const termios* mode), tcsetattr)                          \
+    X(Poll, int, (pollfd* fds, nfds_t count, int timeoutMs), poll)                                 \
+    /* Time */                                                                                     \
+    X(ClockGettime, int, (clockid_t clock, timespec* now), clock_gettime)                          \
+    X(Nanosleep, int, (const timespec* want, timespec* left), nanosleep)                           \
+    X(LocaltimeR, tm*, (const time_t* time, tm* local), localtime_r)                               \
+    /* Signals */                                                                                  \
+    X(Sigaction, int, (int sig, const struct sigaction* act, struct sigaction* old), sigaction)    \
+    X(Raise, int, (int sig), raise)
+// clang-format on
+
 namespace platform {
 
 struct TSysCalls {
-    // Files
-    int (*Open)(const char* path, int flags, mode_t mode);
-    int (*Close)(int fd);
-    ssize_t (*Read)(int fd, void* buf, size_t count);
-    ssize_t (*Write)(int fd, const void* buf, size_t count);
-    off_t (*Lseek)(int fd, off_t offset, int whence);
-    int (*Ftruncate)(int fd, off_t length);
-    int (*Flock)(int fd, int operation);
-    int (*Fstat)(int fd, struct stat* st);
-    int (*Stat)(const char* path, struct stat* st);
-    int (*Rename)(const char* from, const char* to);
-    int (*Unlink)(const char* path);
-    int (*Fdatasync)(int fd);
-    int (*Fcntl)(int fd, int cmd, int arg);
-    int (*Lstat)(const char* path, struct stat* st);
-    int (*Chmod)(const char* path, mode_t mode);
-    int (*Fchmod)(int fd, mode_t mode);
-    int (*Futimens)(int fd, const timespec times[2]);
-    int (*Mkostemp)(char* pattern, int flags);
-    int (*Renameat2)(int fromDir, const char* from, int toDir, const char* to, unsigned flags);
-    // Directories
-    int (*Mkdir)(const char* path, mode_t mode);
-    int (*Chdir)(const char* path);
-    DIR* (*Opendir)(const char* path);
-    dirent* (*Readdir)(DIR* dir);
-    int (*Closedir)(DIR* dir);
-    // Processes; the posix_spawn family returns its error instead of setting errno
-    int (*Spawn)(pid_t* pid, const char* path, const posix_spawn_file_actions_t* actions,
-                 const posix_spawnattr_t* attr, char* const argv[], char* const envp[]);
-    int (*SpawnAttrInit)(posix_spawnattr_t* attr);
-    int (*SpawnAttrDestroy)(posix_spawnattr_t* attr);
-    int (*SpawnAttrSetFlags)(posix_spawnattr_t* attr, short flags);
-    int (*SpawnAttrSetSigMask)(posix_spawnattr_t* attr, const sigset_t* mask);
-    int (*SpawnAttrSetPgroup)(posix_spawnattr_t* attr, pid_t group);
-    int (*SpawnActionsInit)(posix_spawn_file_actions_t* actions);
-    int (*SpawnActionsDestroy)(posix_spawn_file_actions_t* actions);
-    int (*SpawnActionsAddOpen)(posix_spawn_file_actions_t* actions, int fd, const char* path,
-                               int flags, mode_t mode);
-    pid_t (*Waitpid)(pid_t pid, int* status, int options);
-    int (*Kill)(pid_t pid, int sig);
-    // Terminal
-    int (*Isatty)(int fd);
-    int (*Tcgetattr)(int fd, termios* mode);
-    int (*Tcsetattr)(int fd, int when, const termios* mode);
-    int (*Poll)(pollfd* fds, nfds_t count, int timeoutMs);
-    // Time
-    int (*ClockGettime)(clockid_t clock, timespec* now);
-    int (*Nanosleep)(const timespec* want, timespec* left);
-    tm* (*LocaltimeR)(const time_t* time, tm* local);
-    // Signals
-    int (*Sigaction)(int sig, const struct sigaction* act, struct sigaction* old);
-    int (*Raise)(int sig);
+#define ZARN_SYSCALL_MEMBER(name, result, params, real) result(*name) params;
+    ZARN_SYSCALLS(ZARN_SYSCALL_MEMBER)
+#undef ZARN_SYSCALL_MEMBER
 };
 
 // The table in use; starts as the real calls.

@@ -86,75 +86,17 @@ template <TSysCall K, auto Member> void Install(TSysCalls& t) {
     t.*Member = &TFault<K, Member>::Call;
 }
 
+// The C name of each kind and how to put its fault in the table, in the kinds' order.
 struct TEntry {
-    TSysCall Kind;
     const char* Name;
     void (*Install)(TSysCalls&);
 };
-
-// The kind and the member share a name, so neither can be paired with another.
-#define ZARN_ENTRY(member, name)                                                                   \
-    { TSysCall::sc##member, name, Install<TSysCall::sc##member, &TSysCalls::member> }
 constexpr TEntry Entries[] = {
-    ZARN_ENTRY(Open, "open"),
-    ZARN_ENTRY(Close, "close"),
-    ZARN_ENTRY(Read, "read"),
-    ZARN_ENTRY(Write, "write"),
-    ZARN_ENTRY(Lseek, "lseek"),
-    ZARN_ENTRY(Ftruncate, "ftruncate"),
-    ZARN_ENTRY(Flock, "flock"),
-    ZARN_ENTRY(Fstat, "fstat"),
-    ZARN_ENTRY(Stat, "stat"),
-    ZARN_ENTRY(Rename, "rename"),
-    ZARN_ENTRY(Unlink, "unlink"),
-    ZARN_ENTRY(Fdatasync, "fdatasync"),
-    ZARN_ENTRY(Fcntl, "fcntl"),
-    ZARN_ENTRY(Lstat, "lstat"),
-    ZARN_ENTRY(Chmod, "chmod"),
-    ZARN_ENTRY(Fchmod, "fchmod"),
-    ZARN_ENTRY(Futimens, "futimens"),
-    ZARN_ENTRY(Mkostemp, "mkostemp"),
-    ZARN_ENTRY(Renameat2, "renameat2"),
-    ZARN_ENTRY(Mkdir, "mkdir"),
-    ZARN_ENTRY(Chdir, "chdir"),
-    ZARN_ENTRY(Opendir, "opendir"),
-    ZARN_ENTRY(Readdir, "readdir"),
-    ZARN_ENTRY(Closedir, "closedir"),
-    ZARN_ENTRY(Spawn, "posix_spawn"),
-    ZARN_ENTRY(SpawnAttrInit, "posix_spawnattr_init"),
-    ZARN_ENTRY(SpawnAttrDestroy, "posix_spawnattr_destroy"),
-    ZARN_ENTRY(SpawnAttrSetFlags, "posix_spawnattr_setflags"),
-    ZARN_ENTRY(SpawnAttrSetSigMask, "posix_spawnattr_setsigmask"),
-    ZARN_ENTRY(SpawnAttrSetPgroup, "posix_spawnattr_setpgroup"),
-    ZARN_ENTRY(SpawnActionsInit, "posix_spawn_file_actions_init"),
-    ZARN_ENTRY(SpawnActionsDestroy, "posix_spawn_file_actions_destroy"),
-    ZARN_ENTRY(SpawnActionsAddOpen, "posix_spawn_file_actions_addopen"),
-    ZARN_ENTRY(Waitpid, "waitpid"),
-    ZARN_ENTRY(Kill, "kill"),
-    ZARN_ENTRY(Isatty, "isatty"),
-    ZARN_ENTRY(Tcgetattr, "tcgetattr"),
-    ZARN_ENTRY(Tcsetattr, "tcsetattr"),
-    ZARN_ENTRY(Poll, "poll"),
-    ZARN_ENTRY(ClockGettime, "clock_gettime"),
-    ZARN_ENTRY(Nanosleep, "nanosleep"),
-    ZARN_ENTRY(LocaltimeR, "localtime_r"),
-    ZARN_ENTRY(Sigaction, "sigaction"),
-    ZARN_ENTRY(Raise, "raise"),
-};
+#define ZARN_ENTRY(name, result, params, real)                                                     \
+    {#real, Install<TSysCall::sc##name, &TSysCalls::name>},
+    ZARN_SYSCALLS(ZARN_ENTRY)
 #undef ZARN_ENTRY
-
-// Every member of the table is a function pointer with a kind here, in the table's order,
-// so no call of the platform escapes a fault.
-constexpr std::size_t TableSize = sizeof(TSysCalls) / sizeof(void (*)());
-static_assert(sizeof(TSysCalls) % sizeof(void (*)()) == 0);
-static_assert(std::size(Entries) == TableSize, "a table entry has no kind in TSysCall");
-static_assert(static_cast<std::size_t>(TSysCall::scAny) == TableSize);
-constexpr bool KindsInOrder() {
-    for (std::size_t i = 0; i < std::size(Entries); ++i)
-        if (Entries[i].Kind != static_cast<TSysCall>(i)) return false;
-    return true;
-}
-static_assert(KindsInOrder());
+};
 
 } // namespace
 

@@ -14,58 +14,12 @@
 
 namespace testing_support {
 
-// One kind per entry of platform::TSysCalls, in its order, and scAny for every call.
+// One kind per entry of platform::TSysCalls, in its order and named after it (scOpen,
+// scSpawnAttrInit, ...), and scAny for every call.
 enum class TSysCall {
-    // Files
-    scOpen,
-    scClose,
-    scRead,
-    scWrite,
-    scLseek,
-    scFtruncate,
-    scFlock,
-    scFstat,
-    scStat,
-    scRename,
-    scUnlink,
-    scFdatasync,
-    scFcntl,
-    scLstat,
-    scChmod,
-    scFchmod,
-    scFutimens,
-    scMkostemp,
-    scRenameat2,
-    // Directories
-    scMkdir,
-    scChdir,
-    scOpendir,
-    scReaddir,
-    scClosedir,
-    // Processes
-    scSpawn,
-    scSpawnAttrInit,
-    scSpawnAttrDestroy,
-    scSpawnAttrSetFlags,
-    scSpawnAttrSetSigMask,
-    scSpawnAttrSetPgroup,
-    scSpawnActionsInit,
-    scSpawnActionsDestroy,
-    scSpawnActionsAddOpen,
-    scWaitpid,
-    scKill,
-    // Terminal
-    scIsatty,
-    scTcgetattr,
-    scTcsetattr,
-    scPoll,
-    // Time
-    scClockGettime,
-    scNanosleep,
-    scLocaltimeR,
-    // Signals
-    scSigaction,
-    scRaise,
+#define ZARN_SYSCALL_KIND(name, result, params, real) sc##name,
+    ZARN_SYSCALLS(ZARN_SYSCALL_KIND)
+#undef ZARN_SYSCALL_KIND
     // Every call through the table, whatever its kind: "the nth call of this command".
     scAny,
 };
