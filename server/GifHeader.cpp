@@ -9,9 +9,6 @@ TGifInfo GifInfo;
 
 namespace {
 
-// Read access only: an open for writing would refuse a picture without write permission,
-// and that would end the program.
-constexpr std::uint8_t ReadDenyNone = 0x40;
 constexpr std::size_t HeaderSize = 11;
 
 std::uint16_t Word(const unsigned char* p) {
@@ -24,6 +21,8 @@ bool ReadGifHeader(const ShortStr<255>& name) {
     if (!PlainFileExists(name)) return false;
     const std::string os = OsName(name);
     platform::TFileHandle fd = -1;
+    // Read access only: an open for writing would refuse a picture without write permission,
+    // and that would end the program.
     if (const TStatus rc = platform::OpenFile(os.c_str(), platform::omReadDenyNone,
                                               platform::TOpenAction::oaOpenExisting,
                                               platform::CreateModeShared, fd);

@@ -36,6 +36,8 @@ TEST(AnsiTextTest, CursorSequencesBecomePlainText) {
         {"a\x1b[3Db", std::string("a\b\b\bb")},
         {"a\bb", "a\b \bb"},
         {"\x1b[200C", std::string(100, ' ')},
+        {"\x1b[300C", std::string(44, ' ')}, // 300 mod 256, below the cap
+        {"\x1b[256C!", "!"},
         {"\x1b[x5C!", "!"},                   // unreadable number: 0 spaces
         {"\x1b[300D", std::string(44, '\b')}, // 300 mod 256
         {"\x1b\x1b[A", "\x1b"},
