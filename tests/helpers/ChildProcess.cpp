@@ -17,6 +17,14 @@ void Pipe(int fds[2]) {
     if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
 }
 
+// Points descriptor Target at the file Name (in the child, between fork and exec).
+void ToFile(const char* name, int target) {
+    const int fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) ::_exit(126);
+    ::dup2(fd, target);
+    ::close(fd);
+}
+
 // Runs in the child between fork and exec, so it only makes calls that are safe there: a
 // test process may run threads, and one of them may hold the allocator's lock at the fork.
 [[noreturn]] void ExecChild(char* const* argv, const TChildOptions& options, int in, int out,
@@ -25,18 +33,12 @@ void Pipe(int fds[2]) {
     if (options.CloseStdOut) {
         ::close(1);
     } else if (!options.StdOutFile.empty()) {
-        const int fd = ::open(options.StdOutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd < 0) ::_exit(126);
-        ::dup2(fd, 1);
-        ::close(fd);
+        ToFile(options.StdOutFile.c_str(), 1);
     } else {
         ::dup2(out, 1);
     }
     if (!options.StdErrFile.empty()) {
-        const int fd = ::open(options.StdErrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd < 0) ::_exit(126);
-        ::dup2(fd, 2);
-        ::close(fd);
+        ToFile(options.StdErrFile.c_str(), 2);
     } else {
         ::dup2(err, 2);
     }
