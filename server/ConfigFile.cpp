@@ -2,6 +2,7 @@
 
 #include "io/FileQuery.h"
 #include "text/TextOps.h"
+#include "text/TextStrip.h"
 
 void TConfigFile::Init(const ShortStr<255>& fileName) {
     TRecFile::Init(fileName, ModeReadDenyWrite, 1, 0, NoTimeout);

@@ -1,6 +1,6 @@
 #include "text/Fields.h"
 
-#include "text/Padding.h"
+#include "text/TextStrip.h"
 
 #include <algorithm>
 #include <string_view>

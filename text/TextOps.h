@@ -1,33 +1,13 @@
 #pragma once
-// Small operations on texts of up to 255 characters: stripping a set of characters,
-// taking words and marked pieces off the front of a line, searching, upper-casing and
-// comparing bytes. The Cut operations change the text passed to them and return the piece
-// they took. Characters are bytes; nothing here depends on a locale.
+// Small operations on texts of up to 255 characters: taking words and marked pieces off
+// the front of a line, searching, upper-casing and comparing bytes. The Cut operations
+// change the text passed to them and return the piece they took. Characters are bytes;
+// nothing here depends on a locale.
 
 #include "text/CharSet.h"
 #include "text/ShortStr.h"
 
 #include <cstdint>
-#include <initializer_list>
-
-enum TStrStripHow : std::uint8_t { shFront = 0, shEnd = 1, shAll = 2 };
-
-// A set of TStrStripHow in one byte, bit n for value n: shFront = 1, shEnd = 2, shAll = 4.
-struct SStrStripHow {
-    std::uint8_t Bits = 0;
-
-    constexpr SStrStripHow() = default;
-    constexpr SStrStripHow(std::initializer_list<TStrStripHow> hows) {
-        for (const TStrStripHow h : hows)
-            Bits = static_cast<std::uint8_t>(Bits | (1u << h));
-    }
-    constexpr bool Has(TStrStripHow h) const { return (Bits >> h) & 1u; }
-};
-
-// shAll removes every character of Chars wherever it stands (shFront and shEnd are then
-// not looked at); otherwise shFront strips the front and shEnd the end. An empty How
-// returns S unchanged.
-ShortStr<255> StrStrip(const ShortStr<255>& s, const TCharSet& chars, SStrStripHow how);
 
 // Takes the first word off S. S is stripped of Delims at both ends, the word is what comes
 // before the first delimiter, and S keeps what follows that delimiter, stripped again.
