@@ -1,7 +1,5 @@
 #include "text/TextEdit.h"
 
-#include "text/TextOps.h"
-
 #include <string>
 
 namespace {
@@ -42,12 +40,4 @@ ShortStr<255> CharToText(char ch) {
 
 char FirstChar(const ShortStr<255>& text) {
     return text.Empty() ? '\0' : text[0];
-}
-
-bool StrLess(const ShortStr<255>& a, const ShortStr<255>& b) {
-    return a < b;
-}
-
-bool ContainsText(const ShortStr<255>& sub, const ShortStr<255>& text) {
-    return Contains(sub, text);
 }

@@ -2,7 +2,7 @@
 
 #include "text/TextStrip.h"
 
-#include <cstring>
+#include <algorithm>
 
 ShortStr<255> CutToken(ShortStr<255>& s, const TCharSet& delims) {
     const SStrStripHow bothEnds{shFront, shEnd};
@@ -37,22 +37,9 @@ ShortStr<255> CutBetween(ShortStr<255>& s, const ShortStr<255>& startText,
     return piece;
 }
 
-bool Contains(const ShortStr<255>& sub, const ShortStr<255>& s) {
-    return !sub.Empty() && s.View().find(sub.View()) != std::string_view::npos;
-}
-
-bool ContainsZ(const char* s, const char* sub) {
-    if (s == nullptr || sub == nullptr || *sub == '\0') return false;
-    return std::strstr(s, sub) != nullptr;
-}
-
 ShortStr<255> UpperAscii(const ShortStr<255>& s) {
     ShortStr<255> r = s;
     for (std::size_t i = 0; i < r.Length(); ++i)
         if (r[i] >= 'a' && r[i] <= 'z') r[i] = static_cast<char>(r[i] - 'a' + 'A');
     return r;
-}
-
-bool MemEqual(const void* a, const void* b, std::uint16_t len) {
-    return len == 0 || std::memcmp(a, b, len) == 0;
 }

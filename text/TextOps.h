@@ -1,13 +1,10 @@
 #pragma once
 // Small operations on texts of up to 255 characters: taking words and marked pieces off
-// the front of a line, searching, upper-casing and comparing bytes. The Cut operations
-// change the text passed to them and return the piece they took. Characters are bytes;
-// nothing here depends on a locale.
+// the front of a line, and upper-casing. The Cut operations change the text passed to them
+// and return the piece they took. Characters are bytes; nothing here depends on a locale.
 
 #include "text/CharSet.h"
 #include "text/ShortStr.h"
-
-#include <cstdint>
 
 // Takes the first word off S. S is stripped of Delims at both ends, the word is what comes
 // before the first delimiter, and S keeps what follows that delimiter, stripped again.
@@ -25,14 +22,5 @@ ShortStr<255> CutToken(ShortStr<255>& s, const TCharSet& delims);
 ShortStr<255> CutBetween(ShortStr<255>& s, const ShortStr<255>& startText,
                          const ShortStr<255>& endText);
 
-// True when Sub occurs in S; an empty Sub never occurs.
-bool Contains(const ShortStr<255>& sub, const ShortStr<255>& s);
-// The same on NUL-terminated texts; note the order, S first. A null pointer is the empty
-// text.
-bool ContainsZ(const char* s, const char* sub);
-
 // S with a-z turned into A-Z; every other byte unchanged.
 ShortStr<255> UpperAscii(const ShortStr<255>& s);
-
-// True when the first Len bytes of A and B are equal; true for Len 0.
-bool MemEqual(const void* a, const void* b, std::uint16_t len);

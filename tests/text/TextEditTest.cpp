@@ -48,22 +48,4 @@ TEST(TextEdit, SmallConversions) {
     EXPECT_EQ(FirstChar(""), '\0');
 }
 
-TEST(TextEdit, StrLessAndContainsText) {
-    EXPECT_TRUE(StrLess("abc", "abd"));
-    EXPECT_FALSE(StrLess("b", "abc"));
-    EXPECT_TRUE(StrLess("ab", "abc"));
-    EXPECT_FALSE(StrLess("abc", "ab"));
-    EXPECT_FALSE(StrLess("abc", "abc"));
-    EXPECT_FALSE(StrLess("", ""));
-    EXPECT_TRUE(StrLess("z", "\x80")); // unsigned codes
-    EXPECT_FALSE(StrLess("a", "A"));
-
-    EXPECT_TRUE(ContainsText("b c", "ab cd"));
-    EXPECT_TRUE(ContainsText("abc", "abc"));
-    EXPECT_FALSE(ContainsText("B", "abc"));
-    EXPECT_FALSE(ContainsText("", "abc"));
-    EXPECT_FALSE(ContainsText("", ""));
-    EXPECT_FALSE(ContainsText("abcd", "abc"));
-}
-
 } // namespace

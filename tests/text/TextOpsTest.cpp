@@ -61,22 +61,6 @@ TEST(CutBetween, FullLengthText) {
     EXPECT_EQ(s, "");
 }
 
-TEST(Contains, FindsOnlyNonEmptySubtexts) {
-    EXPECT_TRUE(Contains("b", "abc"));
-    EXPECT_TRUE(Contains("abc", "abc"));
-    EXPECT_FALSE(Contains("abcd", "abc"));
-    EXPECT_FALSE(Contains("B", "abc"));
-    EXPECT_FALSE(Contains("", "abc"));
-    EXPECT_FALSE(Contains("", ""));
-    EXPECT_TRUE(Contains(std::string_view("\0\xff", 2), std::string_view("a\0\xff", 3)));
-
-    EXPECT_TRUE(ContainsZ("abc", "bc"));
-    EXPECT_FALSE(ContainsZ("bc", "abc"));
-    EXPECT_FALSE(ContainsZ("abc", ""));
-    EXPECT_FALSE(ContainsZ("", ""));
-    EXPECT_FALSE(ContainsZ(nullptr, "a"));
-}
-
 TEST(UpperAscii, ChangesOnlyAsciiLetters) {
     std::string all;
     for (int c = 0; c < 255; ++c)
@@ -86,13 +70,6 @@ TEST(UpperAscii, ChangesOnlyAsciiLetters) {
         const int want = c >= 'a' && c <= 'z' ? c - 32 : c;
         EXPECT_EQ(up.Byte(static_cast<std::size_t>(c)), want) << c;
     }
-}
-
-TEST(MemEqual, ComparesTheFirstLenBytes) {
-    EXPECT_TRUE(MemEqual("abc", "abd", 2));
-    EXPECT_FALSE(MemEqual("abc", "abd", 3));
-    EXPECT_FALSE(MemEqual("\x80", "\x00", 1));
-    EXPECT_TRUE(MemEqual(nullptr, nullptr, 0));
 }
 
 } // namespace
