@@ -1,6 +1,6 @@
 #include "server/VirtualPath.h"
 
-#include "text/TextOps.h"
+#include "text/TextBetween.h"
 #include "text/TextSearch.h"
 
 #include <algorithm>

@@ -41,3 +41,10 @@ ShortStr<255> CharToText(char ch) {
 char FirstChar(const ShortStr<255>& text) {
     return text.Empty() ? '\0' : text[0];
 }
+
+ShortStr<255> UpperAscii(const ShortStr<255>& s) {
+    ShortStr<255> r = s;
+    for (std::size_t i = 0; i < r.Length(); ++i)
+        if (r[i] >= 'a' && r[i] <= 'z') r[i] = static_cast<char>(r[i] - 'a' + 'A');
+    return r;
+}

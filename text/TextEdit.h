@@ -22,3 +22,7 @@ ShortStr<255> CharToText(char ch);
 
 // The first character of text; the character 0 for the empty text.
 char FirstChar(const ShortStr<255>& text);
+
+// S with a-z turned into A-Z; every other byte unchanged (UpperStr of CodePage.h also
+// upper-cases the code page's Nordic letters).
+ShortStr<255> UpperAscii(const ShortStr<255>& s);

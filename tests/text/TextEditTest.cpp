@@ -48,4 +48,15 @@ TEST(TextEdit, SmallConversions) {
     EXPECT_EQ(FirstChar(""), '\0');
 }
 
+TEST(UpperAscii, ChangesOnlyAsciiLetters) {
+    std::string all;
+    for (int c = 0; c < 255; ++c)
+        all += static_cast<char>(c);
+    const ShortStr<255> up = UpperAscii(all);
+    for (int c = 0; c < 255; ++c) {
+        const int want = c >= 'a' && c <= 'z' ? c - 32 : c;
+        EXPECT_EQ(up.Byte(static_cast<std::size_t>(c)), want) << c;
+    }
+}
+
 } // namespace
