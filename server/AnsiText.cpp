@@ -1,7 +1,7 @@
 #include "server/AnsiText.h"
 
+#include "text/NumberText.h"
 #include "text/Padding.h"
-#include "text/ValueText.h"
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,8 @@
 #include "server/ConfigFile.h"
 
 #include "io/FileQuery.h"
-#include "text/TextOps.h"
+#include "text/TextBetween.h"
+#include "text/TextStrip.h"
 
 void TConfigFile::Init(const ShortStr<255>& fileName) {
     TRecFile::Init(fileName, ModeReadDenyWrite, 1, 0, NoTimeout);

@@ -2,8 +2,8 @@
 
 #include "io/FileQuery.h"
 #include "io/RecFile.h"
+#include "text/Fields.h"
 #include "text/NumberText.h"
-#include "text/TextOps.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,7 @@
 #include "server/VirtualPath.h"
 
-#include "text/TextOps.h"
+#include "text/TextBetween.h"
+#include "text/TextSearch.h"
 
 #include <algorithm>
 #include <string>

@@ -1,6 +1,6 @@
 #include "text/Fields.h"
 
-#include "text/Padding.h"
+#include "text/TextStrip.h"
 
 #include <algorithm>
 #include <string_view>
@@ -38,4 +38,16 @@ ShortStr<255> NextToken(ShortStr<255>& text) {
     if (quoted && end != std::string_view::npos) ++drop;
     text = t.substr(std::min(drop, t.size()));
     return token;
+}
+
+ShortStr<255> CutToken(ShortStr<255>& s, const TCharSet& delims) {
+    const SStrStripHow bothEnds{shFront, shEnd};
+    s = StrStrip(s, delims, bothEnds);
+    const std::string_view v = s.View();
+    std::size_t i = 0;
+    while (i < v.size() && !delims.Has(v[i]))
+        ++i;
+    const ShortStr<255> word(v.substr(0, i));
+    s = StrStrip(ShortStr<255>(v.substr(std::min(i + 1, v.size()))), delims, bothEnds);
+    return word;
 }

@@ -2,6 +2,7 @@
 // Fields and tokens of a text separated by delimiter characters. Positions are 1-based;
 // the separators of FieldAt and NextToken are the space and the semicolon.
 
+#include "text/CharSet.h"
 #include "text/ShortStr.h"
 
 #include <cstdint>
@@ -24,3 +25,10 @@ ShortStr<255> FieldAt(const ShortStr<255>& text, std::uint8_t n);
 // the token. Over "  abc def;ghi  " successive calls give abc, def, ghi, then the empty
 // text.
 ShortStr<255> NextToken(ShortStr<255>& text);
+
+// Takes the first word off S, words separated by any characters of Delims; no quotes.
+// S is stripped of Delims at both ends, the word is what comes before the first
+// delimiter, and S keeps what follows that delimiter, stripped again (so unlike
+// NextToken, a run of delimiters never makes an empty word). An S that is empty or holds
+// only delimiters gives an empty word and an empty S.
+ShortStr<255> CutToken(ShortStr<255>& s, const TCharSet& delims);

@@ -1,7 +1,49 @@
 #include "text/NumberText.h"
 
 #include <charconv>
+#include <cmath>
 #include <string>
+
+char ThousandsSep = ',';
+
+namespace {
+
+// Where the two decimal forms differ.
+struct TNumberForm {
+    std::string_view ErrorText;
+    char Separator;
+    bool ZerosAfterSign;
+};
+
+ShortStr<255> FormatDecimal(std::int32_t value, std::uint8_t width, const TNumberForm& form) {
+    const TDecimal d = Decimal(value);
+    const std::string_view plain = d.View();
+    if (width == 0 || width == 255) return plain;
+    const std::string_view sign = plain.substr(0, value < 0 ? 1 : 0);
+    const std::string_view digits = plain.substr(sign.size());
+    if (width == 254) {
+        ShortStr<255> out(sign);
+        for (std::size_t i = 0; i < digits.size(); ++i) {
+            if (i > 0 && (digits.size() - i) % 3 == 0) out.Append(form.Separator);
+            out.Append(digits[i]);
+        }
+        return out;
+    }
+    if (plain.size() > width) return form.ErrorText.substr(0, width);
+    const std::string zeros(width - plain.size(), '0');
+    return form.ZerosAfterSign ? std::string(sign) + zeros + std::string(digits)
+                               : zeros + std::string(plain);
+}
+
+// The value of a hexadecimal digit of either case; -1 for any other character.
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+} // namespace
 
 TDecimal Decimal(std::int32_t value) {
     TDecimal d;
@@ -11,25 +53,11 @@ TDecimal Decimal(std::int32_t value) {
 }
 
 ShortStr<255> IntToStr(std::int32_t value, std::uint8_t width) {
-    const TDecimal d = Decimal(value);
-    const std::string_view plain = d.View();
-    if (width == 0 || width == 255) return plain;
-    const bool negative = value < 0;
-    const std::string_view digits = plain.substr(negative ? 1 : 0);
-    ShortStr<255> out;
-    if (negative) out.Append('-');
-    if (width == 254) {
-        for (std::size_t i = 0; i < digits.size(); ++i) {
-            if (i > 0 && (digits.size() - i) % 3 == 0) out.Append(',');
-            out.Append(digits[i]);
-        }
-        return out;
-    }
-    if (plain.size() > width) return std::string_view("Err").substr(0, width);
-    for (std::size_t k = plain.size(); k < width; ++k)
-        out.Append('0');
-    out.Append(digits);
-    return out;
+    return FormatDecimal(value, width, {"Err", ',', true});
+}
+
+ShortStr<255> NumStr(std::int32_t value, std::uint8_t width) {
+    return FormatDecimal(value, width, {"Error!", ThousandsSep, false});
 }
 
 bool TryStrToInt(const ShortStr<255>& s, std::int32_t& result) {
@@ -47,15 +75,8 @@ bool TryStrToInt(const ShortStr<255>& s, std::int32_t& result) {
     int significant = 0;
     for (; i < t.size(); ++i) {
         const char c = t[i];
-        int digit;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (hex && c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        else if (hex && c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else
-            return false;
+        const int digit = hex ? HexDigit(c) : c >= '0' && c <= '9' ? c - '0' : -1;
+        if (digit < 0) return false;
         if (hex) {
             if (value != 0 || digit != 0) ++significant;
             if (significant > 8) return false;
@@ -73,4 +94,42 @@ bool TryStrToInt(const ShortStr<255>& s, std::int32_t& result) {
 std::int32_t StrToInt(const ShortStr<255>& s) {
     std::int32_t value = 0;
     return TryStrToInt(s, value) ? value : 0;
+}
+
+ShortStr<255> FloatToText(double value, std::uint8_t width, std::uint8_t decimals) {
+    // Room for the 309 integer digits of the largest double, a sign, a point and 255
+    // decimals.
+    char buf[600];
+    std::string_view digits;
+    if (std::isnan(value)) {
+        digits = "nan";
+    } else if (std::isinf(value)) {
+        digits = value < 0 ? "-inf" : "inf";
+    } else {
+        const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed,
+                                       static_cast<int>(decimals));
+        if (res.ec != std::errc()) return "";
+        digits = std::string_view(buf, static_cast<std::size_t>(res.ptr - buf));
+    }
+    if (digits.size() >= width) return digits;
+    return std::string(width - digits.size(), ' ') + std::string(digits);
+}
+
+ShortStr<255> LongToHex(std::int32_t value) {
+    static constexpr char Digits[] = "0123456789ABCDEF";
+    auto bits = static_cast<std::uint32_t>(value);
+    std::string r;
+    for (; bits != 0; bits >>= 4)
+        r.insert(r.begin(), Digits[bits & 0xF]);
+    return r;
+}
+
+std::int32_t HexToLong(const ShortStr<255>& text) {
+    std::uint32_t value = 0;
+    for (const char c : text.View().substr(0, 8)) {
+        const int digit = HexDigit(c);
+        if (digit < 0) return 0;
+        value = value << 4 | static_cast<std::uint32_t>(digit);
+    }
+    return static_cast<std::int32_t>(value);
 }

@@ -1,17 +1,33 @@
 #pragma once
-// Integers as decimal text and back.
+// Numbers as text and back: decimal integers in two forms, fixed-point numbers and 32-bit
+// hexadecimal patterns. Nothing here depends on the C library's locale. Results are cut
+// at 255 characters.
+//
+// Decimal text of value; width selects the form:
+//   0 or 255  plain decimal, "-" before a negative value;
+//   254       plain decimal with a separator between groups of three digits counted from
+//             the right (-524,288);
+//   1..253    exactly width characters, led by zeros up to width; a text longer than
+//             width gives an error text cut to width.
+// The two forms share that formatting and differ only in three points:
+//   IntToStr  separator ","; error text "Err" ("Er" in width 2); the zeros go after a
+//             minus sign (-5 in width 3 is "-05"). The account manager, the database and
+//             the server's logs and messages write it.
+//   NumStr    separator ThousandsSep; error text "Error!" ("Err" in width 3); the zeros go
+//             in front of a minus sign too (-5 in width 4 is "00-5"). The server's date,
+//             time and literal texts write it.
 
 #include "text/ShortStr.h"
 
 #include <cstdint>
+#include <string_view>
 
-// Width selects the form:
-//   0 or 255  plain decimal, "-" before a negative value;
-//   254       plain decimal with "," between groups of three digits (-524,288);
-//   1..253    exactly Width characters, padded on the left with "0"; a text that does not
-//             fit gives "Err" cut to Width. A negative value keeps its "-" in front of the
-//             zeros (-5 in width 3 is "-05").
 ShortStr<255> IntToStr(std::int32_t value, std::uint8_t width);
+
+// The character NumStr puts between groups of three digits in width 254; a process-wide
+// setting, initially ",".
+extern char ThousandsSep;
+ShortStr<255> NumStr(std::int32_t value, std::uint8_t width);
 
 // The plain decimal text of Value (IntToStr with width 0), held in a few bytes: for code
 // that writes a number on every line.
@@ -24,9 +40,27 @@ TDecimal Decimal(std::int32_t value);
 
 // The value of S, or 0 when S is not a valid number: leading blanks, an optional sign,
 // then decimal digits (magnitude at most 2147483647) or "$" and at most 8 significant hex
-// digits taken as a 32-bit pattern; nothing may follow. A valid "0" and invalid text both
-// give 0.
+// digits (either case) taken as a 32-bit pattern; nothing may follow. A valid "0" and
+// invalid text both give 0.
 std::int32_t StrToInt(const ShortStr<255>& s);
 // The same syntax, telling a valid number from anything else: true with Result set, or
 // false with Result untouched.
 bool TryStrToInt(const ShortStr<255>& s, std::int32_t& result);
+// StrToInt under the name the server's text code calls it by (the ANSI text reader and
+// the quoted literals).
+inline std::int32_t TextToInt(const ShortStr<255>& text) {
+    return StrToInt(text);
+}
+
+// Value in fixed-point notation rounded to decimals digits after a "." (no "." when
+// decimals is 0), with spaces in front up to width. Infinities and NaN read "inf", "-inf"
+// and "nan"; the result is cut at 255 characters.
+ShortStr<255> FloatToText(double value, std::uint8_t width, std::uint8_t decimals);
+
+// The eight upper-case hexadecimal digits of the 32-bit pattern of value without leading
+// zeros: 255 is "FF", -1 "FFFFFFFF", 0 the empty text.
+ShortStr<255> LongToHex(std::int32_t value);
+// The value of the first eight hexadecimal digits of text (either case), shorter texts
+// read as if led by zeros: "ff" is 255, "123456789" is 0x12345678, the empty text 0. Any
+// other character among the digits used makes the result 0.
+std::int32_t HexToLong(const ShortStr<255>& text);

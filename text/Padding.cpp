@@ -28,12 +28,3 @@ ShortStr<255> Center(const ShortStr<255>& text, std::uint8_t width, char fill) {
     const std::size_t left = (width - text.Length()) / 2;
     return PadRight(std::string(left, fill) + text.Str(), width, fill);
 }
-
-ShortStr<255> TrimChar(const ShortStr<255>& text, char ch) {
-    std::string_view t = text.View();
-    while (!t.empty() && t.front() == ch)
-        t.remove_prefix(1);
-    while (!t.empty() && t.back() == ch)
-        t.remove_suffix(1);
-    return t;
-}

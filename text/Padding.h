@@ -1,5 +1,5 @@
 #pragma once
-// Padding, centring and trimming of texts. Results are cut at 255 characters.
+// Padding and centring of texts. Results are cut at 255 characters.
 //
 // Space padding comes from a store of 100 spaces: PadRight (and the right part of Center)
 // adds at most 100 spaces, while any other fill character pads to the full width.
@@ -17,5 +17,3 @@ ShortStr<255> PadLeft(const ShortStr<255>& text, std::uint8_t width, char fill);
 // (width - length) div 2 fills in front (the smaller half on the left), then PadRight to
 // width: "ab" in 7 with "." is "..ab...". A text longer than width is cut to width.
 ShortStr<255> Center(const ShortStr<255>& text, std::uint8_t width, char fill);
-// Text without ch at its front and its end: "xxaxbxx" without "x" is "axb".
-ShortStr<255> TrimChar(const ShortStr<255>& text, char ch);

@@ -1,6 +1,6 @@
 #include "text/QuotedLiteral.h"
 
-#include "text/ValueText.h"
+#include "text/NumberText.h"
 
 #include <cstdint>
 #include <string>

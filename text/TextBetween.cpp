@@ -1,7 +1,5 @@
 #include "text/TextBetween.h"
 
-#include "text/TextOps.h"
-
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -24,8 +22,22 @@ ShortStr<255> ExtractBetween(const ShortStr<255>& text, char startCh, char endCh
     return end > from ? t.substr(from, end - from) : std::string_view();
 }
 
-ShortStr<255> TakeBetween(ShortStr<255>& text, const ShortStr<255>& startMark,
-                          const ShortStr<255>& endMark) {
-    // The same cut as the support layer's; the two names serve their two families.
-    return CutBetween(text, startMark, endMark);
+ShortStr<255> CutBetween(ShortStr<255>& s, const ShortStr<255>& startText,
+                         const ShortStr<255>& endText) {
+    const std::string_view v = s.View();
+    const std::size_t start = startText.Empty() ? 0 : v.find(startText.View());
+    if (start == None) return ShortStr<255>();
+    // An empty end marker stands just past the end of S, so it always follows the start.
+    // Placed on the last character instead, it would refuse every piece that ends there:
+    // a one-character S without markers would give nothing.
+    const std::size_t end = endText.Empty() ? v.size() : v.find(endText.View());
+    if (end == None || (!endText.Empty() && end <= start)) return ShortStr<255>();
+    // The end marker may overlap the start marker ("ab" between "ab" and "b"): the piece
+    // is then empty.
+    const std::size_t from = start + startText.Length();
+    const ShortStr<255> piece(from < end ? v.substr(from, end - from) : std::string_view());
+    ShortStr<255> rest(v.substr(0, start));
+    rest.Append(v.substr(std::min(end + endText.Length(), v.size())));
+    s = rest;
+    return piece;
 }

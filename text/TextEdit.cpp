@@ -1,7 +1,5 @@
 #include "text/TextEdit.h"
 
-#include "text/TextOps.h"
-
 #include <string>
 
 namespace {
@@ -44,10 +42,9 @@ char FirstChar(const ShortStr<255>& text) {
     return text.Empty() ? '\0' : text[0];
 }
 
-bool StrLess(const ShortStr<255>& a, const ShortStr<255>& b) {
-    return a < b;
-}
-
-bool ContainsText(const ShortStr<255>& sub, const ShortStr<255>& text) {
-    return Contains(sub, text);
+ShortStr<255> UpperAscii(const ShortStr<255>& s) {
+    ShortStr<255> r = s;
+    for (std::size_t i = 0; i < r.Length(); ++i)
+        if (r[i] >= 'a' && r[i] <= 'z') r[i] = static_cast<char>(r[i] - 'a' + 'A');
+    return r;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Small operations on texts: replacement, character conversions, searching and ordering.
-// Results are cut at 255 characters; comparisons are byte-wise on unsigned codes.
+// Small operations on texts: replacement and character conversions. Results are cut at
+// 255 characters.
 
 #include "text/ShortStr.h"
 
@@ -23,10 +23,6 @@ ShortStr<255> CharToText(char ch);
 // The first character of text; the character 0 for the empty text.
 char FirstChar(const ShortStr<255>& text);
 
-// True when a comes before b: at the first position where they differ, a's character has
-// the lower code. When one text is the start of the other, the shorter comes first; equal
-// texts give false.
-bool StrLess(const ShortStr<255>& a, const ShortStr<255>& b);
-
-// True when sub occurs in text (case-sensitive); an empty sub never occurs.
-bool ContainsText(const ShortStr<255>& sub, const ShortStr<255>& text);
+// S with a-z turned into A-Z; every other byte unchanged (UpperStr of CodePage.h also
+// upper-cases the code page's Nordic letters).
+ShortStr<255> UpperAscii(const ShortStr<255>& s);

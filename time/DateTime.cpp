@@ -1,7 +1,7 @@
 #include "time/DateTime.h"
 
 #include "platform/LocalTime.h"
-#include "text/ValueText.h"
+#include "text/NumberText.h"
 #include "time/Calendar.h"
 
 #include <algorithm>

@@ -77,4 +77,22 @@ TEST(Fields, NextToken) {
     EXPECT_EQ(t, "");
 }
 
+TEST(CutToken, TakesWordsOffTheFront) {
+    ShortStr<255> s(" 123  text ");
+    EXPECT_EQ(CutToken(s, " "), "123");
+    EXPECT_EQ(s, "text");
+    EXPECT_EQ(CutToken(s, " "), "text");
+    EXPECT_EQ(s, "");
+
+    ShortStr<255> several("a,;b;c");
+    EXPECT_EQ(CutToken(several, ",;"), "a");
+    EXPECT_EQ(several, "b;c");
+
+    for (const char* only : {"", "   "}) {
+        ShortStr<255> d(only);
+        EXPECT_EQ(CutToken(d, " "), "");
+        EXPECT_EQ(d, "");
+    }
+}
+
 } // namespace

@@ -58,22 +58,4 @@ TEST(Padding, Center) {
             << c.Text << " in " << c.Width;
 }
 
-TEST(Padding, TrimChar) {
-    const struct {
-        std::string Text;
-        char Ch;
-        std::string Out;
-    } cases[] = {
-        {"xxaxbxx", 'x', "axb"},
-        {"xxx", 'x', ""},
-        {"", 'x', ""},
-        {"  a b ", ' ', "a b"},
-        {std::string("\0a\0", 3), '\0', "a"},
-        {std::string(2, '\0'), '\0', ""},
-        {"abc", 'x', "abc"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(TrimChar(c.Text, c.Ch), c.Out) << c.Text;
-}
-
 } // namespace

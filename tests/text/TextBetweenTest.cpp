@@ -56,4 +56,41 @@ TEST(TextBetween, TakeBetween) {
     }
 }
 
+TEST(CutBetween, TableOfCases) {
+    struct Case {
+        const char* S;
+        const char* Start;
+        const char* End;
+        const char* Piece;
+        const char* Rest;
+    };
+    const Case cases[] = {
+        {"[accessrules]", "[", "]", "accessrules", ""},
+        {"x[ab]y", "[", "]", "ab", "xy"},
+        {"a;b", "", ";", "a", "b"},
+        {";b", "", ";", "", ";b"},
+        {"u:bob", ":", "", "bob", "u"},
+        {"u:", ":", "", "", "u"},
+        {"x", "", "", "x", ""},
+        {"", "", "", "", ""},
+        {"ab", "", ";", "", "ab"},
+        {"]x[", "[", "]", "", "]x["},
+        {"a]b", "[", "]", "", "a]b"},
+        {"a[]b", "[", "]", "", "ab"},
+        {"<<p>>q>>", "<<", ">>", "p", "q>>"},
+        {"ab", "ab", "b", "", ""},
+    };
+    for (const Case& c : cases) {
+        ShortStr<255> s(c.S);
+        EXPECT_EQ(CutBetween(s, c.Start, c.End), c.Piece) << c.S << " " << c.Start << c.End;
+        EXPECT_EQ(s, c.Rest) << c.S << " " << c.Start << c.End;
+    }
+}
+
+TEST(CutBetween, FullLengthText) {
+    ShortStr<255> s(std::string(254, 'a') + ":");
+    EXPECT_EQ(CutBetween(s, "", ":"), std::string(254, 'a'));
+    EXPECT_EQ(s, "");
+}
+
 } // namespace

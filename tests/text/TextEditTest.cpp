@@ -48,22 +48,15 @@ TEST(TextEdit, SmallConversions) {
     EXPECT_EQ(FirstChar(""), '\0');
 }
 
-TEST(TextEdit, StrLessAndContainsText) {
-    EXPECT_TRUE(StrLess("abc", "abd"));
-    EXPECT_FALSE(StrLess("b", "abc"));
-    EXPECT_TRUE(StrLess("ab", "abc"));
-    EXPECT_FALSE(StrLess("abc", "ab"));
-    EXPECT_FALSE(StrLess("abc", "abc"));
-    EXPECT_FALSE(StrLess("", ""));
-    EXPECT_TRUE(StrLess("z", "\x80")); // unsigned codes
-    EXPECT_FALSE(StrLess("a", "A"));
-
-    EXPECT_TRUE(ContainsText("b c", "ab cd"));
-    EXPECT_TRUE(ContainsText("abc", "abc"));
-    EXPECT_FALSE(ContainsText("B", "abc"));
-    EXPECT_FALSE(ContainsText("", "abc"));
-    EXPECT_FALSE(ContainsText("", ""));
-    EXPECT_FALSE(ContainsText("abcd", "abc"));
+TEST(UpperAscii, ChangesOnlyAsciiLetters) {
+    std::string all;
+    for (int c = 0; c < 255; ++c)
+        all += static_cast<char>(c);
+    const ShortStr<255> up = UpperAscii(all);
+    for (int c = 0; c < 255; ++c) {
+        const int want = c >= 'a' && c <= 'z' ? c - 32 : c;
+        EXPECT_EQ(up.Byte(static_cast<std::size_t>(c)), want) << c;
+    }
 }
 
 } // namespace
