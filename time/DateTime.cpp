@@ -9,20 +9,14 @@
 
 namespace {
 
-// Days in the months before month m (1..12) of a common year.
-constexpr std::uint16_t DaysBefore[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
-
 // Whole days from the start of firstYear to the given date, the day of the month added
-// unchanged (so the first of January of firstYear is day 1).
+// unchanged (so the first of January of firstYear is day 1). A date before firstYear
+// counts only its days within its own year; a month outside 1..12 counts as January.
 std::uint32_t DaysSince(std::uint16_t firstYear, std::uint16_t year, std::uint8_t month,
                         std::uint8_t day) {
-    std::uint32_t days = 0;
-    for (std::uint32_t y = firstYear; y < year; ++y)
-        days += YearIsLeap(static_cast<std::uint16_t>(y)) ? 366 : 365;
     if (month < 1 || month > 12) month = 1;
-    days += DaysBefore[month - 1];
-    if (month > 2 && YearIsLeap(year)) ++days;
-    return days + day;
+    const std::int32_t from = std::min(year, firstYear);
+    return static_cast<std::uint32_t>(DayNumber(year, month, day) - DayNumber(from, 1, 1) + 1);
 }
 
 std::uint8_t Byte(std::int32_t v) {
@@ -87,10 +81,6 @@ std::int32_t MinuteIndex(std::uint8_t hour, std::uint8_t minute, std::uint8_t da
                          std::uint8_t month, std::uint16_t year) {
     const std::uint32_t years = static_cast<std::uint16_t>(year - 1980);
     return Signed(years * 535680u + month * 44640u + day * 1440u + hour * 60u + minute);
-}
-
-bool YearIsLeap(std::uint16_t year) {
-    return IsLeapYear(year);
 }
 
 std::int32_t SecondsSince1970() {

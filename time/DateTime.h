@@ -9,6 +9,7 @@
 // the signed result; no input makes them overflow.
 
 #include "text/ShortStr.h"
+#include "time/Calendar.h"
 
 #include <cstdint>
 
@@ -49,8 +50,11 @@ std::int32_t DayIndex(std::uint8_t day, std::uint8_t month, std::uint16_t year);
 std::int32_t MinuteIndex(std::uint8_t hour, std::uint8_t minute, std::uint8_t day,
                          std::uint8_t month, std::uint16_t year);
 
-// Gregorian: divisible by 4 and not by 100, or by 400.
-bool YearIsLeap(std::uint16_t year);
+// IsLeapYear (Gregorian: divisible by 4 and not by 100, or by 400) under the name the
+// server's code calls it by.
+inline bool YearIsLeap(std::uint16_t year) {
+    return IsLeapYear(year);
+}
 
 // Days since the end of 1969 (1 January 1970 is day 1) times 86400, plus SecondsOfDay:
 // 86400 at midnight starting 1 January 1970. Date and time are two clock readings. A
