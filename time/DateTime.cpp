@@ -18,7 +18,7 @@ std::uint32_t DaysSince(std::uint16_t firstYear, std::uint16_t year, std::uint8_
                         std::uint8_t day) {
     std::uint32_t days = 0;
     for (std::uint32_t y = firstYear; y < year; ++y)
-        days += YearIsLeap(static_cast<std::uint16_t>(y)) ? 366 : 365;
+        days += YearIsLeap(static_cast<std::uint16_t>(y)) ? 366u : 365u;
     if (month < 1 || month > 12) month = 1;
     days += DaysBefore[month - 1];
     if (month > 2 && YearIsLeap(year)) ++days;
