@@ -43,13 +43,13 @@ constexpr TSize Large{100000, 10000, 1000000, 10000};
 void BuildDatabase(const TSize& size, bool deletedUsers) {
     std::mt19937 rng(20261222);
     std::vector<TUserRec> users(static_cast<std::size_t>(size.Users));
-    for (int i = 0; i < size.Users; ++i) {
+    for (std::size_t i = 0; i < users.size(); ++i) {
         users[i].UserName = "u" + std::to_string(i);
         users[i].Password = "pw" + std::to_string(i % 1000);
         if (deletedUsers && i % 50 == 49) users[i].Flags = FlagDeleted;
     }
     std::vector<TGroupRec> groups(static_cast<std::size_t>(size.Groups));
-    for (int i = 0; i < size.Groups; ++i) {
+    for (std::size_t i = 0; i < groups.size(); ++i) {
         groups[i].GroupName = "g" + std::to_string(i);
         if (i % 50 == 49) groups[i].Flags = FlagDeleted;
     }
@@ -60,7 +60,7 @@ void BuildDatabase(const TSize& size, bool deletedUsers) {
         m.GroupId = group(rng);
     }
     std::vector<TShareRec> shares(static_cast<std::size_t>(size.Shares));
-    for (int i = 0; i < size.Shares; ++i) {
+    for (std::size_t i = 0; i < shares.size(); ++i) {
         shares[i].LocalPath = "/srv/ftp/area" + std::to_string(i) + "/pub";
         shares[i].FtpPath = "/area" + std::to_string(i);
         shares[i].OwnerId = user(rng);
@@ -313,7 +313,7 @@ int main(int argc, char** argv) {
                     growth, growth <= 12 ? "ok" : "OVER");
         if (c.Name == "-lu") {
             const long kb = PeakMemoryKb(c.Args(0));
-            std::printf("   peak memory %.1f MB (limit 64) %s", kb / 1024.0,
+            std::printf("   peak memory %.1f MB (limit 64) %s", static_cast<double>(kb) / 1024.0,
                         kb >= 0 && kb < 64 * 1024 ? "ok" : "OVER");
         }
         std::printf("\n");

@@ -28,10 +28,10 @@ class TDatabaseDir {
 public:
     TDatabaseDir(int users, int groups) : Scratch("db") {
         std::vector<TUserRec> u(static_cast<std::size_t>(users));
-        for (int i = 0; i < users; ++i)
+        for (std::size_t i = 0; i < u.size(); ++i)
             u[i].UserName = "u" + std::to_string(i);
         std::vector<TGroupRec> g(static_cast<std::size_t>(groups));
-        for (int i = 0; i < groups; ++i)
+        for (std::size_t i = 0; i < g.size(); ++i)
             g[i].GroupName = "g" + std::to_string(i);
         std::vector<TMemberRec> m;
         for (int i = 0; i < users; ++i)

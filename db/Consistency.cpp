@@ -188,7 +188,8 @@ private:
 
     void AddPartial(TCheckFile file, std::int32_t records, std::size_t recSize,
                     std::int64_t bytes) {
-        const std::int64_t stray = bytes - static_cast<std::int64_t>(records) * recSize;
+        const std::int64_t stray =
+            bytes - static_cast<std::int64_t>(records) * static_cast<std::int64_t>(recSize);
         if (stray > 0) Add(file, TFindingKind::fkPartialRecord, records).Number = stray;
     }
 
@@ -240,7 +241,7 @@ private:
             else
                 return n == 0 ? 0 : v & ~((std::uint64_t(1) << (8 * (8 - n))) - 1);
         };
-        const int bits = std::bit_width(names.size() + names.size() / 2);
+        const int bits = static_cast<int>(std::bit_width(names.size() + names.size() / 2));
         std::vector<std::int32_t> firstOf(std::size_t(1) << bits, -1);
         const std::size_t mask = firstOf.size() - 1;
         std::unordered_map<std::int32_t, std::size_t> findingOf; // first id -> its finding

@@ -59,12 +59,13 @@ TStatus RemovePair(std::int32_t groupId, std::int32_t userId, bool& missing) {
             return false;
         });
     if (!read) return c.Status();
-    const std::int64_t wholeEnd = static_cast<std::int64_t>(c.Records()) * RecSize;
+    const std::int64_t wholeEnd =
+        static_cast<std::int64_t>(c.Records()) * static_cast<std::int64_t>(RecSize);
     if (from < 0 && wholeEnd == c.Bytes()) return c.Commit(); // nothing to remove or cut
     if (from < 0) from = c.Records();
 
     // Keep what will be overwritten: the tail as read, and any stray bytes after it.
-    const std::int64_t start = static_cast<std::int64_t>(from) * RecSize;
+    const std::int64_t start = static_cast<std::int64_t>(from) * static_cast<std::int64_t>(RecSize);
     std::vector<std::uint8_t> old(static_cast<std::size_t>(c.Bytes() - start));
     if (!tail.empty()) std::memcpy(old.data(), tail.data(), tail.size() * RecSize);
     const std::size_t stray = static_cast<std::size_t>(c.Bytes() - wholeEnd);

@@ -59,7 +59,8 @@ TStatus ReadRecordAt(const ShortStr<255>& fileName, std::size_t recSize, std::in
     int error = f.Status();
     if (error == 0 && id >= 0 && id < records) {
         std::vector<char> scratch(recSize);
-        f.Seek(static_cast<std::int32_t>(static_cast<std::int64_t>(id) * recSize));
+        f.Seek(static_cast<std::int32_t>(static_cast<std::int64_t>(id) *
+                                         static_cast<std::int64_t>(recSize)));
         auto bytes = static_cast<std::int32_t>(recSize);
         if (f.Status() == 0 && f.ReadBlock(scratch.data(), bytes) &&
             bytes == static_cast<std::int32_t>(recSize)) {

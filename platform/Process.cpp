@@ -31,7 +31,7 @@ void IgnoreFileSizeSignal() {
 }
 
 void SetArguments(int argc, char** argv) {
-    Args = std::span<char* const>(argv, argc);
+    Args = std::span<char* const>(argv, static_cast<std::size_t>(argc));
 }
 
 std::span<char* const> Arguments() {

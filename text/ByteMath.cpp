@@ -8,7 +8,7 @@ void IncWrap(std::uint8_t& counter, std::uint8_t max) {
 std::uint16_t Checksum(const ShortStr<255>& text) {
     std::uint32_t sum = 0;
     for (std::size_t i = 0; i < text.Length(); ++i)
-        sum += (i + 1) * text.Byte(i);
+        sum += static_cast<std::uint32_t>((i + 1) * text.Byte(i));
     return static_cast<std::uint16_t>(sum);
 }
 

@@ -28,7 +28,7 @@ bool WildMatch(std::string_view pattern, std::string_view name, int maxRun) {
         if (c == '*') {
             TPositions spread = reach;
             for (int run = 1; run <= maxRun; ++run)
-                spread |= reach << run;
+                spread |= reach << static_cast<std::size_t>(run);
             reach = spread & (anyChar | TPositions(1));
         } else if (c == '?') {
             reach = (reach << 1) & anyChar;

@@ -19,7 +19,7 @@ ShortStr<255> FormatDecimal(std::int32_t value, std::uint8_t width, const TNumbe
     const TDecimal d = Decimal(value);
     const std::string_view plain = d.View();
     if (width == 0 || width == 255) return plain;
-    const std::string_view sign = plain.substr(0, value < 0 ? 1 : 0);
+    const std::string_view sign = plain.substr(0, value < 0 ? 1u : 0u);
     const std::string_view digits = plain.substr(sign.size());
     if (width == 254) {
         ShortStr<255> out(sign);

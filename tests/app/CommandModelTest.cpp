@@ -94,7 +94,8 @@ template <std::size_t N> void FillName(ShortStr<N>& field, const std::string& na
     for (std::size_t i = 0; i < N; ++i)
         field.Chars[i] = static_cast<char>(r.Chance(50) ? 0 : r.Byte());
     field.Assign(name);
-    if (r.Chance(5)) field.Len = static_cast<std::uint8_t>(N + 1 + r.Below(200));
+    if (r.Chance(5))
+        field.Len = static_cast<std::uint8_t>(N + 1 + static_cast<std::size_t>(r.Below(200)));
 }
 
 template <std::size_t N> void FillReserved(std::uint8_t (&bytes)[N], TRandom& r) {

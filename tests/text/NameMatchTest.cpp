@@ -196,6 +196,7 @@ TEST(MatchName, WildcardModesAgreeWithEnumeration) {
     std::mt19937 random(865);
     const std::string letters = "abAB\x86\x8f";
     auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    auto letter = [&] { return letters[static_cast<std::size_t>(pick(6))]; };
     int matches = 0, cases = 0;
     for (const char mode : {'W', 'w'}) {
         const int limit = mode == 'W' ? 16 : 12;
@@ -210,17 +211,18 @@ TEST(MatchName, WildcardModesAgreeWithEnumeration) {
                     pattern.push_back('*');
                     ++stars;
                     for (int r = pick(limit + 3); r > 0; --r)
-                        name.push_back(letters[pick(6)]);
+                        name.push_back(letter());
                 } else if (kind < 5) {
                     pattern.push_back('?');
-                    name.push_back(letters[pick(6)]);
+                    name.push_back(letter());
                 } else {
-                    const char c = letters[pick(6)];
+                    const char c = letter();
                     pattern.push_back(c);
-                    name.push_back(pick(4) == 0 ? letters[pick(6)] : c);
+                    name.push_back(pick(4) == 0 ? letter() : c);
                 }
             }
-            if (pick(4) == 0 && !name.empty()) name.erase(pick(static_cast<int>(name.size())), 1);
+            if (pick(4) == 0 && !name.empty())
+                name.erase(name.begin() + pick(static_cast<int>(name.size())));
             if (pick(4) == 0)
                 name.insert(name.begin() + pick(static_cast<int>(name.size()) + 1), 'a');
             const bool expected = EnumeratedMatch(pattern, name, mode);
