@@ -1,8 +1,7 @@
 #include "server/KeyLookup.h"
 
-#include "io/FileQuery.h"
 #include "io/RecFile.h"
-#include "text/TextBetween.h"
+#include "server/KeyLines.h"
 
 namespace {
 
@@ -12,19 +11,14 @@ constexpr std::uint8_t ModeReadDenyAll = 0x10;
 } // namespace
 
 ShortStr<255> LookupKey(const ShortStr<255>& fileName, const ShortStr<255>& key) {
-    if (!FileExists(fileName)) return {};
     TRecFile f;
     f.Init(fileName, ModeReadDenyAll, 1, 0, NoTimeout);
-    if (!f.Open()) return {};
     ShortStr<255> value;
-    ShortStr<255> line;
-    while (!f.Eof() && f.ReadLine(line)) {
-        if (line.View().find(':') == std::string_view::npos) continue;
-        if (ExtractBetween(line, '\0', ':') == key) {
-            value = ExtractBetween(line, ':', '\0');
-            break;
-        }
-    }
-    f.Close();
+    ReadLinesUntil(f, fileName, [&](const ShortStr<255>& line) {
+        ShortStr<255> lineKey, lineValue;
+        if (!SplitKeyLine(line, lineKey, lineValue) || lineKey != key) return false;
+        value = lineValue;
+        return true;
+    });
     return value;
 }
