@@ -1,6 +1,6 @@
 #include "server/ConfigFile.h"
 
-#include "io/FileQuery.h"
+#include "server/KeyLines.h"
 #include "text/TextBetween.h"
 #include "text/TextStrip.h"
 
@@ -11,25 +11,26 @@ void TConfigFile::Init(const ShortStr<255>& fileName) {
 ShortStr<255> TConfigFile::ReadValue(const ShortStr<255>& group, const ShortStr<255>& key) {
     // FileName carries a NUL after the name for the operating system.
     const std::string_view stored = FileName().View();
-    if (!FileExists(ShortStr<255>(stored.substr(0, stored.find('\0'))))) return ShortStr<255>();
-    if (!Open()) return ShortStr<255>();
-
-    ShortStr<255> curGroup, line;
-    while (!Eof() && ReadLine(line)) {
-        if (!line.Empty() && (line[0] == '#' || line[0] == ';')) continue;
+    const ShortStr<255> name(stored.substr(0, stored.find('\0')));
+    ShortStr<255> curGroup, answer;
+    ReadLinesUntil(*this, name, [&](const ShortStr<255>& line) {
+        if (!line.Empty() && (line[0] == '#' || line[0] == ';')) return false;
         if (!line.Empty() && line[0] == '[') {
-            curGroup = CutBetween(line, "[", "]");
-            if (!key.Empty()) continue;
-            LastPos = FilePos();
-            Close();
-            return ShortStr<255>("--Group found--");
+            ShortStr<255> header = line;
+            curGroup = CutBetween(header, "[", "]");
+            if (!key.Empty()) return false;
+            answer = "--Group found--";
+        } else {
+            // Unlike a key file's, a line without a key here is a value of its own: the
+            // empty key answers with the whole line.
+            ShortStr<255> lineKey, value;
+            if (!SplitKeyLine(line, lineKey, value) || lineKey.Empty()) value = line;
+            if (lineKey != key) return false;
+            if (!group.Empty() && group != curGroup) return false;
+            answer = StrStrip(value, " ", {shFront, shEnd});
         }
-        if (CutBetween(line, "", ":") != key) continue;
-        if (!group.Empty() && group != curGroup) continue;
         LastPos = FilePos();
-        Close();
-        return StrStrip(line, " ", {shFront, shEnd});
-    }
-    Close();
-    return ShortStr<255>();
+        return true;
+    });
+    return answer;
 }

@@ -1,29 +1,18 @@
 #include "server/KeyLookup.h"
 
-#include "io/FileQuery.h"
 #include "io/RecFile.h"
-#include "text/TextBetween.h"
-
-namespace {
-
-// Read only; others may neither read nor write meanwhile.
-
-} // namespace
+#include "server/KeyLines.h"
 
 ShortStr<255> LookupKey(const ShortStr<255>& fileName, const ShortStr<255>& key) {
-    if (!FileExists(fileName)) return {};
     TRecFile f;
+    // Read only; others may neither read nor write meanwhile.
     f.Init(fileName, platform::omReadDenyAll, 1, 0, NoTimeout);
-    if (!f.Open()) return {};
     ShortStr<255> value;
-    ShortStr<255> line;
-    while (!f.Eof() && f.ReadLine(line)) {
-        if (line.View().find(':') == std::string_view::npos) continue;
-        if (ExtractBetween(line, '\0', ':') == key) {
-            value = ExtractBetween(line, ':', '\0');
-            break;
-        }
-    }
-    f.Close();
+    ReadLinesUntil(f, fileName, [&](const ShortStr<255>& line) {
+        ShortStr<255> lineKey, lineValue;
+        if (!SplitKeyLine(line, lineKey, lineValue) || lineKey != key) return false;
+        value = lineValue;
+        return true;
+    });
     return value;
 }

@@ -1,7 +1,6 @@
 #include "server/VirtualPath.h"
 
-#include "text/TextBetween.h"
-#include "text/TextSearch.h"
+#include "text/NormalPath.h"
 
 #include <algorithm>
 #include <string>
@@ -27,30 +26,9 @@ bool TVirtualPath::ChangeDir(const ShortStr<255>& s) {
     // Both separators split the request, so that a ".." between backslashes is a real
     // step up, confined to the root like any other. The new path is built in full and
     // taken only when it fits: a path cut at 255 characters would name another directory.
-    ShortStr<255> rest = s;
-    std::replace(rest.Chars, rest.Chars + rest.Length(), '\\', '/');
-    std::string path = !rest.Empty() && rest[0] == '/' ? std::string() : Path.Str();
-    while (!rest.Empty()) {
-        if (rest[0] == '/') {
-            rest = ShortStr<255>(rest.View().substr(1));
-            continue;
-        }
-        ShortStr<255> comp;
-        if (Contains("/", rest)) {
-            comp = CutBetween(rest, "", "/");
-        } else {
-            comp = rest;
-            rest.SetLength(0);
-        }
-        if (comp == ".") continue;
-        if (comp == "..") {
-            const std::size_t slash = path.rfind('/');
-            path.resize(slash == std::string::npos ? 0 : slash);
-            continue;
-        }
-        if (!path.empty()) path += '/';
-        path += comp.View();
-    }
+    const bool absolute = !s.Empty() && (s[0] == '/' || s[0] == '\\');
+    std::string path = absolute ? std::string() : Path.Str();
+    ApplyPathSteps(path, s.View(), TClimbAboveRoot::StayAtRoot);
     if (path.size() > ShortStr<255>::Capacity) return false;
     Path = path;
     Normalize();

@@ -17,6 +17,32 @@ constexpr std::array<const char*, 128> AsciiOf = {
     " ", " ",  " ",  " ", " ", " ", " ",  " ", " ", " ", " ", " ",  " ", " ",  " ",  " ",  // Fx
 };
 
+// The code page's letters with a case partner besides ASCII's: aa ring, ae, o slash.
+struct TCasePair {
+    std::uint8_t Lower, Upper;
+};
+constexpr TCasePair NordicPairs[] = {{0x86, 0x8F}, {0x91, 0x92}, {0x9B, 0x9D}};
+
+// Both case mappings of every byte, made from the ASCII letters and the pairs above.
+struct TCaseMaps {
+    std::array<char, 256> Upper{}, Lower{};
+};
+constexpr TCaseMaps MakeCaseMaps() {
+    TCaseMaps m;
+    for (unsigned c = 0; c < 256; ++c)
+        m.Upper[c] = m.Lower[c] = static_cast<char>(c);
+    for (unsigned c = 'a'; c <= 'z'; ++c) {
+        m.Upper[c] = static_cast<char>(c - 'a' + 'A');
+        m.Lower[c - 'a' + 'A'] = static_cast<char>(c);
+    }
+    for (const TCasePair& pair : NordicPairs) {
+        m.Upper[pair.Lower] = static_cast<char>(pair.Upper);
+        m.Lower[pair.Upper] = static_cast<char>(pair.Lower);
+    }
+    return m;
+}
+constexpr TCaseMaps CaseMaps = MakeCaseMaps();
+
 bool IsWordSeparator(char ch) {
     return ch == ' ' || ch == '-' || ch == '_';
 }
@@ -24,29 +50,11 @@ bool IsWordSeparator(char ch) {
 } // namespace
 
 char UpCaseChar(char ch) {
-    switch (static_cast<std::uint8_t>(ch)) {
-    case 0x86:
-        return static_cast<char>(0x8F);
-    case 0x91:
-        return static_cast<char>(0x92);
-    case 0x9B:
-        return static_cast<char>(0x9D);
-    default:
-        return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
-    }
+    return CaseMaps.Upper[static_cast<std::uint8_t>(ch)];
 }
 
 char LoCaseChar(char ch) {
-    switch (static_cast<std::uint8_t>(ch)) {
-    case 0x8F:
-        return static_cast<char>(0x86);
-    case 0x92:
-        return static_cast<char>(0x91);
-    case 0x9D:
-        return static_cast<char>(0x9B);
-    default:
-        return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
-    }
+    return CaseMaps.Lower[static_cast<std::uint8_t>(ch)];
 }
 
 ShortStr<255> UpperStr(const ShortStr<255>& text) {

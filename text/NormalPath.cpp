@@ -10,6 +10,32 @@ bool IsSeparator(char c) {
 
 } // namespace
 
+bool ApplyPathSteps(std::string& path, std::string_view steps, TClimbAboveRoot climb) {
+    std::size_t i = 0;
+    while (i < steps.size()) {
+        while (i < steps.size() && IsSeparator(steps[i]))
+            ++i;
+        std::size_t end = i;
+        while (end < steps.size() && !IsSeparator(steps[end]))
+            ++end;
+        const std::string_view part = steps.substr(i, end - i);
+        i = end;
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            if (path.empty()) {
+                if (climb == TClimbAboveRoot::Refuse) return false;
+                continue;
+            }
+            const std::size_t cut = path.find_last_of('/');
+            path.resize(cut == std::string::npos ? 0 : cut);
+            continue;
+        }
+        if (!path.empty()) path += '/';
+        path += part;
+    }
+    return true;
+}
+
 bool NormalisePath(std::string_view path, TNormalPath& out) {
     out.Root.clear();
     out.Rest.clear();
@@ -19,28 +45,13 @@ bool NormalisePath(std::string_view path, TNormalPath& out) {
         i = 2;
     }
     if (i < path.size() && IsSeparator(path[i])) out.Root += '/';
-    while (i < path.size()) {
-        while (i < path.size() && IsSeparator(path[i]))
-            ++i;
-        std::size_t end = i;
-        while (end < path.size() && !IsSeparator(path[end]))
-            ++end;
-        const std::string_view part = path.substr(i, end - i);
-        i = end;
-        if (part.empty() || part == ".") continue;
-        if (part == "..") {
-            if (out.Rest.empty()) {
-                out.Root.clear();
-                return false;
-            }
-            out.Rest.pop_back();
-            const std::size_t cut = out.Rest.find_last_of('/');
-            out.Rest.resize(cut == std::string::npos ? 0 : cut + 1);
-            continue;
-        }
-        out.Rest += part;
-        out.Rest += '/';
+    if (!ApplyPathSteps(out.Rest, path.substr(i), TClimbAboveRoot::Refuse)) {
+        out.Root.clear();
+        out.Rest.clear();
+        return false;
     }
+    // Rest keeps a "/" after every component, so that a prefix ends on a boundary.
+    if (!out.Rest.empty()) out.Rest += '/';
     return true;
 }
 

@@ -26,6 +26,18 @@ struct TNormalPath {
 // then cleared).
 bool NormalisePath(std::string_view path, TNormalPath& out);
 
+// What a ".." does that finds no component left to remove.
+enum class TClimbAboveRoot { Refuse, StayAtRoot };
+
+// The walk of the rules above, on its own: applies the components of Steps one by one to
+// Path, a text of components joined by "/" ("srv/ftp", empty at the root). "." and empty
+// components are skipped, ".." removes everything from Path's last "/" on (all of Path
+// when it holds none), and any other component is appended after a "/". A ".." that finds
+// Path empty changes nothing with StayAtRoot; with Refuse it ends the walk with false,
+// Path keeping what the steps before it made. Steps that start with a separator are
+// relative all the same: the caller decides what a leading separator means.
+bool ApplyPathSteps(std::string& path, std::string_view steps, TClimbAboveRoot climb);
+
 // True when Path is Dir or lies below it, component by component: C:\FTP covers C:\FTP and
 // C:\FTP\pub\file, not C:\FTPDATA\x. A root covers every path with the same root.
 bool PathCovers(const TNormalPath& dir, const TNormalPath& path);

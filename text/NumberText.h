@@ -11,11 +11,11 @@
 //             width gives an error text cut to width.
 // The two forms share that formatting and differ only in three points:
 //   IntToStr  separator ","; error text "Err" ("Er" in width 2); the zeros go after a
-//             minus sign (-5 in width 3 is "-05"). The account manager, the database and
-//             the server's logs and messages write it.
+//             minus sign (-5 in width 3 is "-05"). The account manager's listings and
+//             messages and the server's access rules, usage log and message file write it.
 //   NumStr    separator ThousandsSep; error text "Error!" ("Err" in width 3); the zeros go
-//             in front of a minus sign too (-5 in width 4 is "00-5"). The server's date,
-//             time and literal texts write it.
+//             in front of a minus sign too (-5 in width 4 is "00-5"). The date and time
+//             texts and the quoted literals write it.
 
 #include "text/ShortStr.h"
 

@@ -18,6 +18,12 @@ std::int32_t TClock::Now() const {
 }
 
 std::int32_t TClock::Elapsed(std::int32_t start) const {
-    const std::int32_t now = Now();
-    return now >= start ? now - start : MsPerDay - start + now;
+    return AcrossMidnight(start, Now(), MsPerDay);
+}
+
+std::int32_t AcrossMidnight(std::int32_t start, std::int32_t stop, std::int32_t dayLength) {
+    std::uint32_t d = static_cast<std::uint32_t>(stop) - static_cast<std::uint32_t>(start);
+    // The two's-complement view of a 32-bit pattern is defined for every value since C++20.
+    if (static_cast<std::int32_t>(d) < 0) d += static_cast<std::uint32_t>(dayLength);
+    return static_cast<std::int32_t>(d);
 }

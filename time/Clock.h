@@ -1,6 +1,8 @@
 #pragma once
-// TClock: the stateless clock behind the record file's open retry. Time of day is counted
-// in milliseconds since local midnight, with a resolution of 10 ms.
+// TClock: the one reading of the time of day, which the record file's open retry and the
+// date and time texts of DateTime.h take alike. Time of day is counted in milliseconds
+// since local midnight, with a resolution of 10 ms; the clock keeps no state, and a test
+// sets it with platform::SetClockHooks.
 
 #include <cstdint>
 
@@ -15,3 +17,9 @@ public:
 
 // The one clock instance of the process.
 extern const TClock Clock;
+
+// stop - start, plus dayLength when that is negative: for two readings of the time of day
+// in units of which a day holds dayLength, the time from start to stop, counted across
+// midnight when stop is the smaller. The arithmetic wraps in 32 bits, so no values make it
+// overflow.
+std::int32_t AcrossMidnight(std::int32_t start, std::int32_t stop, std::int32_t dayLength);

@@ -3,6 +3,7 @@
 #include "platform/LocalTime.h"
 #include "text/NumberText.h"
 #include "time/Calendar.h"
+#include "time/Clock.h"
 
 #include <algorithm>
 #include <limits>
@@ -38,20 +39,17 @@ void Today(std::uint16_t& year, std::uint8_t& month, std::uint8_t& day) {
 }
 
 void TimeNow(std::uint8_t& hour, std::uint8_t& minute) {
-    const platform::TDateTime now = platform::LocalNow();
-    hour = Byte(now.Hours);
-    minute = Byte(now.Minutes);
+    const std::int32_t seconds = SecondsOfDay();
+    hour = Byte(seconds / 3600);
+    minute = Byte(seconds / 60 % 60);
 }
 
 std::int32_t SecondsOfDay() {
-    const platform::TDateTime now = platform::LocalNow();
-    return Byte(now.Hours) * 3600 + Byte(now.Minutes) * 60 + Byte(now.Seconds);
+    return Clock.Now() / 1000;
 }
 
 std::int32_t SecondsBetween(std::int32_t start, std::int32_t stop) {
-    std::uint32_t d = static_cast<std::uint32_t>(stop) - static_cast<std::uint32_t>(start);
-    if (Signed(d) < 0) d += 86400;
-    return Signed(d);
+    return AcrossMidnight(start, stop, 86400);
 }
 
 bool AtSecond(std::int32_t start, std::int32_t stop) {
@@ -96,9 +94,7 @@ std::int32_t TenthsSince1992() {
     std::uint8_t month, day;
     Today(year, month, day);
     const std::uint32_t days = DaysSince(1992, year, month, day);
-    const platform::TDateTime now = platform::LocalNow();
-    return Signed(days * 864000u + Byte(now.Hours) * 36000u + Byte(now.Minutes) * 600u +
-                  Byte(now.Seconds) * 10u + Byte(now.Hundredths) / 10u);
+    return Signed(days * 864000u + static_cast<std::uint32_t>(Clock.Now() / 100));
 }
 
 void Delay(std::int32_t n) {
@@ -106,7 +102,7 @@ void Delay(std::int32_t n) {
     for (std::int64_t ms = std::int64_t(n) * 10; ms > 0;) {
         const std::int64_t piece =
             std::min<std::int64_t>(ms, std::numeric_limits<std::int32_t>::max());
-        platform::SleepMs(static_cast<std::int32_t>(piece));
+        Clock.Sleep(static_cast<std::int32_t>(piece));
         ms -= piece;
     }
 }

@@ -2,8 +2,9 @@
 // Date and time: the clock read as numbers, an English date text, an hh:mm text,
 // seconds-of-day arithmetic across midnight, ordering numbers for dates and file times,
 // running counts of seconds since 1970 and of tenths of seconds since 1992, and a pause.
-// Everything reads the local clock of platform/LocalTime.h afresh; nothing keeps state, and a
-// test sets the time with platform::SetClockHooks.
+// Everything reads the local clock afresh, the date from platform/LocalTime.h and the time
+// of day from Clock (time/Clock.h); days are counted by Calendar.h. Nothing keeps state,
+// and a test sets the time with platform::SetClockHooks.
 //
 // The 32-bit counts are computed in unsigned 32-bit arithmetic and wrap modulo 2^32 into
 // the signed result; no input makes them overflow.
