@@ -39,7 +39,9 @@ bool ErrorOutputLost() {
 }
 
 void WriteFailureLine(const TStatus& status) {
-    const char* verb = status.Op == TOp::opRead ? "cannot read " : "cannot write ";
+    const char* verb = status.Op == TOp::opRead    ? "cannot read "
+                       : status.Op == TOp::opWrite ? "cannot write "
+                                                   : "cannot run ";
     WriteErrorLine(verb + status.Path + ": " + platform::ErrorText(status.Error));
 }
 

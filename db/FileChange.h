@@ -22,6 +22,7 @@
 #include "io/RecFile.h"
 #include "platform/Status.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -47,6 +48,7 @@ public:
     template <class TRec, class TVisit> bool Scan(TVisit visit) {
         const std::int32_t room = std::max(1, std::min(OldRecords, BlockRecords<TRec>));
         TAlignedBlock block(static_cast<std::size_t>(room) * sizeof(TRec));
+        if (!block.Ok()) return ReadFailed(ENOMEM);
         const bool ok = ReadBlocks(F, sizeof(TRec), OldRecords, block.Data(), room,
                                    [&](std::int32_t count, std::int32_t first) {
                                        return visit(block.As<TRec>(), count, first);

@@ -13,6 +13,7 @@
 #include "platform/Status.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <functional>
 
@@ -53,6 +54,10 @@ TStatus ScanRecords(const ShortStr<255>& fileName, TVisit visit, std::int64_t* b
     if (ok && count > 0) {
         const std::int32_t room = std::min(count, BlockRecords<TRec>);
         TAlignedBlock block(static_cast<std::size_t>(room) * sizeof(TRec));
+        if (!block.Ok()) {
+            f.Close();
+            return TStatus::ReadFailed(fileName.View(), ENOMEM);
+        }
         ok = ReadBlocks(f, sizeof(TRec), count, block.Data(), room,
                         [&](std::int32_t n, std::int32_t first) {
                             return visit(static_cast<const TRec*>(block.As<TRec>()), n, first);

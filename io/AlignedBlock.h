@@ -10,18 +10,20 @@
 #include <cstddef>
 #include <cstdlib>
 #include <memory>
-#include <new>
 
 class TAlignedBlock {
 public:
     static constexpr std::size_t Alignment = 4096;
 
+    // Memory that cannot be had gives a block that is not Ok (and no exception: a failure
+    // is a result here like everywhere else); its Data is null and its Size 0.
     explicit TAlignedBlock(std::size_t bytes)
-        : Bytes(bytes), Mem(static_cast<char*>(std::aligned_alloc(
-                            Alignment, (bytes + Alignment - 1) / Alignment * Alignment))) {
-        if (!Mem) throw std::bad_alloc();
+        : Mem(static_cast<char*>(
+              std::aligned_alloc(Alignment, (bytes + Alignment - 1) / Alignment * Alignment))) {
+        Bytes = Mem ? bytes : 0;
     }
 
+    bool Ok() const { return Mem != nullptr; }
     char* Data() { return Mem.get(); }
     std::size_t Size() const { return Bytes; }
     template <class T> T* As() { return reinterpret_cast<T*>(Mem.get()); }
@@ -30,6 +32,6 @@ private:
     struct TFree {
         void operator()(char* p) const { std::free(p); }
     };
-    std::size_t Bytes;
     std::unique_ptr<char, TFree> Mem;
+    std::size_t Bytes = 0;
 };

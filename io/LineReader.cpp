@@ -1,6 +1,7 @@
 #include "io/LineReader.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -24,6 +25,10 @@ TLineReader::TLineReader(TRecFile& file, std::size_t blockSize)
 // those bytes. (Tiny blocks may take several refills to gather them; they are moved each
 // time, still fewer than PieceAndLineEnd.)
 bool TLineReader::Refill() {
+    if (!Buf.Ok()) {
+        Failure = ENOMEM;
+        return false;
+    }
     const std::size_t left = Len - Pos;
     if (Len > Lead) { // bytes of a block read before: put them in front of the next one
         std::memmove(Buf.Data() + Lead - left, Buf.Data() + Pos, left);

@@ -70,13 +70,21 @@ bool FindEntry(const char* name, const TEntryFilter& admit, TEntryInfo& info) {
     return found;
 }
 
-int ClearReadOnly(const char* name) {
+namespace {
+
+int ClearReadOnlyError(const char* name) {
     struct stat st {};
     if (Sys().Lstat(name, &st) != 0) return errno;
     // A link has no permissions of its own, and those of the file it points to are not
     // the link's to change.
     if (S_ISLNK(st.st_mode)) return 0;
     return Sys().Chmod(name, (st.st_mode & 07777) | S_IWUSR) == 0 ? 0 : errno;
+}
+
+} // namespace
+
+TStatus ClearReadOnly(const char* name) {
+    return TStatus::Of(TOp::opWrite, ClearReadOnlyError(name)).Named(name);
 }
 
 } // namespace platform

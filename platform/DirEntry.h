@@ -9,6 +9,7 @@
 // Symbolic links are followed; a dangling one is not found.
 
 #include "platform/LocalTime.h"
+#include "platform/Status.h"
 
 #include <cstdint>
 
@@ -39,7 +40,7 @@ struct TEntryFilter {
 bool FindEntry(const char* name, const TEntryFilter& admit, TEntryInfo& info);
 
 // Gives the owner write permission, so the entry is no longer read-only; a symbolic link
-// is left as it is, and so is the file it points to. 0 or the error.
-int ClearReadOnly(const char* name);
+// is left as it is, and so is the file it points to. Success or the error with the name.
+TStatus ClearReadOnly(const char* name);
 
 } // namespace platform

@@ -6,12 +6,12 @@
 
 namespace platform {
 
-int MakeDirectory(const char* name) {
-    return Sys().Mkdir(name, 0777) == 0 ? 0 : errno;
+TStatus MakeDirectory(const char* name) {
+    return TStatus::Of(TOp::opWrite, Sys().Mkdir(name, 0777) == 0 ? 0 : errno).Named(name);
 }
 
-int ChangeDirectory(const char* name) {
-    return Sys().Chdir(name) == 0 ? 0 : errno;
+TStatus ChangeDirectory(const char* name) {
+    return TStatus::Of(TOp::opRead, Sys().Chdir(name) == 0 ? 0 : errno).Named(name);
 }
 
 } // namespace platform

@@ -64,8 +64,10 @@ private:
 
 } // namespace
 
-int SpawnProgram(const std::string& program, const std::vector<std::string>& args, TSpawnKind kind,
-                 TProcessId& pid) {
+namespace {
+
+int SpawnError(const std::string& program, const std::vector<std::string>& args, TSpawnKind kind,
+               TProcessId& pid) {
     ReapUnwaited();
     std::vector<char*> argv;
     argv.reserve(args.size() + 2);
@@ -86,6 +88,13 @@ int SpawnProgram(const std::string& program, const std::vector<std::string>& arg
     return 0;
 }
 
+} // namespace
+
+TStatus SpawnProgram(const std::string& program, const std::vector<std::string>& args,
+                     TSpawnKind kind, TProcessId& pid) {
+    return TStatus::Of(TOp::opRun, SpawnError(program, args, kind, pid)).Named(program);
+}
+
 TWaitResult WaitChild(TProcessId pid, bool block, TChildEnd& end) {
     int status = 0;
     pid_t got;
@@ -103,9 +112,9 @@ TWaitResult WaitChild(TProcessId pid, bool block, TChildEnd& end) {
     return TWaitResult::wrEnded;
 }
 
-int KillGroup(TProcessId pid) {
-    if (pid <= 0) return ESRCH; // -0 and -(-n) would name other groups
-    return Sys().Kill(-pid, SIGKILL) == 0 ? 0 : errno;
+TStatus KillGroup(TProcessId pid) {
+    if (pid <= 0) return TStatus::Of(TOp::opRun, ESRCH); // -0 and -(-n) would name other groups
+    return TStatus::Of(TOp::opRun, Sys().Kill(-pid, SIGKILL) == 0 ? 0 : errno);
 }
 
 void Unwaited(TProcessId pid) {

@@ -3,6 +3,8 @@
 // PATH, never through a shell), with the given words as their arguments and the current
 // environment; waited for; killed together with their descendants.
 
+#include "platform/Status.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -24,10 +26,11 @@ enum class TSpawnKind {
     skDetached,
 };
 
-// Starts Program with argument 0 = Program and then Args. Returns 0, or the error that
-// kept it from starting (ENOENT when there is no such file, EACCES, ENOEXEC, ...).
-int SpawnProgram(const std::string& program, const std::vector<std::string>& args, TSpawnKind kind,
-                 TProcessId& pid);
+// Starts Program with argument 0 = Program and then Args. Returns success, or the error that
+// kept it from starting (ENOENT when there is no such file, EACCES, ENOEXEC, ...) with the
+// program's name.
+TStatus SpawnProgram(const std::string& program, const std::vector<std::string>& args,
+                     TSpawnKind kind, TProcessId& pid);
 
 struct TChildEnd {
     bool Exited = false; // ended by exit; ExitCode holds its code
@@ -42,8 +45,8 @@ enum class TWaitResult { wrEnded, wrRunning, wrFailed };
 // child of this process (any more), so that no caller waits for it forever.
 TWaitResult WaitChild(TProcessId pid, bool block, TChildEnd& end);
 
-// Sends SIGKILL to the process group that child Pid leads. Returns 0 or the error.
-int KillGroup(TProcessId pid);
+// Sends SIGKILL to the process group that child Pid leads. Returns success or the error.
+TStatus KillGroup(TProcessId pid);
 
 // Marks child Pid as one whose end nobody will ask for; it is reaped once it has ended
 // by a later SpawnProgram or ReapUnwaited, so it leaves no zombie behind.

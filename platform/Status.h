@@ -12,8 +12,8 @@
 #include <string_view>
 #include <utility>
 
-// What the failed work did to the file: the verb of "cannot read F" / "cannot write F".
-enum class TOp : std::uint8_t { opRead, opWrite };
+// What the failed work did: the verb of "cannot read F" / "cannot write F" / "cannot run P".
+enum class TOp : std::uint8_t { opRead, opWrite, opRun };
 
 struct TStatus {
     int Error = 0; // the errno of the failing call; 0 = success

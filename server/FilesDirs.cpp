@@ -76,11 +76,11 @@ bool EnsureFile(const ShortStr<255>& name) {
 }
 
 bool MakeDir(const ShortStr<255>& path) {
-    return platform::MakeDirectory(OsName(path).c_str()) == 0;
+    return platform::MakeDirectory(OsName(path).c_str()).Ok();
 }
 
 bool ChangeCurrentDir(const ShortStr<255>& path) {
-    return platform::ChangeDirectory(OsName(path).c_str()) == 0;
+    return platform::ChangeDirectory(OsName(path).c_str()).Ok();
 }
 
 bool MakePath(const ShortStr<255>& path) {
@@ -98,7 +98,7 @@ bool MakePath(const ShortStr<255>& path) {
         built.append("/").append(part);
         // A dot directory is there as much as any other; a file in the way makes the
         // next level fail.
-        if (!AnyEntry(built) && platform::MakeDirectory(built.c_str()) != 0) return false;
+        if (!AnyEntry(built) && !platform::MakeDirectory(built.c_str()).Ok()) return false;
     }
     return true;
 }
@@ -111,12 +111,12 @@ bool ForceDelete(const ShortStr<255>& name) {
     const std::string os = OsName(name);
     platform::TEntryInfo info;
     if (!platform::FindEntry(os.c_str(), AllFiles, info)) return false;
-    if (platform::ClearReadOnly(os.c_str()) != 0) return false;
+    if (!platform::ClearReadOnly(os.c_str()).Ok()) return false;
     return platform::RemoveFile(os.c_str()).Ok();
 }
 
 bool RenameFile(const ShortStr<255>& oldName, const ShortStr<255>& newName) {
-    return platform::RenameNoReplace(OsName(oldName).c_str(), OsName(newName).c_str()) == 0;
+    return platform::RenameNoReplace(OsName(oldName).c_str(), OsName(newName).c_str()).Ok();
 }
 
 bool CopyFile(const ShortStr<255>& source, const ShortStr<255>& target) {

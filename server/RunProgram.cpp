@@ -31,7 +31,8 @@ bool Start(const ShortStr<255>& program, const ShortStr<255>& args, platform::TS
            platform::TProcessId& pid) {
     const std::string_view name = program.View();
     return platform::SpawnProgram(std::string(name.substr(0, name.find('\0'))), Words(args), kind,
-                                  pid) == 0;
+                                  pid)
+        .Ok();
 }
 
 std::int32_t Reason(const platform::TChildEnd& end) {
@@ -62,6 +63,7 @@ bool RunAndWait(const ShortStr<255>& program, const ShortStr<255>& args,
     if (!Start(program, args, platform::TSpawnKind::skOwnGroup, pid)) return false;
     platform::TChildEnd end;
     for (;;) {
+        // A kill that fails finds the group gone already; the wait below tells the end.
         if (abortCheck && abortCheck()) platform::KillGroup(pid);
         platform::SleepMs(PollMs);
         if (platform::WaitChild(pid, false, end) != platform::TWaitResult::wrRunning) break;

@@ -93,7 +93,7 @@ TEST_F(PlatformCallFailure, RenameWithoutReplaceReportsErrorsAndFallsBack) {
     WriteFileText("b", "B");
     {
         const TSysCallFault fault(TSysCall::scRenameat2, 1, EIO);
-        EXPECT_EQ(platform::RenameNoReplace("a", "c"), EIO);
+        EXPECT_EQ(platform::RenameNoReplace("a", "c").Error, EIO);
     }
     EXPECT_TRUE(Exists("a"));
     EXPECT_FALSE(Exists("c"));
@@ -101,12 +101,12 @@ TEST_F(PlatformCallFailure, RenameWithoutReplaceReportsErrorsAndFallsBack) {
     for (const int error : {EINVAL, ENOSYS}) {
         SCOPED_TRACE(error);
         const TSysCallFault fault(TSysCall::scRenameat2, 1, error);
-        EXPECT_EQ(platform::RenameNoReplace("a", "b"), EEXIST);
+        EXPECT_EQ(platform::RenameNoReplace("a", "b").Error, EEXIST);
         EXPECT_EQ(ReadFileText("b"), "B");
     }
     {
         const TSysCallFault fault(TSysCall::scRenameat2, 1, EINVAL);
-        EXPECT_EQ(platform::RenameNoReplace("a", "c"), 0);
+        EXPECT_EQ(platform::RenameNoReplace("a", "c").Error, 0);
     }
     EXPECT_FALSE(Exists("a"));
     EXPECT_EQ(ReadFileText("c"), "A");
@@ -122,10 +122,10 @@ TEST_F(PlatformCallFailure, FileAndDirectoryCallsReportTheirError) {
         int Error;
         int (*Run)();
     } cases[] = {
-        {TSysCall::scMkdir, EACCES, [] { return platform::MakeDirectory("new"); }},
-        {TSysCall::scChdir, ENOENT, [] { return platform::ChangeDirectory("dir"); }},
-        {TSysCall::scLstat, EIO, [] { return platform::ClearReadOnly("file"); }},
-        {TSysCall::scChmod, EPERM, [] { return platform::ClearReadOnly("file"); }},
+        {TSysCall::scMkdir, EACCES, [] { return platform::MakeDirectory("new").Error; }},
+        {TSysCall::scChdir, ENOENT, [] { return platform::ChangeDirectory("dir").Error; }},
+        {TSysCall::scLstat, EIO, [] { return platform::ClearReadOnly("file").Error; }},
+        {TSysCall::scChmod, EPERM, [] { return platform::ClearReadOnly("file").Error; }},
         {TSysCall::scFdatasync, EIO,
          [] {
              platform::TFileHandle h = -1;
@@ -177,7 +177,7 @@ TEST(PlatformCallFailureProcess, EveryStepOfAStartReportsItsError) {
         int rc;
         {
             const TSysCallFault fault(c.Call, 1, c.Error);
-            rc = platform::SpawnProgram("/bin/true", {}, c.Kind, pid);
+            rc = platform::SpawnProgram("/bin/true", {}, c.Kind, pid).Error;
             EXPECT_TRUE(fault.Struck());
         }
         EXPECT_EQ(rc, c.Expected);
@@ -190,12 +190,12 @@ TEST(PlatformCallFailureProcess, EveryStepOfAStartReportsItsError) {
 
 TEST(PlatformCallFailureProcess, WaitAndKillReportTheirErrors) {
     platform::TProcessId pid = 0;
-    ASSERT_EQ(platform::SpawnProgram("/bin/sleep", {"10"}, platform::TSpawnKind::skOwnGroup, pid),
-              0);
+    ASSERT_TRUE(
+        platform::SpawnProgram("/bin/sleep", {"10"}, platform::TSpawnKind::skOwnGroup, pid).Ok());
     platform::TChildEnd end;
     {
         const TSysCallFault fault(TSysCall::scKill, 1, EPERM);
-        EXPECT_EQ(platform::KillGroup(pid), EPERM);
+        EXPECT_EQ(platform::KillGroup(pid).Error, EPERM);
     }
     {
         const TSysCallFault fault(TSysCall::scWaitpid, 1, ECHILD);
@@ -206,7 +206,7 @@ TEST(PlatformCallFailureProcess, WaitAndKillReportTheirErrors) {
         EXPECT_EQ(platform::WaitChild(pid, false, end), platform::TWaitResult::wrRunning);
         EXPECT_EQ(fault.Calls(), 2);
     }
-    EXPECT_EQ(platform::KillGroup(pid), 0);
+    EXPECT_TRUE(platform::KillGroup(pid).Ok());
     EXPECT_EQ(platform::WaitChild(pid, true, end), platform::TWaitResult::wrEnded);
     EXPECT_EQ(end.Signal, SIGKILL);
 }
