@@ -1,5 +1,7 @@
 #include "server/ByteFile.h"
 
+#include "cli/ConsoleOutput.h"
+#include "helpers/StdOutToFile.h"
 #include "helpers/SysCallFaults.h"
 #include "helpers/TestFiles.h"
 #include "server/IoError.h"
@@ -73,6 +75,18 @@ TEST_F(ByteFileTest, SaveBufferHoldsExactlyTheBytes) {
     EXPECT_EQ(ReadFileBytes("buf.bin"), Bytes(std::begin(data), std::end(data)));
     SaveBuffer("empty.bin", data, 0);
     EXPECT_TRUE(ReadFileBytes("empty.bin").empty());
+}
+
+TEST_F(ByteFileTest, TheOutputWrittenBeforeAnIoErrorIsNotLost) {
+    const unsigned char data[] = {1, 2, 3};
+    EXPECT_EXIT(
+        {
+            testing_support::TStdOutToFile out("out.txt");
+            WriteLine("before the failure");
+            SaveBuffer("nodir/x", data, 3);
+        },
+        testing::ExitedWithCode(IoErrorExitCode), "cannot create nodir/x");
+    EXPECT_EQ(testing_support::ReadFileText("out.txt"), "before the failure\r\n");
 }
 
 TEST_F(ByteFileTest, FailuresEndTheProgramWithAnIoError) {
