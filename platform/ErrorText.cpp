@@ -5,7 +5,16 @@
 namespace platform {
 
 std::string ErrorText(int error) {
-    return std::strerror(error);
+    switch (error) {
+    case ErrNotRegularFile:
+        return "Not a regular file";
+    case ErrDanglingLink:
+        return "Symbolic link to a missing file";
+    case ErrBadJournal:
+        return "Journal cannot be played back";
+    default:
+        return std::strerror(error);
+    }
 }
 
 } // namespace platform

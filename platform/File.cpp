@@ -1,5 +1,6 @@
 #include "platform/File.h"
 
+#include "platform/ErrorText.h"
 #include "platform/SysCalls.h"
 
 #include <cerrno>
@@ -38,19 +39,48 @@ int Abandon(int fd, int error) {
     return error;
 }
 
-int OpenLocked(const char* name, std::uint8_t mode, TOpenAction action, unsigned createMode,
-               TFileHandle& handle) {
-    int flags = AccessFlags(mode) | O_CLOEXEC;
-    if (action != TOpenAction::oaOpenExisting) flags |= O_CREAT;
+int OpenRetrying(const char* name, int flags, unsigned createMode) {
     int fd;
     do {
         fd = Sys().Open(name, flags, static_cast<mode_t>(createMode));
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return errno;
+    return fd;
+}
+
+// The descriptor, or -1 with the error in Error. O_NONBLOCK keeps a FIFO from holding the
+// open until a writer or reader comes (regular files ignore the flag). A missing file is
+// created only under its own name: O_EXCL refuses to follow a symbolic link, so a link to
+// nothing is refused instead of creating a file wherever it points.
+int OpenOrMake(const char* name, int flags, TOpenAction action, unsigned createMode, int& error) {
+    int fd = OpenRetrying(name, flags, createMode);
+    if (fd < 0 && errno == ENOENT && action != TOpenAction::oaOpenExisting) {
+        fd = OpenRetrying(name, flags | O_CREAT | O_EXCL, createMode);
+        // EEXIST: made meanwhile by another program, or a symbolic link to nothing.
+        if (fd < 0 && errno == EEXIST) {
+            fd = OpenRetrying(name, flags, createMode);
+            if (fd < 0 && errno == ENOENT) {
+                error = ErrDanglingLink;
+                return -1;
+            }
+        }
+    }
+    // ENXIO: a FIFO that nobody reads opened for writing, or a socket.
+    if (fd < 0) error = errno == ENXIO ? ErrNotRegularFile : errno;
+    return fd;
+}
+
+int OpenLocked(const char* name, std::uint8_t mode, TOpenAction action, unsigned createMode,
+               TFileHandle& handle) {
+    int error = 0;
+    const int fd =
+        OpenOrMake(name, AccessFlags(mode) | O_CLOEXEC | O_NONBLOCK, action, createMode, error);
+    if (fd < 0) return error;
 
     struct stat st {};
     if (Sys().Fstat(fd, &st) != 0) return Abandon(fd, errno);
     if (S_ISDIR(st.st_mode)) return Abandon(fd, EISDIR);
+    // A FIFO, a device or a socket: no file of records, and reading one may wait forever.
+    if (!S_ISREG(st.st_mode)) return Abandon(fd, ErrNotRegularFile);
 
     // Sharing modes are flock(2) locks, and these are their pitfalls:
     //  - The lock belongs to the open file description: a dup'ed descriptor, or one that a
@@ -71,7 +101,7 @@ int OpenLocked(const char* name, std::uint8_t mode, TOpenAction action, unsigned
     if (rc != 0) return Abandon(fd, errno);
 
     // Only now, with the lock held, may an existing file be emptied.
-    if (action == TOpenAction::oaReplace && S_ISREG(st.st_mode) && st.st_size != 0 &&
+    if (action == TOpenAction::oaReplace && st.st_size != 0 &&
         Sys().Ftruncate(fd, 0) != 0)
         return Abandon(fd, errno);
     handle = fd;

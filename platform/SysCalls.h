@@ -41,6 +41,8 @@
     X(Rename, int, (const char* from, const char* to), rename)                                     \
     X(Unlink, int, (const char* path), unlink)                                                     \
     X(Fdatasync, int, (int fd), fdatasync)                                                         \
+    X(Fsync, int, (int fd), fsync)                                                                 \
+    X(Realpath, char*, (const char* path, char* resolved), realpath)                               \
     X(Fcntl, int, (int fd, int cmd, int arg), fcntl)                                               \
     X(Lstat, int, (const char* path, struct stat* st), lstat)                                      \
     X(Chmod, int, (const char* path, mode_t mode), chmod)                                          \

@@ -1,12 +1,13 @@
 // A write that fails is reported: no success message, one line on standard error naming
 // the file and the reason, exit code 1, and no half-written record left behind. Tests run
 // as root, where permission bits stop nothing, so the writes are made to fail with a file
-// size limit on the child or a database file that is a link to /dev/full.
+// size limit on the child.
 
 #include "ToolRun.h"
 
 #include <filesystem>
 #include <map>
+#include <sys/stat.h>
 
 namespace app_test {
 namespace {
@@ -71,41 +72,75 @@ TEST_F(WriteFailure, FileSizeLimitLeavesEveryFileAsItWas) {
     }
 }
 
-TEST_F(WriteFailure, FullDeviceAndDirectoryInTheFilesPlace) {
+// A database file that is no plain file is refused at once, whether the command reads or
+// writes it: a device, a FIFO (which would hold the open until a writer comes), a directory,
+// and a symbolic link to nothing (which is not followed to create its target).
+TEST_F(WriteFailure, AFileThatIsNotWhatItSeemsIsRefusedAtOnce) {
     const Bytes groups = Images(std::vector<TGroupRec>{Group("staff")});
+    enum TPlace { plDevice, plFifo, plDirectory, plDanglingLink };
+    const std::string notRegular = "Not a regular file";
     const struct {
         const char* Name;
-        std::string Target; // the failing file is a link to it, or a directory when empty
+        TPlace Place;
         std::string File;
         std::vector<std::string> Args;
         std::string Reason;
+        bool Check = false;         // zarncheck instead of zarnacct
+        const char* Verb = "write"; // of zarnacct's line
     } cases[] = {
-        {"add a user", "/dev/full", UserFile, {"-au", "alice", "a"}, "No space left on device"},
-        {"add a group", "/dev/full", GroupFile, {"-ag", "staff"}, "No space left on device"},
-        {"add a share",
-         "/dev/full",
-         ShareFile,
-         {"-as", "--", "/a", "/a"},
-         "No space left on device"},
-        {"add a membership", "/dev/full", MemberFile, {"-am", "0", "1"}, "No space left on device"},
-        {"add a user", "", UserFile, {"-au", "alice", "a"}, "Is a directory"},
-        {"add a membership", "", MemberFile, {"-am", "0", "1"}, "Is a directory"},
+        {"add a user", plDevice, UserFile, {"-au", "alice", "a"}, notRegular},
+        {"add a group", plDevice, GroupFile, {"-ag", "staff"}, notRegular},
+        {"add a share", plDevice, ShareFile, {"-as", "--", "/a", "/a"}, notRegular},
+        {"add a membership", plDevice, MemberFile, {"-am", "0", "1"}, notRegular},
+        {"list the users", plFifo, UserFile, {"-lu"}, notRegular, false, "read"},
+        {"add a user", plFifo, UserFile, {"-au", "alice", "a"}, notRegular},
+        {"remove a membership", plFifo, MemberFile, {"-dm", "0", "1"}, notRegular},
+        {"check", plFifo, MemberFile, {}, notRegular, true},
+        {"add a user", plDirectory, UserFile, {"-au", "alice", "a"}, "Is a directory"},
+        {"add a membership", plDirectory, MemberFile, {"-am", "0", "1"}, "Is a directory"},
+        {"add a user",
+         plDanglingLink,
+         UserFile,
+         {"-au", "alice", "a"},
+         "Symbolic link to a missing file"},
+        {"add a membership",
+         plDanglingLink,
+         MemberFile,
+         {"-am", "0", "1"},
+         "Symbolic link to a missing file"},
     };
+    const char* places[] = {"a link to /dev/full", "a FIFO", "a directory", "a link to nothing"};
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.Name) + " into " +
-                     (c.Target.empty() ? "a directory" : c.Target));
-        for (const std::string& f : {UserFile, GroupFile, ShareFile, MemberFile})
+        SCOPED_TRACE(std::string(c.Name) + " with " + c.File + " " + places[c.Place]);
+        for (const std::string& f :
+             {UserFile, GroupFile, ShareFile, MemberFile, std::string("gone")})
             fs::remove_all(f);
         if (c.File != GroupFile) testing_support::WriteFileBytes(GroupFile, groups);
-        if (c.Target.empty())
+        switch (c.Place) {
+        case plDevice:
+            fs::create_symlink("/dev/full", c.File);
+            break;
+        case plFifo:
+            ASSERT_EQ(::mkfifo(c.File.c_str(), 0644), 0);
+            break;
+        case plDirectory:
             fs::create_directory(c.File);
-        else
-            fs::create_symlink(c.Target, c.File);
-        const TChildResult r = Zarnacct(c.Args);
-        EXPECT_EQ(r.Out, Banner);
-        EXPECT_EQ(r.Err, ErrorLine(c.File, c.Reason));
-        EXPECT_EQ(r.ExitCode, 1);
-        EXPECT_EQ(c.Target.empty(), fs::is_directory(fs::symlink_status(c.File)));
+            break;
+        case plDanglingLink:
+            fs::create_symlink("gone", c.File);
+            break;
+        }
+        const TChildResult r = c.Check ? Zarncheck(c.Args) : Zarnacct(c.Args);
+        if (c.Check) {
+            EXPECT_EQ(r.Err, "zarncheck: cannot read " + c.File + ": " + c.Reason + "\n");
+            EXPECT_EQ(r.ExitCode, 2);
+        } else {
+            EXPECT_EQ(r.Out, Banner);
+            EXPECT_EQ(r.Err, "zarnacct: cannot " + std::string(c.Verb) + " " + c.File + ": " +
+                                 c.Reason + "\r\n");
+            EXPECT_EQ(r.ExitCode, 1);
+        }
+        EXPECT_FALSE(fs::exists("gone")) << "a link's target was created";
     }
 }
 
