@@ -2,6 +2,7 @@
 
 #include "app/Usage.h"
 #include "cli/ErrorLines.h"
+#include "db/Recovery.h"
 #include "platform/Process.h"
 #include "text/NumberText.h"
 
@@ -51,6 +52,10 @@ void TAccountManager::Run(std::span<const char* const> args) {
         if (!NamesCommand(arg)) WriteOptionHintLine(arg);
     for (const std::string& arg : Params->IgnoredArgs)
         WriteIgnoredHintLine(arg);
+    // A change cut short (a kill, a power cut) is undone before anything else, in every
+    // file, so that no command works on a file half changed.
+    std::vector<std::string> undone;
+    if (!Succeeded(UndoInterruptedChanges(undone))) return;
     Dispatch();
 }
 

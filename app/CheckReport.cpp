@@ -139,6 +139,8 @@ std::string FindingText(const TFinding& f) {
         return subject + ": FTP path is empty";
     case TFindingKind::fkFtpPathRelative:
         return subject + ": FTP path " + InQuotes(f.Path) + " is not absolute";
+    case TFindingKind::fkUndoneChange:
+        return "an interrupted change of " + Shown(FileName(f.File).View()) + " was undone";
     case TFindingKind::fkOtherAccess:
         return subject + ": access for everybody " + Access(f.Access) +
                " is never granted: the path evaluation does not apply it";

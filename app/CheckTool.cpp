@@ -1,5 +1,7 @@
 #include "app/CheckTool.h"
 
+#include "db/Recovery.h"
+
 #include "app/CheckReport.h"
 #include "app/RightsExplanation.h"
 #include "cli/ConsoleOutput.h"
@@ -59,6 +61,18 @@ int OptionGiven(const TParams& params) {
 
 } // namespace
 
+namespace {
+
+std::vector<std::string> Undone; // the files whose interrupted change this run undid
+
+bool UndoChanges() {
+    const TStatus status = UndoInterruptedChanges(Undone);
+    if (!status.Ok()) WriteFailureLine(status);
+    return status.Ok();
+}
+
+} // namespace
+
 int RunCheckTool(std::span<const char* const> args) {
     // Longer arguments would be cut, and a cut path is another path.
     if (std::any_of(args.begin(), args.end(), [](const char* a) { return std::strlen(a) > 255; })) {
@@ -73,6 +87,10 @@ int RunCheckTool(std::span<const char* const> args) {
         ShowUsageOn(false);
         return ExitCheckClean;
     }
+    // Whatever is asked, the database is read whole: a change cut short is undone first.
+    if (option == 'P' || option == 'G' || (option == 0 && count == 0)) {
+        if (!UndoChanges()) return ExitCheckTrouble;
+    }
     if ((option == 'P' || option == 'G') && count == 2) {
         const ShortStr<255> name(params.MainArgs[0]);
         return option == 'P' ? ExplainUserRights(name, params.MainArgs[1])
@@ -85,6 +103,7 @@ int RunCheckTool(std::span<const char* const> args) {
         WriteFailureLine(read);
         return ExitCheckTrouble;
     }
+    NoteUndoneChanges(Undone, result);
     WriteCheckReport(result);
     return result.Findings.empty() ? ExitCheckClean : ExitCheckFound;
 }

@@ -39,6 +39,12 @@ bool ErrorOutputLost() {
 }
 
 void WriteFailureLine(const TStatus& status) {
+    if (status.Op == TOp::opRecover) {
+        WriteErrorLine("an interrupted change of " + status.Path +
+                       " cannot be undone: " + platform::ErrorText(status.Error) +
+                       "; run again with write access to its directory");
+        return;
+    }
     const char* verb = status.Op == TOp::opRead    ? "cannot read "
                        : status.Op == TOp::opWrite ? "cannot write "
                                                    : "cannot run ";

@@ -1,5 +1,6 @@
 #include "db/Consistency.h"
 
+#include "db/FileNames.h"
 #include "db/NameTable.h"
 #include "db/RecordKinds.h"
 #include "db/RecordScan.h"
@@ -402,4 +403,21 @@ private:
 
 TStatus CheckDatabase(TCheckResult& result) {
     return TChecker(result).Run();
+}
+
+void NoteUndoneChanges(const std::vector<std::string>& undone, TCheckResult& result) {
+    const std::pair<const ShortStr<255>*, TCheckFile> files[] = {
+        {&UserFileName, TCheckFile::cfUsers},
+        {&GroupFileName, TCheckFile::cfGroups},
+        {&MemberFileName, TCheckFile::cfMembers},
+        {&ShareFileName, TCheckFile::cfShares}};
+    for (const auto& [name, file] : files) {
+        if (std::find(undone.begin(), undone.end(), name->Str()) == undone.end()) continue;
+        TFinding f;
+        f.File = file;
+        f.Kind = TFindingKind::fkUndoneChange;
+        const auto at = std::find_if(result.Findings.begin(), result.Findings.end(),
+                                     [&](const TFinding& g) { return g.File >= file; });
+        result.Findings.insert(at, f);
+    }
 }

@@ -59,6 +59,7 @@ enum class TFindingKind : std::uint8_t {
     fkFtpPathEmpty,      // shares
     fkFtpPathRelative,   // shares: Path
     fkOtherAccess,       // shares: Access, the access for everybody
+    fkUndoneChange,      // any file: a change cut short was undone before the check
 };
 
 struct TFinding {
@@ -85,3 +86,7 @@ struct TCheckResult {
 // Reads the four files and fills Result. On a failed read the status says which file and why,
 // and Result is not to be used.
 TStatus CheckDatabase(TCheckResult& result);
+
+// Adds a finding for each file named in Undone (by its file name: the changes that the run's
+// start undid, db/Recovery.h), ahead of the file's other findings.
+void NoteUndoneChanges(const std::vector<std::string>& undone, TCheckResult& result);

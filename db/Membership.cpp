@@ -18,9 +18,9 @@ bool Holds(const TMemberRec& rec, std::int32_t groupId, std::int32_t userId) {
 
 constexpr std::size_t RecSize = sizeof(TMemberRec);
 
-// The kept records go out in blocks, front to back: a program killed between two blocks
-// leaves whole records, each a copy of one that was there.
-constexpr std::size_t WriteBlockRecords = 4096;
+// The compaction streams through one block of this many records, however large the file:
+// the journal holds the old bytes, so nothing of the tail needs to be kept in memory.
+constexpr std::int32_t StreamRecords = 4096;
 
 } // namespace
 
@@ -43,20 +43,15 @@ TStatus RemovePair(std::int32_t groupId, std::int32_t userId, bool& missing) {
         c.Refuse(EFBIG);
         return c.Status();
     }
-    // The records from the first one of the pair on: what the compaction rewrites.
+    // The first record of the pair: where the compaction starts.
     std::int32_t from = -1;
-    std::vector<TMemberRec> tail;
     const bool read =
         c.Scan<TMemberRec>([&](const TMemberRec* recs, std::int32_t count, std::int32_t first) {
-            std::int32_t i = 0;
-            if (from < 0) {
-                while (i < count && !Holds(recs[i], groupId, userId))
-                    ++i;
-                if (i == count) return false;
-                from = first + i;
-            }
-            tail.insert(tail.end(), recs + i, recs + count);
-            return false;
+            const TMemberRec* hit = std::find_if(
+                recs, recs + count, [&](const TMemberRec& r) { return Holds(r, groupId, userId); });
+            if (hit == recs + count) return false;
+            from = first + static_cast<std::int32_t>(hit - recs);
+            return true;
         });
     if (!read) return c.Status();
     const std::int64_t wholeEnd =
@@ -64,24 +59,33 @@ TStatus RemovePair(std::int32_t groupId, std::int32_t userId, bool& missing) {
     if (from < 0 && wholeEnd == c.Bytes()) return c.Commit(); // nothing to remove or cut
     if (from < 0) from = c.Records();
 
-    // Keep what will be overwritten: the tail as read, and any stray bytes after it.
+    // Everything from the pair on is rewritten or cut: the journal keeps it all, stray bytes
+    // after the last whole record included. Then the kept records move forward in file
+    // order; each block is read before anything is written over it, since the writing
+    // position never passes the reading one.
     const std::int64_t start = static_cast<std::int64_t>(from) * static_cast<std::int64_t>(RecSize);
-    std::vector<std::uint8_t> old(static_cast<std::size_t>(c.Bytes() - start));
-    if (!tail.empty()) std::memcpy(old.data(), tail.data(), tail.size() * RecSize);
-    const std::size_t stray = static_cast<std::size_t>(c.Bytes() - wholeEnd);
-    if (stray > 0 && !c.ReadBytes(wholeEnd, old.data() + tail.size() * RecSize, stray))
+    if (!c.Protect(start, c.Bytes() - start)) return c.Status();
+    TAlignedBlock block(static_cast<std::size_t>(StreamRecords) * RecSize);
+    if (!block.Ok()) {
+        c.Refuse(ENOMEM);
         return c.Status();
-    c.Keep(start, std::move(old));
-
-    const auto keptEnd = std::remove_if(
-        tail.begin(), tail.end(), [&](const TMemberRec& r) { return Holds(r, groupId, userId); });
-    const auto kept = static_cast<std::size_t>(keptEnd - tail.begin());
-    for (std::size_t i = 0; i < kept; i += WriteBlockRecords) {
-        const std::size_t n = std::min(WriteBlockRecords, kept - i);
-        if (!c.Write(start + static_cast<std::int64_t>(i * RecSize), tail.data() + i, n * RecSize))
-            return c.Status();
     }
-    if (!c.Cut(start + static_cast<std::int64_t>(kept * RecSize))) return c.Status();
+    TMemberRec* recs = block.As<TMemberRec>();
+    std::int64_t written = start;
+    for (std::int32_t at = from; at < c.Records();) {
+        const std::int32_t n = std::min(StreamRecords, c.Records() - at);
+        const std::size_t bytes = static_cast<std::size_t>(n) * RecSize;
+        if (!c.ReadBytes(static_cast<std::int64_t>(at) * static_cast<std::int64_t>(RecSize), recs,
+                         bytes))
+            return c.Status();
+        const auto keptEnd = std::remove_if(
+            recs, recs + n, [&](const TMemberRec& r) { return Holds(r, groupId, userId); });
+        const auto kept = static_cast<std::size_t>(keptEnd - recs) * RecSize;
+        if (kept > 0 && !c.Write(written, recs, kept)) return c.Status();
+        written += static_cast<std::int64_t>(kept);
+        at += n;
+    }
+    if (!c.Cut(written)) return c.Status();
     return c.Commit();
 }
 

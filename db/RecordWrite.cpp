@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 
 namespace {
 
@@ -16,7 +17,7 @@ std::int64_t OffsetOf(std::int32_t id, std::size_t recSize) {
 // file that reaches past the largest position is out of reach: no append there.
 template <class TRec> bool Place(TFileChange& c, const TRec& rec, std::int32_t id) {
     if (id >= c.Records() && c.PastPositions()) return c.Refuse(EFBIG);
-    return c.Write(OffsetOf(id, sizeof rec), &rec, sizeof rec);
+    return c.WriteOnly(OffsetOf(id, sizeof rec), &rec, sizeof rec);
 }
 
 } // namespace
@@ -65,8 +66,11 @@ template <class TRec> TStatus MarkDeleted(std::int32_t id, bool& found) {
     if (!c.ReadBytes(OffsetOf(id, sizeof rec), &rec, sizeof rec)) return c.Status();
     found = true;
     if (!IsDeleted(rec.Flags)) { // a deleted record would be written back unchanged
-        rec.Flags = static_cast<std::uint8_t>(rec.Flags | FlagDeleted);
-        if (!c.Write(OffsetOf(id, sizeof rec), &rec, sizeof rec)) return c.Status();
+        // Only the flag byte changes, and one byte lies in one sector: no journal needed.
+        const auto flags = static_cast<std::uint8_t>(rec.Flags | FlagDeleted);
+        const std::int64_t at =
+            OffsetOf(id, sizeof rec) + static_cast<std::int64_t>(offsetof(TRec, Flags));
+        if (!c.WriteOnly(at, &flags, 1)) return c.Status();
     }
     return c.Commit();
 }

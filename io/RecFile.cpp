@@ -1,5 +1,6 @@
 #include "io/RecFile.h"
 
+#include "io/Journal.h"
 #include "io/OsName.h"
 #include "platform/File.h"
 #include "time/Clock.h"
@@ -25,6 +26,7 @@ bool TRecFile::OpenWith(int action) {
     // The clock is read only once an open is refused: a granted open, nearly every one,
     // needs no time of day (reading it loads the time-zone rules).
     bool refused = false;
+    FUndid = false;
     for (;;) {
         platform::TFileHandle h = -1;
         Keep(platform::OpenFile(name.c_str(), FMode, static_cast<platform::TOpenAction>(action),
@@ -32,6 +34,9 @@ bool TRecFile::OpenWith(int action) {
         if (FLast.Ok()) {
             FHandle = h;
             FIsOpen = true;
+            bool reopen = false;
+            if (!UndoInterruptedChange(reopen)) return false;
+            if (reopen) continue;
             return true;
         }
         if (!platform::IsPassingRefusal(FLast.Error)) return false;
@@ -42,6 +47,55 @@ bool TRecFile::OpenWith(int action) {
         Clock.Sleep(10);
         if (FTimeout != NoTimeout && Clock.Elapsed(FStartTime) > FTimeout) return false;
     }
+}
+
+// Called with the file open and its lock held: a journal now is one whose writer is gone
+// (a writer holds the file alone for as long as its journal stands). The journal is played
+// back under an exclusive hold of the file: right here when this open has one (read/write,
+// others shut out, records of one byte), else by an open of that kind of its own, after
+// which this open starts again (Reopen).
+bool TRecFile::UndoInterruptedChange(bool& reopen) {
+    reopen = false;
+    std::string journal;
+    bool there = false;
+    TStatus s = JournalPathOf(FFileName, journal);
+    if (s.Ok()) s = platform::EntryExists(journal.c_str(), there);
+    if (!s.Ok()) { // not known whether a change was cut short: the file is not to be used
+        Close();
+        Keep(TStatus::ReadFailed(OsName(FFileName), s.Error));
+        return false;
+    }
+    if (!there) return true;
+    if (s.Ok() && FMode == ModeReadWriteDenyAll && FRecSize == 1) {
+        bool undone = false;
+        s = PlayBackJournal(*this, journal, undone);
+        FUndid = undone;
+        if (s.Ok()) {
+            Seek(0);
+            if (FLast.Ok()) return true;
+            s = FLast;
+        }
+    } else if (s.Ok()) {
+        Close();
+        TRecFile undo;
+        undo.Init(FFileName, ModeReadWriteDenyAll, 1, 0, FTimeout);
+        if (undo.Open()) {
+            const bool undone = undo.UndidChange();
+            undo.Close();
+            reopen = true;
+            FUndid = undone; // set again by the open that follows; kept by the caller below
+            return true;
+        }
+        s = undo.Result();
+        if (s.Op == TOp::opRecover) {
+            Keep(std::move(s));
+            return false;
+        }
+    }
+    if (FIsOpen) Close();
+    // Said of the record file, whichever file the failing call was about.
+    Keep(TStatus{s.Error, TOp::opRecover, OsName(FFileName)});
+    return false;
 }
 
 TStatus TRecFile::Result() const {

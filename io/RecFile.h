@@ -50,6 +50,8 @@ public:
     // once needs no clock).
     std::int32_t StartTime() const { return FStartTime; }
     bool LineEnded() const { return FLineEnded; }
+    // Whether the last open found an interrupted change of the file and undid it.
+    bool UndidChange() const { return FUndid; }
     // Permission bits used when an open creates the file (before the umask); 0666 unless set.
     unsigned CreateMode() const { return FCreateMode; }
     void SetCreateMode(unsigned mode) { FCreateMode = mode; }
@@ -57,6 +59,10 @@ public:
     void Init(const ShortStr<255>& fileName, std::uint8_t mode, std::uint16_t recSize,
               std::uint16_t options, std::int32_t timeout);
 
+    // Every open first looks for the journal of a change that was cut short (io/Journal.h):
+    // when there is one, the file is taken alone, the change undone, and the open goes on as
+    // asked. When the change cannot be undone (a read-only directory, say), the open fails
+    // rather than hand out a file half changed: Result() then says opRecover.
     bool Open();         // an existing file
     bool OpenOrCreate(); // an existing file, or a new empty one
     bool Rewrite();      // always an empty file: emptied only once the lock is held
@@ -130,10 +136,12 @@ private:
     std::int32_t FStartTime = 0;
     bool FLineEnded = false;
     unsigned FCreateMode = 0666;
+    bool FUndid = false;
 
     void Keep(TStatus status) { FLast = std::move(status); }
     void KeepError(TOp op, int error) { FLast = TStatus::Of(op, error); }
     bool OpenWith(int action);
+    bool UndoInterruptedChange(bool& reopen);
     std::int64_t PosAndSize(std::int64_t& size);
     void Unread(std::int32_t n);
     void TakeLineEndAfterWindow(ShortStr<255>& s);

@@ -4,6 +4,8 @@
 #include "platform/SysCalls.h"
 
 #include <cerrno>
+#include <cstdlib>
+#include <string_view>
 #include <sys/file.h>
 
 namespace platform {
@@ -52,6 +54,11 @@ int OpenRetrying(const char* name, int flags, unsigned createMode) {
 // created only under its own name: O_EXCL refuses to follow a symbolic link, so a link to
 // nothing is refused instead of creating a file wherever it points.
 int OpenOrMake(const char* name, int flags, TOpenAction action, unsigned createMode, int& error) {
+    if (action == TOpenAction::oaCreateNew) {
+        const int fd = OpenRetrying(name, flags | O_CREAT | O_EXCL | O_NOFOLLOW, createMode);
+        if (fd < 0) error = errno;
+        return fd;
+    }
     int fd = OpenRetrying(name, flags, createMode);
     if (fd < 0 && errno == ENOENT && action != TOpenAction::oaOpenExisting) {
         fd = OpenRetrying(name, flags | O_CREAT | O_EXCL, createMode);
@@ -101,8 +108,7 @@ int OpenLocked(const char* name, std::uint8_t mode, TOpenAction action, unsigned
     if (rc != 0) return Abandon(fd, errno);
 
     // Only now, with the lock held, may an existing file be emptied.
-    if (action == TOpenAction::oaReplace && st.st_size != 0 &&
-        Sys().Ftruncate(fd, 0) != 0)
+    if (action == TOpenAction::oaReplace && st.st_size != 0 && Sys().Ftruncate(fd, 0) != 0)
         return Abandon(fd, errno);
     handle = fd;
     return 0;
@@ -190,6 +196,45 @@ TStatus MoveFile(const char* from, const char* to) {
 
 TStatus RemoveFile(const char* name) {
     return TStatus::Of(TOp::opWrite, Sys().Unlink(name) == 0 ? 0 : errno).Named(name);
+}
+
+TStatus EntryExists(const char* name, bool& exists) {
+    struct stat st {};
+    exists = Sys().Lstat(name, &st) == 0;
+    // A name too long for the file system cannot be there either.
+    if (exists || errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG) return {};
+    return TStatus::ReadFailed(name, errno);
+}
+
+TStatus ResolvedPath(const char* name, std::string& path) {
+    path = name;
+    struct stat st {};
+    if (Sys().Lstat(name, &st) != 0)
+        return errno == ENOENT ? TStatus{} : TStatus::ReadFailed(name, errno);
+    if (!S_ISLNK(st.st_mode)) return {};
+    char* resolved = Sys().Realpath(name, nullptr);
+    // A link to nothing leads nowhere: Name is as far as it goes.
+    if (resolved == nullptr) return errno == ENOENT ? TStatus{} : TStatus::ReadFailed(name, errno);
+    path = resolved;
+    std::free(resolved);
+    return {};
+}
+
+TStatus SyncDirectoryOf(const char* name) {
+    const std::string_view n = name;
+    const std::size_t slash = n.rfind('/');
+    const std::string dir = slash == std::string_view::npos ? "."
+                            : slash == 0                    ? "/"
+                                                            : std::string(n.substr(0, slash));
+    const int fd = OpenRetrying(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    if (fd < 0) return TStatus::WriteFailed(dir, errno);
+    int rc;
+    do {
+        rc = Sys().Fsync(fd);
+    } while (rc != 0 && errno == EINTR);
+    const int error = rc == 0 ? 0 : errno;
+    Sys().Close(fd); // a directory read only: its close loses nothing
+    return TStatus::Of(TOp::opWrite, error).Named(dir);
 }
 
 bool IsPassingRefusal(int error) {

@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace platform {
 
@@ -24,6 +25,7 @@ enum class TOpenAction {
     oaOpenExisting, // a missing file is an error (ENOENT)
     oaOpenOrCreate, // a missing file is created empty
     oaReplace,      // an existing file is emptied once the lock is held; a missing one created
+    oaCreateNew,    // a new file only: any entry of the name (a link too) is refused, EEXIST
 };
 
 enum class TSeekOrigin { soStart, soCurrent, soEnd };
@@ -57,6 +59,16 @@ TStatus SetFileSize(TFileHandle handle, std::int64_t size);
 TStatus SyncFile(TFileHandle handle);
 TStatus MoveFile(const char* from, const char* to);
 TStatus RemoveFile(const char* name);
+
+// Whether Name is there (any kind of entry, a link to nothing included); an error other than
+// "no such entry" (or a name too long to be there) is reported.
+TStatus EntryExists(const char* name, bool& exists);
+// Where Name really is: the path a symbolic link leads to (every link on the way resolved),
+// or Name itself when it is no link.
+TStatus ResolvedPath(const char* name, std::string& path);
+// Waits until the entries of the directory that holds Name (its creations, removals) are on
+// the device.
+TStatus SyncDirectoryOf(const char* name);
 
 // True for an open refusal that may pass when another program lets go of the file (a
 // held lock, an interrupted or busy call); false for one that waiting cannot cure.

@@ -5,7 +5,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
+#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -36,6 +38,15 @@ void SetArguments(int argc, char** argv) {
 
 std::span<char* const> Arguments() {
     return Args;
+}
+
+std::uint64_t UniqueNumber() {
+    static std::uint64_t Calls = 0;
+    timespec now{};
+    Sys().ClockGettime(CLOCK_REALTIME, &now); // a failed reading leaves zeros, still a tag
+    const auto ns = static_cast<std::uint64_t>(now.tv_sec) * 1000000000u +
+                    static_cast<std::uint64_t>(now.tv_nsec);
+    return ns ^ (static_cast<std::uint64_t>(::getpid()) << 40) ^ (++Calls * 0x9E3779B97F4A7C15u);
 }
 
 void ExitProcess(int code) {

@@ -1,6 +1,7 @@
 #pragma once
 // The process itself: its argument list, its standard descriptors and its end.
 
+#include <cstdint>
 #include <span>
 
 namespace platform {
@@ -16,6 +17,10 @@ void IgnoreFileSizeSignal();
 // The program's arguments, recorded by main; argument 0 is the program's own name.
 void SetArguments(int argc, char** argv);
 std::span<char* const> Arguments();
+
+// A number that differs from one call and one process to the next (the time in
+// nanoseconds mixed with the process id): a tag, not a secret.
+std::uint64_t UniqueNumber();
 
 // Ends the process at once with the given exit code.
 [[noreturn]] void ExitProcess(int code);

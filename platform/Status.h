@@ -12,8 +12,9 @@
 #include <string_view>
 #include <utility>
 
-// What the failed work did: the verb of "cannot read F" / "cannot write F" / "cannot run P".
-enum class TOp : std::uint8_t { opRead, opWrite, opRun };
+// What the failed work did: the verb of "cannot read F" / "cannot write F" / "cannot run P";
+// opRecover: an interrupted change of F could not be undone, so F is not to be used.
+enum class TOp : std::uint8_t { opRead, opWrite, opRun, opRecover };
 
 struct TStatus {
     int Error = 0; // the errno of the failing call; 0 = success

@@ -1,9 +1,10 @@
-// Every writing command, failed at each of its system calls in turn with EIO, ENOSPC or a
-// short write on a full disk. Each run ends in one of two ways only: the failure reported
-// (exit code 1, one "cannot read" or "cannot write" line naming the file and the reason, no
-// success message) with every file byte for byte as before; or, where the failing call
-// loses nothing (a close after the sync or of a file only read, a clock reading), the full
-// success of an undisturbed run.
+// Every writing command, failed at each of its system calls in turn (those of its journal
+// included) with EIO, ENOSPC or a short write on a full disk. Each run ends in one of two
+// ways only, as the next command finds the files: the failure reported (exit code 1, one
+// "cannot read" or "cannot write" line naming a file and the reason, no success message)
+// with every file byte for byte as before; or, where the failing call loses nothing (a
+// close after the sync or of a file only read, a clock reading, the directory's sync after
+// the commit), the full success of an undisturbed run.
 
 #include "InProcessRun.h"
 
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <set>
 
@@ -104,10 +106,30 @@ std::vector<TSweepCase> Cases() {
 }
 
 // Calls whose failure may be met by carrying on: the data is synced or was only read, the
-// time is only a start for the retry of a refused open.
+// time is only a start for the retry of a refused open or a tag for a journal, and the sync
+// of the directory once the journal is removed (the change is in place; should the removal
+// not reach the device, a power cut brings the journal back and the change is undone
+// whole). Only the full success counts as passing, so a failure met this way loses nothing.
 bool MayPass(TSysCall call) {
     return call == TSysCall::scClose || call == TSysCall::scClockGettime ||
-           call == TSysCall::scLocaltimeR || call == TSysCall::scNanosleep;
+           call == TSysCall::scLocaltimeR || call == TSysCall::scNanosleep ||
+           call == TSysCall::scOpen || call == TSysCall::scFsync;
+}
+
+// What the next command finds: whatever a failed run left (a journal it could not play
+// back or remove) is mended by the next open of the file. That is the state that must be
+// old or new.
+TDbImage AfterTheNextCommand() {
+    const TRunResult next = RunInProcess({"-lu"});
+    EXPECT_EQ(next.ExitCode, 0) << next.Err;
+    for (const std::string& name : testing_support::DbFileNames)
+        EXPECT_FALSE(testing_support::Exists(name + "-journal")) << name;
+    return testing_support::ReadDbFiles();
+}
+
+void RemoveJournals() {
+    for (const std::string& name : testing_support::DbFileNames)
+        std::remove((name + "-journal").c_str());
 }
 
 // The error that a struck call reports.
@@ -142,10 +164,11 @@ bool AsBefore(const TDbImage& before, const TDbImage& after, const TDbImage& don
     return true;
 }
 
-// The one failure line: "zarnacct: cannot read|write <file of the case>: <reason>".
-bool IsFailureLine(const std::string& err, const TDbImage& files, int error) {
+// The one failure line: "zarnacct: cannot read|write <database file>: <reason>" (the start
+// of a run looks at every file's journal, so any of the four may be named).
+bool IsFailureLine(const std::string& err, int error) {
     const std::string reason = std::string(": ") + std::strerror(error) + "\r\n";
-    for (const auto& [name, bytes] : files)
+    for (const std::string& name : testing_support::DbFileNames)
         for (const char* verb : {"zarnacct: cannot read ", "zarnacct: cannot write "})
             if (err == verb + name + reason) return true;
     return false;
@@ -173,6 +196,7 @@ TEST(FaultSweep, EveryCallOfEveryWritingCommandFailsWholeOrPassesWhole) {
 
         for (int k = 1; k <= calls; ++k) {
             for (const int fault : {EIO, ENOSPC, ShortWrite}) {
+                RemoveJournals();
                 testing_support::WriteDbFiles(before);
                 TSysCall call = TSysCall::scAny;
                 const TRunResult r = RunInProcess(c.Args, [&](const std::function<void()>& run) {
@@ -185,9 +209,9 @@ TEST(FaultSweep, EveryCallOfEveryWritingCommandFailsWholeOrPassesWhole) {
                 SCOPED_TRACE("call " + std::to_string(k) + " of " + std::to_string(calls) + ", " +
                              SysCallName(call) + ", failing with " + FaultName(fault));
                 ++struck[call];
-                const TDbImage after = testing_support::ReadDbFiles();
+                const TDbImage after = AfterTheNextCommand();
                 const bool failed = r.ExitCode == 1 && r.Out.empty() &&
-                                    IsFailureLine(r.Err, c.Before, ErrorOf(call, fault)) &&
+                                    IsFailureLine(r.Err, ErrorOf(call, fault)) &&
                                     AsBefore(before, after, done);
                 const bool passed = r.ExitCode == 0 && r.Out == clean.Out && r.Err.empty() &&
                                     testing_support::DbDifference(done, after).empty();
@@ -204,9 +228,10 @@ TEST(FaultSweep, EveryCallOfEveryWritingCommandFailsWholeOrPassesWhole) {
         }
     }
     // The sweep reached every kind of call that a change makes.
-    for (const TSysCall call : {TSysCall::scOpen, TSysCall::scFstat, TSysCall::scFlock,
-                                TSysCall::scLseek, TSysCall::scRead, TSysCall::scWrite,
-                                TSysCall::scFtruncate, TSysCall::scFdatasync, TSysCall::scClose})
+    for (const TSysCall call :
+         {TSysCall::scOpen, TSysCall::scFstat, TSysCall::scFlock, TSysCall::scLseek,
+          TSysCall::scRead, TSysCall::scWrite, TSysCall::scFtruncate, TSysCall::scFdatasync,
+          TSysCall::scClose, TSysCall::scFsync, TSysCall::scUnlink, TSysCall::scLstat})
         EXPECT_GT(struck[call], 0) << SysCallName(call);
 }
 

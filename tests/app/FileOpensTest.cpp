@@ -15,22 +15,25 @@ TEST_F(FileOpens, EachCommandOpensEachFileItUsesOnce) {
     const struct {
         std::vector<std::string> Args;
         std::vector<std::string> Files;
+        // The file whose change keeps a journal: the journal is opened once too, and the
+        // directory twice, for syncing the journal's creation and its removal.
+        std::string Journaled = "";
     } cases[] = {
         {{"-lu"}, {UserFile, GroupFile, MemberFile}},
         {{"-lu", "carol"}, {UserFile, GroupFile, MemberFile}},
         {{"-lu", "bob"}, {UserFile}}, // deleted: its groups are not shown
         {{"-lg"}, {GroupFile}},
         {{"-ls"}, {ShareFile, UserFile, GroupFile}},
-        {{"-au", "carol", "new"}, {UserFile}},
-        {{"-au", "dave", "d"}, {UserFile}},
+        {{"-au", "carol", "new"}, {UserFile}, UserFile},
+        {{"-au", "dave", "d"}, {UserFile}, UserFile},
         {{"-ag", "web"}, {GroupFile}},
-        {{"-as", "--", "/c", "/c", "rwx", "0", "0"}, {ShareFile}},
-        {{"-am", "0", "2"}, {GroupFile, MemberFile}},
+        {{"-as", "--", "/c", "/c", "rwx", "0", "0"}, {ShareFile}, ShareFile},
+        {{"-am", "0", "2"}, {GroupFile, MemberFile}, MemberFile},
         {{"-du", "0"}, {UserFile}},
         {{"-du", "9"}, {UserFile}},
         {{"-dg", "0"}, {GroupFile}},
         {{"-ds", "0"}, {ShareFile}},
-        {{"-dm", "1", "2"}, {GroupFile, MemberFile}},
+        {{"-dm", "1", "2"}, {GroupFile, MemberFile}, MemberFile},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.Args));
@@ -49,6 +52,10 @@ TEST_F(FileOpens, EachCommandOpensEachFileItUsesOnce) {
         std::map<std::string, int> once;
         for (const std::string& f : c.Files)
             once[f] = 1;
+        if (!c.Journaled.empty()) {
+            once[c.Journaled + "-journal"] = 1;
+            once["."] = 2;
+        }
         EXPECT_EQ(opens, once);
     }
 }

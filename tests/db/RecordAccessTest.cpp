@@ -208,19 +208,32 @@ TEST_F(RecordAccess, FailedWriteReportsFalseAndKeepsTheOtherRecords) {
 }
 
 TEST_F(RecordAccess, CloseAfterASyncedWriteLosesNothing) {
-    // Once the record is on the device, an error from the close changes nothing.
-    ThreeUsers();
+    // Every close of a write comes after what it closes is on the device (the journal, its
+    // directory, the file): an error from any of them changes nothing.
     TUserBuf b;
     b.UserName = "new";
     b.Id = 1;
+    ThreeUsers();
+    int closes = 0;
     {
-        testing_support::TSysCallFault fault(testing_support::TSysCall::scClose, 1, EIO);
-        EXPECT_TRUE(WriteUser(b));
-        EXPECT_EQ(fault.Calls(), 1);
+        testing_support::TSysCallFault count(testing_support::TSysCall::scClose, 0, EIO);
+        ASSERT_TRUE(WriteUser(b));
+        closes = count.Calls();
     }
-    TUserBuf back;
-    ASSERT_TRUE(ReadUser(back, 1));
-    EXPECT_EQ(back.UserName, "new");
+    ASSERT_GT(closes, 1);
+    for (int k = 1; k <= closes; ++k) {
+        SCOPED_TRACE(k);
+        ThreeUsers();
+        {
+            testing_support::TSysCallFault fault(testing_support::TSysCall::scClose, k, EIO);
+            EXPECT_TRUE(WriteUser(b));
+            EXPECT_TRUE(fault.Struck());
+        }
+        TUserBuf back;
+        ASSERT_TRUE(ReadUser(back, 1));
+        EXPECT_EQ(back.UserName, "new");
+        EXPECT_FALSE(testing_support::Exists("zarnd.usr-journal"));
+    }
 }
 
 TEST_F(RecordAccess, FailedReadReportsFalse) {

@@ -1,0 +1,33 @@
+#include "db/Recovery.h"
+
+#include "db/FileNames.h"
+#include "io/Journal.h"
+#include "io/OsName.h"
+#include "io/RecFile.h"
+
+#include <cerrno>
+
+TStatus UndoInterruptedChanges(std::vector<std::string>& undone) {
+    undone.clear();
+    for (const ShortStr<255>* name :
+         {&UserFileName, &GroupFileName, &MemberFileName, &ShareFileName}) {
+        std::string journal;
+        bool there = false;
+        TStatus s = JournalPathOf(*name, journal);
+        if (s.Ok()) s = platform::EntryExists(journal.c_str(), there);
+        if (!s.Ok()) return TStatus::ReadFailed(OsName(*name), s.Error);
+        if (!there) continue;
+        // The open plays the journal back.
+        TRecFile f;
+        f.Init(*name, ModeReadWriteDenyAll, 1, 0, NoTimeout);
+        if (!f.Open()) {
+            if (f.Status() == ENOENT) continue; // no file to mend: its journal means nothing
+            TStatus failed = f.Result();
+            failed.Op = TOp::opRecover;
+            return failed;
+        }
+        if (f.UndidChange()) undone.push_back(OsName(*name));
+        f.Close();
+    }
+    return {};
+}
