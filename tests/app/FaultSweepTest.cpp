@@ -7,6 +7,7 @@
 // the commit), the full success of an undisturbed run.
 
 #include "InProcessRun.h"
+#include "WritingCommands.h"
 
 #include "cli/ConsoleOutput.h"
 #include "helpers/DbFiles.h"
@@ -31,80 +32,6 @@ using testing_support::TDbImage;
 using testing_support::TSysCall;
 using testing_support::TSysCallFault;
 
-template <class TRec> Bytes File(const std::vector<TRec>& recs, std::size_t stray = 0) {
-    Bytes image = testing_support::ImagesOf(recs);
-    for (std::size_t i = 0; i < stray; ++i)
-        image.push_back(static_cast<std::uint8_t>(0xA0 + i));
-    return image;
-}
-
-struct TSweepCase {
-    const char* Name;
-    TDbImage Before;
-    std::vector<std::string> Args;
-    std::string Message; // what an undisturbed run prints
-    bool Changes = true; // whether an undisturbed run changes a file
-};
-
-std::vector<TSweepCase> Cases() {
-    const TUserRec alice = User("alice", "a"), bob = User("bob", "b"), carol = User("carol", "c");
-    const TGroupRec staff = Group("staff"), old = Group("old");
-    const Bytes groups = File(std::vector{staff, Deleted(old)}, 9);
-    const Bytes members =
-        File(std::vector{Member(1, 0), Member(2, 0), Member(1, 1), Member(3, 0)}, 4);
-    const Bytes shares = File(std::vector{Share("/a", "/a", 0, 0), Share("/b", "/b", 1, 1)}, 100);
-    const Bytes freeUser = File(std::vector{alice, Deleted(bob), carol}, 100);
-    const Bytes liveUsers = File(std::vector{alice, carol}, 1000);
-    // Files read in several blocks, and a compaction written in several.
-    std::vector<TUserRec> manyUsers(300, User("someone"));
-    manyUsers[290] = User("late", "l");
-    std::vector<TMemberRec> manyMembers;
-    for (std::int32_t i = 0; i < 20000; ++i)
-        manyMembers.push_back(Member(i % 7 == 0 ? 1 : i, 0));
-    return {
-        {"-au replacing in a later block",
-         {{"zarnd.usr", File(manyUsers, 3)}},
-         {"-au", "late", "new"},
-         "User updated\r\n"},
-        {"-dm over several blocks",
-         {{"zarnd.grp", groups}, {"zarnd.mem", File(manyMembers, 5)}},
-         {"-dm", "0", "1"},
-         ""},
-        {"-au replacing", {{"zarnd.usr", freeUser}}, {"-au", "carol", "new"}, "User updated\r\n"},
-        {"-au reusing a free record",
-         {{"zarnd.usr", freeUser}},
-         {"-au", "dave", "d"},
-         "User written with free userid: 1 (check for old access)\r\n"},
-        {"-au appending over a partial record",
-         {{"zarnd.usr", liveUsers}},
-         {"-au", "dave", "d"},
-         "User written in with new userid: 2\r\n"},
-        {"-ag reusing a free record",
-         {{"zarnd.grp", groups}},
-         {"-ag", "web"},
-         "Group written with free userid: 1 (check for old access)\r\n"},
-        {"-ag appending",
-         {{"zarnd.grp", File(std::vector{staff}, 9)}},
-         {"-ag", "web"},
-         "User written in with new userid: 1\r\n"},
-        {"-as", {{"zarnd.sha", shares}}, {"-as", "--", "/c", "/c", "rwx", "0", "1"}, ""},
-        {"-am", {{"zarnd.grp", groups}, {"zarnd.mem", members}}, {"-am", "1", "5"}, ""},
-        {"-am creating the membership file",
-         {{"zarnd.grp", groups}, {"zarnd.mem", std::nullopt}},
-         {"-am", "0", "5"},
-         ""},
-        {"-du", {{"zarnd.usr", freeUser}}, {"-du", "2"}, ""},
-        {"-du of a deleted record", {{"zarnd.usr", freeUser}}, {"-du", "1"}, "", false},
-        {"-dg", {{"zarnd.grp", groups}}, {"-dg", "0"}, ""},
-        {"-ds", {{"zarnd.sha", shares}}, {"-ds", "1"}, ""},
-        {"-dm compacting", {{"zarnd.grp", groups}, {"zarnd.mem", members}}, {"-dm", "0", "1"}, ""},
-        {"-dm cutting only the partial record",
-         {{"zarnd.grp", groups}, {"zarnd.mem", members}},
-         {"-dm", "1", "9"},
-         ""},
-    };
-}
-
 // Calls whose failure may be met by carrying on: the data is synced or was only read, the
 // time is only a start for the retry of a refused open or a tag for a journal, and the sync
 // of the directory once the journal is removed (the change is in place; should the removal
@@ -116,22 +43,6 @@ bool MayPass(TSysCall call) {
            call == TSysCall::scOpen || call == TSysCall::scFsync;
 }
 
-// What the next command finds: whatever a failed run left (a journal it could not play
-// back or remove) is mended by the next open of the file. That is the state that must be
-// old or new.
-TDbImage AfterTheNextCommand() {
-    const TRunResult next = RunInProcess({"-lu"});
-    EXPECT_EQ(next.ExitCode, 0) << next.Err;
-    for (const std::string& name : testing_support::DbFileNames)
-        EXPECT_FALSE(testing_support::Exists(name + "-journal")) << name;
-    return testing_support::ReadDbFiles();
-}
-
-void RemoveJournals() {
-    for (const std::string& name : testing_support::DbFileNames)
-        std::remove((name + "-journal").c_str());
-}
-
 // The error that a struck call reports.
 int ErrorOf(TSysCall call, int fault) {
     if (fault != ShortWrite) return fault;
@@ -140,16 +51,6 @@ int ErrorOf(TSysCall call, int fault) {
 
 const char* FaultName(int fault) {
     return fault == ShortWrite ? "a short write" : fault == EIO ? "EIO" : "ENOSPC";
-}
-
-// All four files, those that the case does not name missing.
-TDbImage Whole(const TDbImage& named) {
-    TDbImage all;
-    for (const std::string& name : testing_support::DbFileNames) {
-        const auto n = named.find(name);
-        all[name] = n == named.end() ? std::nullopt : n->second;
-    }
-    return all;
 }
 
 // Files as before; only a file that the command creates may now be there, empty: a change

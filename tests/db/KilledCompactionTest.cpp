@@ -1,7 +1,8 @@
 // Removing a pair compacts the membership file forward in place. A program killed part-way
-// may leave some pairs twice, but never loses one or makes one up. The kill is staged in a
-// child process: one of its writes lets a whole number of records through, as the kernel
-// may at a page boundary, and the process ends on the spot.
+// leaves the file half compacted (some pairs twice), and the next open of the file puts it
+// back as it was from the journal. The kill is staged in a child process: one of its writes
+// to the membership file lets a whole number of records through, as the kernel may at a
+// page boundary, and the process ends on the spot.
 
 #include "db/Membership.h"
 
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
@@ -28,9 +30,17 @@ std::size_t PrefixRecords; // records of that write that get through
 bool KillAtCut = false;
 int FileWrites = 0;
 
+// Whether Fd is the membership file (and not its journal or a standard stream).
+bool IsMemberFile(int fd) {
+    struct stat a {
+    }, b{};
+    return ::fstat(fd, &a) == 0 && ::stat("zarnd.mem", &b) == 0 && a.st_ino == b.st_ino &&
+           a.st_dev == b.st_dev;
+}
+
 ssize_t DyingWrite(int fd, const void* buf, size_t count) {
     const auto real = platform::RealSysCalls().Write;
-    if (fd <= 2 || ++FileWrites != KillAtWrite) return real(fd, buf, count);
+    if (!IsMemberFile(fd) || ++FileWrites != KillAtWrite) return real(fd, buf, count);
     const std::size_t through = std::min(count / 16, PrefixRecords) * 16;
     if (through > 0 && real(fd, buf, through) != static_cast<ssize_t>(through)) ::_exit(1);
     ::_exit(KilledExit);
@@ -77,7 +87,13 @@ std::string First(const std::set<TPair>& pairs) {
 
 using KilledCompaction = testing_support::ScratchTest;
 
-TEST_F(KilledCompaction, LeavesEveryOtherPairAtLeastOnceAndNoNewOne) {
+TGroupBuf GroupOf(std::int32_t id) {
+    TGroupBuf g;
+    g.Id = id;
+    return g;
+}
+
+TEST_F(KilledCompaction, TheNextOpenPutsTheFileBackAsItWas) {
     // 10,000 distinct pairs, with the pair to go (user 7, group 5) at four places: the kept
     // records go out in three writes and move forward by up to four records.
     std::vector<TMemberRec> recs;
@@ -105,10 +121,12 @@ TEST_F(KilledCompaction, LeavesEveryOtherPairAtLeastOnceAndNoNewOne) {
         KillAtWrite = s.Write;
         PrefixRecords = s.Prefix;
         KillAtCut = s.AtCut;
+        FileWrites = 0;
         ASSERT_EQ(RemoveAndDie(5, 7), KilledExit) << "the stage was not reached";
-        const Bytes after = testing_support::ReadFileBytes("zarnd.mem");
-        EXPECT_EQ(after.size() % 16, 0u) << "a record was cut";
-        const std::set<TPair> left = PairsOf(after);
+        const Bytes killed = testing_support::ReadFileBytes("zarnd.mem");
+        EXPECT_EQ(killed.size() % 16, 0u) << "a record was cut";
+        // Half done, the file loses no pair and makes none up, even without the journal.
+        const std::set<TPair> left = PairsOf(killed);
         std::set<TPair> lost, madeUp;
         for (const TPair& p : others)
             if (!left.count(p)) lost.insert(p);
@@ -116,6 +134,11 @@ TEST_F(KilledCompaction, LeavesEveryOtherPairAtLeastOnceAndNoNewOne) {
             if (!others.count(p) && p != TPair{7, 5}) madeUp.insert(p);
         EXPECT_EQ(lost.size(), 0u) << "lost, among others: " << First(lost);
         EXPECT_EQ(madeUp.size(), 0u) << "made up, among others: " << First(madeUp);
+        // The next open plays the journal back: the file as it was, byte for byte.
+        EXPECT_TRUE(testing_support::Exists("zarnd.mem-journal"));
+        EXPECT_TRUE(IsMember(GroupOf(5), 7));
+        EXPECT_EQ(testing_support::ReadFileBytes("zarnd.mem"), before);
+        EXPECT_FALSE(testing_support::Exists("zarnd.mem-journal"));
     }
     // Undisturbed, the removal takes every copy of the pair and nothing else.
     testing_support::WriteFileBytes("zarnd.mem", before);

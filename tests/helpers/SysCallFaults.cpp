@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <iterator>
 #include <type_traits>
+#include <unistd.h>
 
 namespace testing_support {
 namespace {
@@ -37,6 +38,15 @@ ssize_t FaultWrite(int fd, const void* buf, size_t count) {
         errno = ENOSPC;
         return -1;
     }
+    if (Error == Killed) {
+        constexpr off_t Page = 4096;
+        const off_t at = platform::RealSysCalls().Lseek(fd, 0, SEEK_CUR);
+        const off_t toBoundary = at < 0 ? 0 : Page - at % Page;
+        if (at >= 0 && static_cast<off_t>(count) > toBoundary &&
+            real(fd, buf, static_cast<size_t>(toBoundary)) < 0)
+            ::_exit(1);
+        ::_exit(KilledExitCode);
+    }
     if (Error != ShortWrite || count <= 1) {
         errno = Error == ShortWrite ? ENOSPC : Error;
         return -1;
@@ -65,6 +75,7 @@ struct TFault<K, Member> {
         } else {
             const auto real = platform::RealSysCalls().*Member;
             if (!Strikes(K)) return real(args...);
+            if (Error == Killed) ::_exit(KilledExitCode);
             const int error = Error == ShortWrite ? EIO : Error;
             if constexpr (Releases(K)) real(args...);
             if constexpr (ReturnsError(K)) {

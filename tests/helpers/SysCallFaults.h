@@ -35,6 +35,13 @@ void PrintTo(TSysCall call, std::ostream* out);
 // pass again. A struck write of one byte fails with ENOSPC at once; any other struck call
 // fails with EIO.
 inline constexpr int ShortWrite = -1;
+// In place of an errno: a kill. The struck call does not return: the process ends at once
+// with KilledExitCode, as if killed there. A struck write that crosses a 4 KiB page of its
+// file first lets its bytes up to the first page boundary through, as a kill in the middle
+// of a write may: the kernel copies a write page by page and stops between two pages, so
+// bytes within one page go through whole or not at all.
+inline constexpr int Killed = -2;
+inline constexpr int KilledExitCode = 77;
 
 class TSysCallFault {
 public:

@@ -1,0 +1,124 @@
+#pragma once
+// The writing commands that the fault and crash sweeps put through every failure: each
+// case a database before the command, the command, and what an undisturbed run prints.
+// The files are small, but some are read in several blocks and a compaction rewrites many.
+
+#include "InProcessRun.h"
+
+#include "helpers/DbFiles.h"
+#include "helpers/RecordFixtures.h"
+#include "helpers/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace app_test {
+
+using namespace record_fixtures;
+using testing_support::Bytes;
+using testing_support::TDbImage;
+
+template <class TRec> Bytes File(const std::vector<TRec>& recs, std::size_t stray = 0) {
+    Bytes image = testing_support::ImagesOf(recs);
+    for (std::size_t i = 0; i < stray; ++i)
+        image.push_back(static_cast<std::uint8_t>(0xA0 + i));
+    return image;
+}
+
+struct TSweepCase {
+    const char* Name;
+    TDbImage Before;
+    std::vector<std::string> Args;
+    std::string Message; // what an undisturbed run prints
+    bool Changes = true; // whether an undisturbed run changes a file
+};
+
+inline std::vector<TSweepCase> Cases() {
+    const TUserRec alice = User("alice", "a"), bob = User("bob", "b"), carol = User("carol", "c");
+    const TGroupRec staff = Group("staff"), old = Group("old");
+    const Bytes groups = File(std::vector{staff, Deleted(old)}, 9);
+    const Bytes members =
+        File(std::vector{Member(1, 0), Member(2, 0), Member(1, 1), Member(3, 0)}, 4);
+    const Bytes shares = File(std::vector{Share("/a", "/a", 0, 0), Share("/b", "/b", 1, 1)}, 100);
+    const Bytes freeUser = File(std::vector{alice, Deleted(bob), carol}, 100);
+    const Bytes liveUsers = File(std::vector{alice, carol}, 1000);
+    // Files read in several blocks, and a compaction written in several.
+    std::vector<TUserRec> manyUsers(300, User("someone"));
+    manyUsers[290] = User("late", "l");
+    std::vector<TMemberRec> manyMembers;
+    for (std::int32_t i = 0; i < 20000; ++i)
+        manyMembers.push_back(Member(i % 7 == 0 ? 1 : i, 0));
+    return {
+        {"-au replacing in a later block",
+         {{"zarnd.usr", File(manyUsers, 3)}},
+         {"-au", "late", "new"},
+         "User updated\r\n"},
+        {"-dm over several blocks",
+         {{"zarnd.grp", groups}, {"zarnd.mem", File(manyMembers, 5)}},
+         {"-dm", "0", "1"},
+         ""},
+        {"-au replacing", {{"zarnd.usr", freeUser}}, {"-au", "carol", "new"}, "User updated\r\n"},
+        {"-au reusing a free record",
+         {{"zarnd.usr", freeUser}},
+         {"-au", "dave", "d"},
+         "User written with free userid: 1 (check for old access)\r\n"},
+        {"-au appending over a partial record",
+         {{"zarnd.usr", liveUsers}},
+         {"-au", "dave", "d"},
+         "User written in with new userid: 2\r\n"},
+        {"-ag reusing a free record",
+         {{"zarnd.grp", groups}},
+         {"-ag", "web"},
+         "Group written with free userid: 1 (check for old access)\r\n"},
+        {"-ag appending",
+         {{"zarnd.grp", File(std::vector{staff}, 9)}},
+         {"-ag", "web"},
+         "User written in with new userid: 1\r\n"},
+        {"-as", {{"zarnd.sha", shares}}, {"-as", "--", "/c", "/c", "rwx", "0", "1"}, ""},
+        {"-am", {{"zarnd.grp", groups}, {"zarnd.mem", members}}, {"-am", "1", "5"}, ""},
+        {"-am creating the membership file",
+         {{"zarnd.grp", groups}, {"zarnd.mem", std::nullopt}},
+         {"-am", "0", "5"},
+         ""},
+        {"-du", {{"zarnd.usr", freeUser}}, {"-du", "2"}, ""},
+        {"-du of a deleted record", {{"zarnd.usr", freeUser}}, {"-du", "1"}, "", false},
+        {"-dg", {{"zarnd.grp", groups}}, {"-dg", "0"}, ""},
+        {"-ds", {{"zarnd.sha", shares}}, {"-ds", "1"}, ""},
+        {"-dm compacting", {{"zarnd.grp", groups}, {"zarnd.mem", members}}, {"-dm", "0", "1"}, ""},
+        {"-dm cutting only the partial record",
+         {{"zarnd.grp", groups}, {"zarnd.mem", members}},
+         {"-dm", "1", "9"},
+         ""},
+    };
+}
+
+// All four files, those that the case does not name missing.
+inline TDbImage Whole(const TDbImage& named) {
+    TDbImage all;
+    for (const std::string& name : testing_support::DbFileNames) {
+        const auto n = named.find(name);
+        all[name] = n == named.end() ? std::nullopt : n->second;
+    }
+    return all;
+}
+
+// What the next command finds: whatever a failed run left (a journal it could not play
+// back or remove) is mended by the next open of the file. That is the state that must be
+// old or new.
+inline TDbImage AfterTheNextCommand() {
+    const TRunResult next = RunInProcess({"-lu"});
+    EXPECT_EQ(next.ExitCode, 0) << next.Err;
+    for (const std::string& name : testing_support::DbFileNames)
+        EXPECT_FALSE(testing_support::Exists(name + "-journal")) << name;
+    return testing_support::ReadDbFiles();
+}
+
+inline void RemoveJournals() {
+    for (const std::string& name : testing_support::DbFileNames)
+        std::remove((name + "-journal").c_str());
+}
+
+} // namespace app_test
