@@ -4,6 +4,7 @@
 #include "io/Journal.h"
 #include "io/OsName.h"
 #include "io/RecFile.h"
+#include "platform/File.h"
 
 #include <cerrno>
 
@@ -21,7 +22,15 @@ TStatus UndoInterruptedChanges(std::vector<std::string>& undone) {
         TRecFile f;
         f.Init(*name, ModeReadWriteDenyAll, 1, 0, NoTimeout);
         if (!f.Open()) {
-            if (f.Status() == ENOENT) continue; // no file to mend: its journal means nothing
+            if (f.Status() == ENOENT) {
+                // The file's own creation did not reach the device (or it was removed): the
+                // change made the file, so before it there was none, and the journal has
+                // nothing to put back. It goes, lest a new file of the name be "mended".
+                if (TStatus gone = platform::RemoveFile(journal.c_str()); !gone.Ok())
+                    return TStatus{gone.Error, TOp::opRecover, OsName(*name)};
+                platform::SyncDirectoryOf(journal.c_str()); // at worst it comes back, as harmless
+                continue;
+            }
             TStatus failed = f.Result();
             failed.Op = TOp::opRecover;
             return failed;

@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-// Undone gets the names of the files whose interrupted change was undone. A change that
+// Undone gets the names of the files whose interrupted change was undone. The journal of a
+// file that is not there is removed: the change it belongs to created the file. A change that
 // cannot be undone (no write access, say) is reported with opRecover, and the files after
 // it are not looked at.
 TStatus UndoInterruptedChanges(std::vector<std::string>& undone);

@@ -60,13 +60,9 @@ TEST(CrashSweep, AKillAtAnyCallLeavesTheOldOrTheNewDatabase) {
             testing_support::WriteDbFiles(before);
             ASSERT_EQ(RunKilledAt(c.Args, k), KilledExitCode);
             const TDbImage after = AfterTheNextCommand();
-            // A file that the command creates may stay, empty, where the change did not happen.
-            bool old = true;
-            for (const auto& [name, bytes] : before) {
-                const std::optional<Bytes>& now = after.at(name);
-                old = old && (now == bytes || (!bytes && done.at(name) && now && now->empty()));
-            }
-            const bool isNew = testing_support::DbDifference(done, after).empty();
+            bool old = false;
+            const bool whole = OldOrNew(before, done, after, old);
+            const bool isNew = whole && !old;
             sawOld += old;
             sawNew += isNew;
             EXPECT_TRUE(old || isNew)

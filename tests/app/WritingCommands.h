@@ -116,6 +116,19 @@ inline TDbImage AfterTheNextCommand() {
     return testing_support::ReadDbFiles();
 }
 
+// Whether After is the database Before or the database Done, byte for byte. A file that the
+// command creates may stay, empty, where the change did not happen (a change keeps the file
+// its open created, so as not to pull it away from a program already waiting to open it).
+inline bool OldOrNew(const TDbImage& before, const TDbImage& done, const TDbImage& after,
+                     bool& old) {
+    old = true;
+    for (const auto& [name, bytes] : before) {
+        const std::optional<Bytes>& now = after.at(name);
+        old = old && (now == bytes || (!bytes && done.at(name) && now && now->empty()));
+    }
+    return old || testing_support::DbDifference(done, after).empty();
+}
+
 inline void RemoveJournals() {
     for (const std::string& name : testing_support::DbFileNames)
         std::remove((name + "-journal").c_str());
