@@ -45,10 +45,17 @@ TStatus CopyInto(TFileHandle source, const char* sourceName, std::string& temp,
         rc = TStatus::WriteFailed(temp, errno);
     const timespec times[2] = {st.st_atim, st.st_mtim};
     if (rc.Ok() && Sys().Futimens(out, times) != 0) rc = TStatus::WriteFailed(temp, errno);
+    // The copy is on the device before its name is: a power cut after the rename must not
+    // leave an empty or partial file under the target's name.
+    if (rc.Ok()) rc = SyncFile(out).Named(temp);
     TStatus closed = CloseFile(out);
     if (rc.Ok()) rc = std::move(closed).Named(temp);
     if (rc.Ok()) rc = MoveFile(temp.c_str(), target);
     if (rc.Ok()) temp.clear();
+    // And the rename goes to the device before the copy counts as done. Its result does not
+    // change the outcome: the copy is in place, and should the rename not reach the device,
+    // a power cut leaves the old file, whole.
+    if (rc.Ok()) SyncDirectoryOf(target);
     return rc;
 }
 

@@ -72,7 +72,8 @@ TEST_F(PlatformCallFailure, FailedCopyLeavesTheTargetAndNoTemporaryFile) {
         int Error;
     } cases[] = {
         {TSysCall::scMkostemp, EMFILE}, {TSysCall::scWrite, ENOSPC}, {TSysCall::scFchmod, EPERM},
-        {TSysCall::scFutimens, EIO},    {TSysCall::scClose, EIO},    {TSysCall::scRename, EXDEV},
+        {TSysCall::scFutimens, EIO},    {TSysCall::scFdatasync, EIO}, {TSysCall::scClose, EIO},
+        {TSysCall::scRename, EXDEV},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(SysCallName(c.Call));
