@@ -3,10 +3,15 @@
 //
 //   yardstick of a listing:  cat of the files the command reads and of as many bytes as
 //                            it prints, to a file;
-//   yardstick of a change:   the same cat, then a 1 KiB write with fdatasync (dd).
+//   yardstick of a change:   the same cat, then as many synced 1 KiB writes as the change
+//                            makes syncs (dd oflag=dsync): four for a change that keeps a
+//                            journal (the journal, its directory, the file, the directory
+//                            once the journal is gone), one for a delete's flag byte; for
+//                            -dm also a synced write of the tail it rewrites.
 //
-// Then the growth of the listings on a database ten times as large, the peak memory of the
-// user listing there, and how often each command opens each file (strace, when present).
+// Then the syncs that each change makes (strace), the growth of the listings on a database
+// ten times as large, the peak memory of the user listing there, how often each command
+// opens each file (strace, when present), and -dm on a million users.
 //
 //   CommandBench [rounds]            (default 15)
 
@@ -86,9 +91,19 @@ struct TCase {
     std::string Name;
     std::function<std::vector<std::string>(int round)> Args;
     std::vector<std::string> Reads;
-    bool Writes = false;
+    int Syncs = 0;                               // the syncs a change makes
     std::function<void(int round)> Prepare = {}; // untimed, before each round
+    // Bytes that the change must rewrite, and so its journal keep, from the file's middle to
+    // its end (-dm): the yardstick adds a synced write of as many.
+    std::size_t Rewrites = 0;
 };
+
+// Count synced 1 KiB writes, in one process.
+std::vector<std::string> SyncedWrites(int count) {
+    return {
+        "dd",          "if=/dev/zero", "of=sync.bin", "bs=1024", "count=" + std::to_string(count),
+        "oflag=dsync", "status=none"};
+}
 
 struct TFigures {
     double Command, Yardstick;
@@ -114,8 +129,7 @@ TFigures Measure(const TCase& c, int rounds) {
     std::vector<std::string> cat = {"cat"};
     cat.insert(cat.end(), c.Reads.begin(), c.Reads.end());
     cat.push_back("printed.out");
-    const std::vector<std::string> dd = {"dd",      "if=/dev/zero",   "of=sync.bin", "bs=1024",
-                                         "count=1", "conv=fdatasync", "status=none"};
+    const std::vector<std::string> dd = SyncedWrites(c.Syncs);
     std::vector<double> a, b;
     for (int r = 0; r < rounds; ++r) {
         if (c.Prepare) c.Prepare(r);
@@ -124,7 +138,12 @@ TFigures Measure(const TCase& c, int rounds) {
             std::fprintf(stderr, "%s: exit code %d\n", c.Name.c_str(), run.ExitCode);
         a.push_back(run.Ms);
         double y = Run(cat, "/dev/null").Ms;
-        if (c.Writes) y += Run(dd, "/dev/null").Ms;
+        if (c.Syncs > 0) y += Run(dd, "/dev/null").Ms;
+        if (c.Rewrites > 0)
+            y += Run({"dd", "if=/dev/zero", "of=tail.bin", "bs=" + std::to_string(c.Rewrites),
+                      "count=1", "conv=fdatasync", "status=none"},
+                     "/dev/null")
+                     .Ms;
         b.push_back(y);
     }
     return {Median(a), Median(b)};
@@ -170,13 +189,13 @@ std::vector<TCase> ChangeCases(const TSize& size) {
                                              "new" + std::to_string(r & 7)};
          },
          {"zarnd.usr"},
-         true},
+         4},
         {"-au reuse",
          [=](int r) {
              return std::vector<std::string>{Tool, "-au", "fresh" + std::to_string(r + 1000), "pw"};
          },
          {"zarnd.usr"},
-         true,
+         4,
          // A deleted record in the middle for the new user to take over.
          [=](int r) {
              const std::string id = std::to_string(mid + 100 + r + 1);
@@ -187,26 +206,26 @@ std::vector<TCase> ChangeCases(const TSize& size) {
              return std::vector<std::string>{Tool, "-au", "apnd" + std::to_string(r + 1000), "pw"};
          },
          {"zarnd.usr"},
-         true},
+         4},
         {"-du",
          [=](int r) {
              return std::vector<std::string>{Tool, "-du", std::to_string(mid + 300 + r + 1)};
          },
          {"zarnd.usr"},
-         true},
+         1},
         {"-am",
          [=](int r) {
              return std::vector<std::string>{Tool, "-am", std::to_string(r % 40),
                                              std::to_string(mid + r)};
          },
          {"zarnd.grp", "zarnd.mem"},
-         true},
+         4},
         {"-dm",
          [=](int r) {
              return std::vector<std::string>{Tool, "-dm", "3", std::to_string(mid + r + 1)};
          },
          {"zarnd.grp", "zarnd.mem"},
-         true,
+         4,
          // The pair stands in the middle of the file, so half of it moves.
          [=](int r) {
              const std::string user = std::to_string(mid + r + 1);
@@ -221,7 +240,8 @@ std::vector<TCase> ChangeCases(const TSize& size) {
              pair.GroupId = 3;
              if (!recs.empty()) recs[recs.size() / 2] = pair;
              WriteRecordFile("zarnd.mem", recs);
-         }},
+         },
+         static_cast<std::size_t>(size.Members) / 2 * sizeof(TMemberRec)},
     };
 }
 
@@ -238,9 +258,64 @@ std::map<std::string, int> OpensOf(const std::vector<std::string>& args) {
     return opens;
 }
 
+// The fdatasync and fsync calls of one run, from strace; -1 without strace.
+int SyncsOf(const std::vector<std::string>& args) {
+    std::vector<std::string> traced = {"strace", "-f",       "-e", "trace=fdatasync,fsync",
+                                       "-o",     "syncs.txt"};
+    traced.insert(traced.end(), args.begin(), args.end());
+    if (Run(traced, "/dev/null").ExitCode != 0) return -1;
+    std::ifstream in("syncs.txt");
+    int n = 0;
+    for (std::string line; std::getline(in, line);)
+        if (line.find("sync(") != std::string::npos && line.find("= 0") != std::string::npos) ++n;
+    return n;
+}
+
+// -dm of a pair in the middle of ten million memberships (a million users): once, its time
+// and peak memory beside cat of the membership file and a synced write of its tail.
+void MillionUsersRemoval(int rounds) {
+    constexpr std::size_t Members = 10000000;
+    std::vector<TMemberRec> recs(Members);
+    for (std::size_t i = 0; i < Members; ++i) {
+        recs[i].UserId = static_cast<std::int32_t>(i % 1000000);
+        recs[i].GroupId = static_cast<std::int32_t>(i / 1000000 + 10);
+    }
+    std::vector<TGroupRec> groups(100000);
+    for (std::size_t i = 0; i < groups.size(); ++i)
+        groups[i].GroupName = "g" + std::to_string(i);
+    WriteRecordFile("zarnd.grp", groups);
+    const std::size_t tail = Members / 2 * sizeof(TMemberRec);
+    const std::vector<std::string> cat = {"cat", "zarnd.mem"};
+    const std::vector<std::string> write = {"dd",
+                                            "if=zarnd.mem",
+                                            "of=tail.bin",
+                                            "bs=1M",
+                                            "count=" + std::to_string(tail >> 20),
+                                            "conv=fdatasync",
+                                            "status=none"};
+    std::vector<double> a, b;
+    long kb = -1;
+    for (int r = 0; r < rounds; ++r) {
+        recs[Members / 2].UserId = 7000000 + r;
+        recs[Members / 2].GroupId = 3;
+        WriteRecordFile("zarnd.mem", recs);
+        const std::vector<std::string> args = {Tool, "-dm", "3", std::to_string(7000000 + r)};
+        if (r == 0)
+            kb = PeakMemoryKb(args);
+        else
+            a.push_back(Run(args, "/dev/null").Ms);
+        if (r > 0) b.push_back(Run(cat, "/dev/null").Ms + Run(write, "/dev/null").Ms);
+    }
+    std::printf("-dm of a pair in the middle of %zu memberships (1,000,000 users):\n", Members);
+    std::printf("  -dm %9.2f ms  yardstick (cat, synced write of the tail) %8.2f ms  ratio %5.2f"
+                "   peak memory %.1f MB\n",
+                Median(a), Median(b), Median(a) / Median(b), static_cast<double>(kb) / 1024.0);
+    std::filesystem::remove("tail.bin");
+}
+
 void PrintRow(const std::string& name, const TFigures& f, double limit) {
     const double ratio = f.Command / f.Yardstick;
-    std::printf("  %-12s %9.2f ms  yardstick %8.2f ms  ratio %5.2f  (limit %.0f) %s\n",
+    std::printf("  %-16s %9.2f ms  yardstick %8.2f ms  ratio %5.2f  (limit %.0f) %s\n",
                 name.c_str(), f.Command, f.Yardstick, ratio, limit, ratio <= limit ? "ok" : "OVER");
 }
 
@@ -266,7 +341,7 @@ int main(int argc, char** argv) {
     }
     BuildDatabase(Small, false);
     for (const TCase& c : ChangeCases(Small))
-        PrintRow(c.Name, Measure(c, rounds), 3);
+        PrintRow(c.Name + " (" + std::to_string(c.Syncs) + ")", Measure(c, rounds), 2);
     {
         const std::vector<std::string> sync = {"dd",         "if=/dev/zero", "of=sync.bin",
                                                "bs=1024",    "count=1",      "conv=fdatasync",
@@ -280,6 +355,17 @@ int main(int argc, char** argv) {
         }
         std::printf("  cost of the sync: 1 KiB write with fdatasync %.2f ms, without %.2f ms\n",
                     Median(a), Median(b));
+    }
+    std::printf("syncs per change (strace -f -e trace=fdatasync,fsync):\n");
+    BuildDatabase(Small, false);
+    for (const TCase& c : ChangeCases(Small)) {
+        if (c.Prepare) c.Prepare(0);
+        const int n = SyncsOf(c.Args(0));
+        if (n < 0) {
+            std::printf("  (strace not available)\n");
+            break;
+        }
+        std::printf("  %-12s %d  %s\n", c.Name.c_str(), n, n == c.Syncs ? "ok" : "UNEXPECTED");
     }
 
     std::printf("opens per file (strace -f -e trace=openat):\n");
@@ -318,5 +404,6 @@ int main(int argc, char** argv) {
         }
         std::printf("\n");
     }
+    MillionUsersRemoval(std::max(3, rounds / 5));
     return 0;
 }

@@ -39,20 +39,19 @@ public:
     void Add(const void* data, std::size_t size) {
         const auto* p = static_cast<const std::uint8_t*>(data);
         Count += size;
-        while (size > 0 && Pending > 0 && Pending < 8) {
-            Word[Pending++] = *p++;
-            --size;
-            if (Pending == 8) Flush();
+        if (Pending > 0) { // complete the word begun by the piece before
+            const std::size_t n = std::min(size, 8 - Pending);
+            std::memcpy(Word + Pending, p, n);
+            Pending += n;
+            p += n;
+            size -= n;
+            if (Pending < 8) return;
+            Flush();
         }
-        while (size >= 8) {
+        for (; size >= 8; p += 8, size -= 8)
             Mix(GetInt(p));
-            p += 8;
-            size -= 8;
-        }
-        while (size > 0) {
-            Word[Pending++] = *p++;
-            --size;
-        }
+        std::memcpy(Word, p, size);
+        Pending = size;
     }
     // The check of everything added; call it once, at the end.
     std::uint64_t Value() {
