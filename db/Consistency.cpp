@@ -411,13 +411,14 @@ void NoteUndoneChanges(const std::vector<std::string>& undone, TCheckResult& res
         {&GroupFileName, TCheckFile::cfGroups},
         {&MemberFileName, TCheckFile::cfMembers},
         {&ShareFileName, TCheckFile::cfShares}};
-    for (const auto& [name, file] : files) {
-        if (std::find(undone.begin(), undone.end(), name->Str()) == undone.end()) continue;
+    for (const auto& entry : files) {
+        const TCheckFile file = entry.second;
+        if (std::find(undone.begin(), undone.end(), entry.first->Str()) == undone.end()) continue;
         TFinding f;
         f.File = file;
         f.Kind = TFindingKind::fkUndoneChange;
         const auto at = std::find_if(result.Findings.begin(), result.Findings.end(),
-                                     [&](const TFinding& g) { return g.File >= file; });
+                                     [file](const TFinding& g) { return g.File >= file; });
         result.Findings.insert(at, f);
     }
 }
