@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
 #include <set>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -28,6 +30,7 @@ constexpr int KilledExit = 77;
 int KillAtWrite = 0;       // the nth write to a file (not to a standard stream); 0: none
 std::size_t PrefixRecords; // records of that write that get through
 bool KillAtCut = false;
+int FailAtWrite = 0; // the nth write to the file fails with EIO, half of it through; 0: none
 int FileWrites = 0;
 
 // Whether Fd is the membership file (and not its journal or a standard stream).
@@ -40,7 +43,14 @@ bool IsMemberFile(int fd) {
 
 ssize_t DyingWrite(int fd, const void* buf, size_t count) {
     const auto real = platform::RealSysCalls().Write;
-    if (!IsMemberFile(fd) || ++FileWrites != KillAtWrite) return real(fd, buf, count);
+    if (!IsMemberFile(fd)) return real(fd, buf, count);
+    ++FileWrites;
+    if (FileWrites == FailAtWrite) {
+        if (count / 32 > 0) real(fd, buf, count / 32 * 16);
+        errno = EIO;
+        return -1;
+    }
+    if (FileWrites != KillAtWrite) return real(fd, buf, count);
     const std::size_t through = std::min(count / 16, PrefixRecords) * 16;
     if (through > 0 && real(fd, buf, through) != static_cast<ssize_t>(through)) ::_exit(1);
     ::_exit(KilledExit);
@@ -146,6 +156,50 @@ TEST_F(KilledCompaction, TheNextOpenPutsTheFileBackAsItWas) {
     ASSERT_TRUE(RemovePair(5, 7, missing).Ok());
     EXPECT_EQ(PairsOf(testing_support::ReadFileBytes("zarnd.mem")), others);
     EXPECT_EQ(testing_support::ReadFileBytes("zarnd.mem").size(), 10000u * 16);
+}
+
+// A compaction that fails part-way (a disk error) is put back from the journal at once; a
+// kill in the middle of that put-back leaves the journal, and the next open finishes it.
+// The same with the file behind a symbolic link, whose journal stands beside the file.
+TEST_F(KilledCompaction, AKillWhileAFailedCompactionIsPutBackIsMendedByTheNextOpen) {
+    std::vector<TMemberRec> recs;
+    for (std::int32_t i = 0; i < 10000; ++i)
+        recs.push_back(record_fixtures::Member(1000 + i, i % 3));
+    for (const std::size_t at : {9999u, 6000u, 3000u, 0u})
+        recs.insert(recs.begin() + static_cast<long>(at), record_fixtures::Member(7, 5));
+    const Bytes before = testing_support::ImagesOf(recs);
+    const struct {
+        int Fail, Kill;
+        std::size_t Prefix;
+        bool Linked;
+    } stages[] = {
+        {2, 3, 0, false},
+        {2, 3, 100, false},
+        {3, 4, 7, false},
+        {2, 3, 100, true},
+    };
+    std::filesystem::create_directory("data");
+    for (const auto& s : stages) {
+        SCOPED_TRACE("write " + std::to_string(s.Fail) + " fails, killed in write " +
+                     std::to_string(s.Kill) + " after " + std::to_string(s.Prefix) + " records" +
+                     (s.Linked ? ", the file behind a link" : ""));
+        std::filesystem::remove("zarnd.mem");
+        const std::string real = s.Linked ? "data/zarnd.mem" : "zarnd.mem";
+        testing_support::WriteFileBytes(real, before);
+        if (s.Linked) std::filesystem::create_symlink("data/zarnd.mem", "zarnd.mem");
+        FailAtWrite = s.Fail;
+        KillAtWrite = s.Kill;
+        PrefixRecords = s.Prefix;
+        KillAtCut = false;
+        FileWrites = 0;
+        ASSERT_EQ(RemoveAndDie(5, 7), KilledExit) << "the stage was not reached";
+        EXPECT_NE(testing_support::ReadFileBytes(real), before) << "nothing to mend";
+        EXPECT_TRUE(testing_support::Exists(real + "-journal"));
+        EXPECT_TRUE(IsMember(GroupOf(5), 7));
+        EXPECT_EQ(testing_support::ReadFileBytes(real), before);
+        EXPECT_FALSE(testing_support::Exists(real + "-journal"));
+    }
+    FailAtWrite = 0;
 }
 
 } // namespace
