@@ -62,23 +62,26 @@ void TAccountManager::ListAllUsers() {
     WriteLine("username [id]");
     WriteLine("  in groups");
     WriteLine("-------------");
-    // Each group's line is composed once: a group stands under many users.
-    std::vector<std::string> groupLines(groups.size());
+    // Each group's line is composed once, into one table: a group stands under many users,
+    // and the lines of a listing lie side by side in memory.
+    std::string lines;
+    lines.reserve(groups.size() * 24); // "  -> " name " [" id "]" CR LF, most of them
+    std::vector<std::uint32_t> lineAt(groups.size() + 1, 0);
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        char composed[257];
+        lines.append(composed, ComposeLine({"  -> ", groups[g].Name.View(), " [",
+                                            Decimal(static_cast<std::int32_t>(g)).View(), "]"},
+                                           composed));
+        lineAt[g + 1] = static_cast<std::uint32_t>(lines.size());
+    }
     for (std::size_t u = 0; u < users.size(); ++u) {
         if (users[u].Deleted) continue;
         const auto id = static_cast<std::int32_t>(u);
         WriteNameWithId("", users[u].Name, id);
         // Deleted groups take part: a membership in one is listed under its stored name.
         for (const std::int32_t g : members.GroupsOf(id)) {
-            std::string& line = groupLines[static_cast<std::size_t>(g)];
-            if (line.empty()) {
-                char composed[257];
-                line.assign(composed,
-                            ComposeLine({"  -> ", groups[static_cast<std::size_t>(g)].Name.View(),
-                                         " [", Decimal(g).View(), "]"},
-                                        composed));
-            }
-            WriteChars(line);
+            const auto k = static_cast<std::size_t>(g);
+            WriteChars(std::string_view(lines).substr(lineAt[k], lineAt[k + 1] - lineAt[k]));
         }
     }
 }

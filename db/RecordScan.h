@@ -36,12 +36,12 @@ bool ReadBlocks(TRecFile& f, std::size_t recSize, std::int32_t records, void* bl
 // false with Status set on any other failure.
 bool OpenForReading(TRecFile& f, const ShortStr<255>& fileName, bool& missing);
 
-// Scans FileName from record 0: Visit(recs, count, first) sees each block and returns true
-// to stop. Bytes, when given, gets the file's size in bytes as the same open saw it (0
-// without the file), stray bytes after the last whole record included; it is set before
-// the first visit.
+// Reads FileName from record 0 as often as Passes says, under one open and one shared
+// hold, so that every pass sees the same records: Visit(pass, recs, count, first) sees each
+// block of each pass (passes count from 0) and returns true to end that pass.
 template <class TRec, class TVisit>
-TStatus ScanRecords(const ShortStr<255>& fileName, TVisit visit, std::int64_t* bytes = nullptr) {
+TStatus ScanRecordsInPasses(const ShortStr<255>& fileName, int passes, TVisit visit,
+                            std::int64_t* bytes = nullptr) {
     TRecFile f;
     bool missing = false;
     if (bytes != nullptr) *bytes = 0;
@@ -58,14 +58,30 @@ TStatus ScanRecords(const ShortStr<255>& fileName, TVisit visit, std::int64_t* b
             f.Close();
             return TStatus::ReadFailed(fileName.View(), ENOMEM);
         }
-        ok = ReadBlocks(f, sizeof(TRec), count, block.Data(), room,
-                        [&](std::int32_t n, std::int32_t first) {
-                            return visit(static_cast<const TRec*>(block.As<TRec>()), n, first);
-                        });
+        for (int pass = 0; ok && pass < passes; ++pass)
+            ok = ReadBlocks(f, sizeof(TRec), count, block.Data(), room,
+                            [&](std::int32_t n, std::int32_t first) {
+                                return visit(pass, static_cast<const TRec*>(block.As<TRec>()), n,
+                                             first);
+                            });
     }
     const int error = f.Status();
     f.Close();
     return ok ? TStatus{} : TStatus::ReadFailed(fileName.View(), error);
+}
+
+// Scans FileName from record 0: Visit(recs, count, first) sees each block and returns true
+// to stop. Bytes, when given, gets the file's size in bytes as the same open saw it (0
+// without the file), stray bytes after the last whole record included; it is set before
+// the first visit.
+template <class TRec, class TVisit>
+TStatus ScanRecords(const ShortStr<255>& fileName, TVisit visit, std::int64_t* bytes = nullptr) {
+    return ScanRecordsInPasses<TRec>(
+        fileName, 1,
+        [&](int, const TRec* recs, std::int32_t count, std::int32_t first) {
+            return visit(recs, count, first);
+        },
+        bytes);
 }
 
 // The number of whole records of FileName (0 without the file).

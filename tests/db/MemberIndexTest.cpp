@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <set>
 #include <vector>
 
 using namespace record_fixtures;
@@ -44,5 +45,30 @@ TEST_F(MemberIndex, CountsBelowZeroMeanNoRecords) {
         ASSERT_TRUE(index.Read(c.Users, c.Groups).Ok());
         for (std::int32_t u = -1; u <= 2; ++u)
             EXPECT_TRUE(GroupsOf(index, u).empty()) << u;
+    }
+}
+
+// Many users and groups, a user in thousands of groups, pairs many times over, in an order
+// that spreads each user over the whole file: the index against a plain set of the pairs.
+TEST_F(MemberIndex, ALargeFileGivesWhatTheSetOfItsPairsGives) {
+    constexpr std::int32_t Users = 5000, Groups = 3000;
+    std::vector<TMemberRec> recs;
+    std::uint32_t x = 12345;
+    const auto next = [&x] { return x = x * 1103515245u + 12345u; };
+    for (int i = 0; i < 60000; ++i)
+        recs.push_back(Member(static_cast<std::int32_t>(next() % (Users + 5)) - 2,
+                              static_cast<std::int32_t>(next() % (Groups + 5)) - 2));
+    for (std::int32_t g = Groups - 1; g >= 0; --g) // user 7 in every group, twice, descending
+        recs.insert(recs.end(), {Member(7, g), Member(7, g)});
+    WriteRecords("zarnd.mem", recs);
+    std::vector<std::set<std::int32_t>> expected(Users);
+    for (const TMemberRec& r : recs)
+        if (r.UserId >= 0 && r.UserId < Users && r.GroupId >= 0 && r.GroupId < Groups)
+            expected[static_cast<std::size_t>(r.UserId)].insert(r.GroupId);
+    TMemberIndex index;
+    ASSERT_TRUE(index.Read(Users, Groups).Ok());
+    for (std::int32_t u = 0; u < Users; ++u) {
+        const auto& e = expected[static_cast<std::size_t>(u)];
+        ASSERT_EQ(GroupsOf(index, u), std::vector<std::int32_t>(e.begin(), e.end())) << u;
     }
 }
