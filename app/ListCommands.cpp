@@ -5,6 +5,7 @@
 #include "app/AccessText.h"
 #include "app/AccountManager.h"
 #include "cli/ConsoleOutput.h"
+#include "db/FileNames.h"
 #include "db/MemberIndex.h"
 #include "db/Membership.h"
 #include "db/NameTable.h"
@@ -13,6 +14,8 @@
 #include "db/RecordScan.h"
 #include "text/NumberText.h"
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 namespace {
@@ -33,12 +36,50 @@ ShortStr<255> NameOrId(const std::vector<TNameEntry>& names, std::int32_t id) {
     return "?" + Number(id);
 }
 
-// What the share listing shows of a share.
+// What the share listing shows of a share: its numbers, and its two paths as places in one
+// table of characters that all the shares' paths share.
 struct TShareLine {
     std::int32_t Id;
     std::int32_t OwnerId, GroupId;
     TShareAccess Owner, Group, Other;
-    ShortStr<255> LocalPath, FtpPath;
+    std::uint8_t LocalLength, FtpLength;
+    std::uint32_t LocalAt, FtpAt;
+};
+
+// The names of the users that the shares name as owners, and nothing of the others: one
+// pass over the user file keeps just these. An id that names no record is not there.
+class TOwnerNames {
+public:
+    explicit TOwnerNames(std::vector<std::int32_t> ids) : Ids(std::move(ids)) {
+        std::sort(Ids.begin(), Ids.end());
+        Ids.erase(std::unique(Ids.begin(), Ids.end()), Ids.end());
+        Names.resize(Ids.size());
+        Found.assign(Ids.size(), false);
+    }
+    TStatus Read() {
+        return ScanRecords<TUserRec>(
+            UserFileName, [&](const TUserRec* recs, std::int32_t count, std::int32_t first) {
+                auto k = static_cast<std::size_t>(std::lower_bound(Ids.begin(), Ids.end(), first) -
+                                                  Ids.begin());
+                for (; k < Ids.size() && Ids[k] < first + count; ++k) {
+                    Names[k] = recs[Ids[k] - first].UserName;
+                    Found[k] = true;
+                }
+                return k == Ids.size(); // every owner found: the rest is not needed
+            });
+    }
+    // The owner's name, or "?" and the id when Id names no record.
+    ShortStr<255> NameOrId(std::int32_t id) const {
+        const auto at = std::lower_bound(Ids.begin(), Ids.end(), id);
+        const auto k = static_cast<std::size_t>(at - Ids.begin());
+        if (at != Ids.end() && *at == id && Found[k]) return ShortStr<255>(Names[k]);
+        return "?" + Number(id);
+    }
+
+private:
+    std::vector<std::int32_t> Ids;
+    std::vector<ShortStr<8>> Names;
+    std::vector<bool> Found;
 };
 
 } // namespace
@@ -128,30 +169,45 @@ void TAccountManager::ListGroups() {
 
 void TAccountManager::ListShares() {
     std::vector<TShareLine> shares;
-    const TStatus read = ScanRecords<TShareRec>(
-        ShareFileName, [&](const TShareRec* recs, std::int32_t count, std::int32_t first) {
-            for (std::int32_t i = 0; i < count; ++i) {
-                const TShareRec& s = recs[i];
-                if (!IsDeleted(s.Flags))
-                    shares.push_back({first + i, s.OwnerId, s.GroupId, s.OwnerAccess, s.GroupAccess,
-                                      s.OtherAccess, s.LocalPath, s.FtpPath});
-            }
-            return false;
-        });
+    std::string paths;
+    const auto keep = [&paths](const ShortStr<255>& path, std::uint32_t& at, std::uint8_t& length) {
+        at = static_cast<std::uint32_t>(paths.size());
+        length = static_cast<std::uint8_t>(path.Length());
+        paths.append(path.View());
+    };
+    const TStatus read = ScanRecords<TShareRec>(ShareFileName, [&](const TShareRec* recs,
+                                                                   std::int32_t count,
+                                                                   std::int32_t first) {
+        for (std::int32_t i = 0; i < count; ++i) {
+            const TShareRec& s = recs[i];
+            if (IsDeleted(s.Flags)) continue;
+            TShareLine& line = shares.emplace_back();
+            line = {first + i, s.OwnerId, s.GroupId, s.OwnerAccess, s.GroupAccess, s.OtherAccess, 0,
+                    0,         0,         0};
+            keep(s.LocalPath, line.LocalAt, line.LocalLength);
+            keep(s.FtpPath, line.FtpAt, line.FtpLength);
+        }
+        return false;
+    });
     if (!Succeeded(read)) return;
-    std::vector<TNameEntry> users, groups;
-    if (!shares.empty() &&
-        (!Succeeded(ReadNames<TUserRec>(users)) || !Succeeded(ReadNames<TGroupRec>(groups))))
+    std::vector<std::int32_t> owners;
+    owners.reserve(shares.size());
+    for (const TShareLine& s : shares)
+        owners.push_back(s.OwnerId);
+    TOwnerNames users(std::move(owners));
+    std::vector<TNameEntry> groups;
+    if (!shares.empty() && (!Succeeded(users.Read()) || !Succeeded(ReadNames<TGroupRec>(groups))))
         return;
+    const std::string_view all = paths;
     WriteLine("Share listing:");
     for (const TShareLine& s : shares) {
         NewLine();
         WriteLine("shareid..: " + Number(s.Id));
-        WriteLine("localpath: " + s.LocalPath);
-        WriteLine("ftppath..: " + s.FtpPath);
+        WriteLineOf({"localpath: ", all.substr(s.LocalAt, s.LocalLength)});
+        WriteLineOf({"ftppath..: ", all.substr(s.FtpAt, s.FtpLength)});
         // Owner and group records marked deleted still give their names.
         WriteLine("access...: " + AccessToText(s.Owner) + AccessToText(s.Group) +
-                  AccessToText(s.Other) + " " + NameOrId(users, s.OwnerId) + " " +
+                  AccessToText(s.Other) + " " + users.NameOrId(s.OwnerId) + " " +
                   NameOrId(groups, s.GroupId));
     }
 }

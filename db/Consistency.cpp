@@ -2,6 +2,7 @@
 
 #include "db/FileNames.h"
 #include "db/NameTable.h"
+#include "db/PairSlices.h"
 #include "db/RecordKinds.h"
 #include "db/RecordScan.h"
 #include "text/NormalPath.h"
@@ -29,60 +30,51 @@ template <std::size_t N> bool LengthAbove(const ShortStr<N>& s) {
 }
 
 // The membership pairs that stand more than once, with their first record and how often
-// they stand, in time and memory linear in the records: each record of a user is linked to
-// the user's record before it, and each user's chain is then walked once, marking its
-// groups. Pairs whose user or group has no record are set aside and sorted; they are few,
-// and each is a finding already.
+// they stand, in memory that follows the pairs and not the copies: three passes over the
+// file under one hold. The first two build each user's group ids in one slice
+// (db/PairSlices.h); sorted, a slice shows its repeated pairs as runs. The third pass finds
+// the first record of each of them (they are few, and each is a finding). Pairs whose user
+// or group has no record are set aside and sorted; they are few, and each is a finding
+// already.
 class TRepeatedPairs {
 public:
+    static constexpr int Passes = 3;
+
     TRepeatedPairs(std::int32_t users, std::int32_t groups)
-        : Latest(static_cast<std::size_t>(users), -1), Mark(static_cast<std::size_t>(groups), -1),
-          First(static_cast<std::size_t>(groups)), Count(static_cast<std::size_t>(groups)) {}
+        : Users(users), Groups(groups), Slices(users) {}
 
-    void Reserve(std::int32_t records) { Links.reserve(static_cast<std::size_t>(records)); }
-
-    // Takes a block of records in file order, the first of them record First.
-    void Add(const TMemberRec* recs, std::int32_t count, std::int32_t first) {
-        Links.resize(static_cast<std::size_t>(first) + static_cast<std::size_t>(count));
-        const std::size_t users = Latest.size(), groups = Mark.size();
-        std::int32_t* latest = Latest.data();
-        TLink* links = Links.data() + first;
+    // Takes a block of records of the given pass in file order, the first of them record
+    // First.
+    void Add(int pass, const TMemberRec* recs, std::int32_t count, std::int32_t first) {
+        if (pass == 1 && first == 0) Slices.Slices();
+        if (pass == 2 && first == 0) FindRepeated();
         for (std::int32_t i = 0; i < count; ++i) {
-            const std::int32_t user = recs[i].UserId, group = recs[i].GroupId;
-            const auto u = static_cast<std::uint32_t>(user);
-            if (u < users && static_cast<std::uint32_t>(group) < groups) {
-                links[i] = {group, latest[u]};
-                latest[u] = first + i;
-            } else {
-                links[i] = {group, -1};
-                Unknown.push_back({user, group, first + i});
+            const std::int32_t u = recs[i].UserId, g = recs[i].GroupId;
+            const bool known = static_cast<std::uint32_t>(u) < static_cast<std::uint32_t>(Users) &&
+                               static_cast<std::uint32_t>(g) < static_cast<std::uint32_t>(Groups);
+            if (!known) {
+                if (pass == 0) Unknown.push_back({u, g, first + i});
+            } else if (pass == 0) {
+                Slices.Count(u, g);
+            } else if (pass == 1) {
+                Slices.Place(u, g);
+            } else if (HasRepeat[static_cast<std::size_t>(u)]) {
+                const auto r = std::lower_bound(Repeated.begin(), Repeated.end(), TPair{u, g, 0},
+                                                [](const TPair& a, const TPair& b) {
+                                                    return a.User != b.User ? a.User < b.User
+                                                                            : a.Group < b.Group;
+                                                });
+                if (r != Repeated.end() && r->User == u && r->Group == g && r->Record < 0)
+                    r->Record = first + i;
             }
         }
     }
 
     // Visit(user, group, first record, count) for each pair that stands more than once.
     template <class TVisit> void ForRepeated(TVisit visit) {
-        std::vector<std::int32_t> marked;
-        for (std::size_t u = 0; u < Latest.size(); ++u) {
-            const auto user = static_cast<std::int32_t>(u);
-            // The chain runs from the latest record back to the first.
-            for (std::int32_t r = Latest[u]; r >= 0;
-                 r = Links[static_cast<std::size_t>(r)].Before) {
-                const auto g = static_cast<std::size_t>(Links[static_cast<std::size_t>(r)].Group);
-                if (Mark[g] != user) {
-                    Mark[g] = user;
-                    Count[g] = 0;
-                    marked.push_back(static_cast<std::int32_t>(g));
-                }
-                First[g] = r;
-                ++Count[g];
-            }
-            for (const std::int32_t g : marked)
-                if (Count[static_cast<std::size_t>(g)] > 1)
-                    visit(user, g, First[static_cast<std::size_t>(g)],
-                          Count[static_cast<std::size_t>(g)]);
-            marked.clear();
-        }
+        if (!Found) FindRepeated(); // a file too short for the third pass
+        for (std::size_t k = 0; k < Repeated.size(); ++k)
+            visit(Repeated[k].User, Repeated[k].Group, Repeated[k].Record, Counts[k]);
         std::sort(Unknown.begin(), Unknown.end());
         for (std::size_t k = 0, next = 0; k < Unknown.size(); k = next) {
             next = k + 1;
@@ -102,13 +94,39 @@ private:
             return std::tie(User, Group, Record) < std::tie(o.User, o.Group, o.Record);
         }
     };
-    struct TLink {
-        std::int32_t Group;
-        std::int32_t Before; // the user's record before this one, -1 for none
-    };
-    std::vector<std::int32_t> Latest;             // per user: its latest record, -1 for none yet
-    std::vector<TLink> Links;                     // per record
-    std::vector<std::int32_t> Mark, First, Count; // per group, during the walk of one user
+
+    // The runs of each sorted slice: the repeated pairs, ascending by user and group. The
+    // slices are let go as soon as they are read.
+    void FindRepeated() {
+        Found = true;
+        Slices.Finish();
+        HasRepeat.assign(static_cast<std::size_t>(std::max(Users, 0)), false);
+        std::int32_t* g = Slices.Groups.data();
+        for (std::size_t u = 0; u + 1 < Slices.Start.size(); ++u) {
+            std::int32_t* first = g + Slices.Start[u];
+            std::int32_t* end = g + Slices.Start[u + 1];
+            SortSlice(first, end);
+            for (std::int32_t* k = first; k < end;) {
+                std::int32_t* run = k;
+                while (k < end && *k == *run)
+                    ++k;
+                if (k - run > 1) {
+                    Repeated.push_back({static_cast<std::int32_t>(u), *run, -1});
+                    Counts.push_back(static_cast<std::int32_t>(k - run));
+                    HasRepeat[u] = true;
+                }
+            }
+        }
+        Slices.Start = {};
+        Slices.Groups = {};
+    }
+
+    std::int32_t Users, Groups;
+    TPairSlices Slices;
+    bool Found = false;
+    std::vector<bool> HasRepeat; // per user
+    std::vector<TPair> Repeated; // Record: its first record, once the third pass found it
+    std::vector<std::int32_t> Counts;
     std::vector<TPair> Unknown;
 };
 
@@ -295,17 +313,18 @@ private:
                              static_cast<std::int32_t>(Groups.size()));
         std::int64_t bytes = 0;
         std::int32_t records = 0;
-        const TStatus status = ScanRecords<TMemberRec>(
-            MemberFileName,
-            [&](const TMemberRec* recs, std::int32_t count, std::int32_t first) {
-                if (first == 0) pairs.Reserve(WholeRecords(bytes, sizeof(TMemberRec)));
-                for (std::int32_t i = 0; i < count; ++i) {
-                    const std::int32_t u = recs[i].UserId, g = recs[i].GroupId;
-                    if (!Live(LiveUsers, u) || !Live(LiveGroups, g)) [[unlikely]]
-                        CheckMember(u, g, first + i);
+        const TStatus status = ScanRecordsInPasses<TMemberRec>(
+            MemberFileName, TRepeatedPairs::Passes,
+            [&](int pass, const TMemberRec* recs, std::int32_t count, std::int32_t first) {
+                if (pass == 0) {
+                    for (std::int32_t i = 0; i < count; ++i) {
+                        const std::int32_t u = recs[i].UserId, g = recs[i].GroupId;
+                        if (!Live(LiveUsers, u) || !Live(LiveGroups, g)) [[unlikely]]
+                            CheckMember(u, g, first + i);
+                    }
+                    records = first + count;
                 }
-                pairs.Add(recs, count, first);
-                records = first + count;
+                pairs.Add(pass, recs, count, first);
                 return false;
             },
             &bytes);

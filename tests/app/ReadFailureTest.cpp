@@ -17,14 +17,15 @@ using testing_support::TFileCallSpy;
 using testing_support::TSysCall;
 
 // Alice (0) and u1 (1) in staff and ftp; 300 users in all, so the user file is read in two
-// blocks; one share, owned by alice.
+// blocks; one share, owned by a user in the second block.
 void WriteDatabase() {
     std::vector<TUserRec> users(300, User("someone"));
     users[0] = User("alice", "a");
     users[1] = User("u1", "oldpw");
     WriteRecords(UserFile, users);
     WriteRecords(GroupFile, std::vector<TGroupRec>{Group("staff"), Group("ftp")});
-    WriteRecords(ShareFile, std::vector<TShareRec>{Share("/srv", "/pub", 0, 1)});
+    // Owned by a user of the second block, which -ls reads up to.
+    WriteRecords(ShareFile, std::vector<TShareRec>{Share("/srv", "/pub", 290, 1)});
     WriteRecords(MemberFile, std::vector<TMemberRec>{Member(0, 0), Member(1, 0), Member(0, 1)});
 }
 
