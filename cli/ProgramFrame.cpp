@@ -4,6 +4,8 @@
 #include "cli/ErrorLines.h"
 #include "platform/Process.h"
 
+#include <new>
+
 namespace {
 
 TProgramForm Form{"zarnacct", "\r\n", 1};
@@ -13,9 +15,9 @@ TProgramForm Form{"zarnacct", "\r\n", 1};
 int Finish(int code) {
     if (FlushOutput() != 0) {
         WriteStdOutFailureLine(OutputError());
-        code = Form.OutputLostCode;
+        code = Form.FailedCode;
     }
-    if (ErrorOutputLost()) code = Form.OutputLostCode;
+    if (ErrorOutputLost()) code = Form.FailedCode;
     return code;
 }
 
@@ -29,7 +31,15 @@ int RunProgramFrame(int argc, char** argv, const TProgramForm& form, TProgramBod
     SetErrorLineForm(form.Name, form.LineEnd);
     const std::span<const char* const> args(argv + (argc > 0 ? 1 : 0),
                                             static_cast<std::size_t>(argc > 0 ? argc - 1 : 0));
-    return Finish(body(args));
+    try {
+        return Finish(body(args));
+    } catch (const std::bad_alloc&) {
+        // A database far larger than the memory at hand: said and ended like any failure,
+        // not with an uncaught exception. Nothing was changed: a change that was under way
+        // is undone by its object on the way out, or by its journal at the next open.
+        WriteErrorLine("out of memory");
+        return Finish(Form.FailedCode);
+    }
 }
 
 void EndProgram(int code) {

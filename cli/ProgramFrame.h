@@ -9,8 +9,9 @@
 // SIGXFSZ is ignored (a write past the file size limit fails with EFBIG and is reported),
 // the arguments are recorded and error lines take the program's form. After it, and at
 // EndProgram: the console output is written out, and when it or a line on standard error
-// could not be written, the exit code becomes the program's code for lost output (standard
-// output's failure is then reported on standard error, if that still works).
+// could not be written, the exit code becomes the program's code for failure (standard
+// output's failure is then reported on standard error, if that still works). Memory that
+// runs out (std::bad_alloc) ends the body with "<program>: out of memory" and that code.
 //
 // EndProgram is the only way library code ends the process (a tenth parameter, a failed
 // buffered byte file); it goes through the same end.
@@ -21,7 +22,7 @@
 struct TProgramForm {
     std::string_view Name;    // at the start of every error line
     std::string_view LineEnd; // of every error line
-    int OutputLostCode;       // the exit code when output could not be written
+    int FailedCode;           // the exit code when output was lost or memory ran out
 };
 
 using TProgramBody = int (*)(std::span<const char* const> args);

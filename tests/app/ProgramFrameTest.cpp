@@ -62,3 +62,38 @@ TEST_F(ProgramFrame, AFileSizeLimitOnStandardOutputIsReportedByBothPrograms) {
 
 } // namespace
 } // namespace app_test
+
+namespace app_test {
+namespace {
+
+// Memory that runs out is said and ends the run like any failure, with the program's exit
+// code for it; no file changes. (Sanitizer builds reserve more address space than any such
+// limit leaves, so there the case is skipped.)
+TEST_F(ProgramFrame, MemoryThatRunsOutIsAFailureOfTheRun) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves the address space that the limit takes away";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "AddressSanitizer reserves the address space that the limit takes away";
+#endif
+#endif
+    WriteRecords(UserFile, std::vector<TUserRec>{User("alice")});
+    WriteRecords(GroupFile, std::vector<TGroupRec>{Group("staff")});
+    // Two million copies of one pair: an index of them needs 8 MB before the copies go.
+    WriteRecords(MemberFile, std::vector<TMemberRec>(2000000, Member(0, 0)));
+    const Bytes members = FileBytes(MemberFile);
+    TChildOptions options;
+    options.AddressSpaceLimit = 12L << 20;
+    const TChildResult check = Zarncheck({}, options);
+    EXPECT_EQ(check.Signal, 0);
+    EXPECT_EQ(check.Err, "zarncheck: out of memory\n");
+    EXPECT_EQ(check.ExitCode, 2);
+    const TChildResult list = Zarnacct({"-lu"}, options);
+    EXPECT_EQ(list.Signal, 0);
+    EXPECT_EQ(list.Err, "zarnacct: out of memory\r\n");
+    EXPECT_EQ(list.ExitCode, 1);
+    EXPECT_EQ(FileBytes(MemberFile), members);
+}
+
+} // namespace
+} // namespace app_test

@@ -43,6 +43,11 @@ void ToFile(const char* name, int target) {
         ::dup2(err, 2);
     }
     if (!options.WorkDir.empty() && ::chdir(options.WorkDir.c_str()) != 0) ::_exit(126);
+    if (options.AddressSpaceLimit >= 0) {
+        const rlimit lim{static_cast<rlim_t>(options.AddressSpaceLimit),
+                         static_cast<rlim_t>(options.AddressSpaceLimit)};
+        if (::setrlimit(RLIMIT_AS, &lim) != 0) ::_exit(126);
+    }
     if (options.FileSizeLimit >= 0) {
         ::signal(SIGXFSZ, options.DefaultFileSizeSignal ? SIG_DFL : SIG_IGN);
         const rlimit lim{static_cast<rlim_t>(options.FileSizeLimit),

@@ -16,8 +16,9 @@ struct TChildResult {
 };
 
 struct TChildOptions {
-    std::string WorkDir;     // empty: the current directory
-    long FileSizeLimit = -1; // RLIMIT_FSIZE in bytes for the child (SIGXFSZ ignored); -1 none
+    std::string WorkDir;         // empty: the current directory
+    long FileSizeLimit = -1;     // RLIMIT_FSIZE in bytes for the child (SIGXFSZ ignored); -1 none
+    long AddressSpaceLimit = -1; // RLIMIT_AS in bytes for the child; -1 none
     // With FileSizeLimit: SIGXFSZ keeps its default action (the process ends unless the
     // program ignores the signal itself) instead of being ignored from the start.
     bool DefaultFileSizeSignal = false;
