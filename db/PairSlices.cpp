@@ -3,7 +3,8 @@
 #include <algorithm>
 
 TPairSlices::TPairSlices(std::int32_t users)
-    : Start(static_cast<std::size_t>(std::max(users, 0)) + 1, 0), Pairs(Buckets * Room) {
+    : Start(static_cast<std::size_t>(std::max(users, 0)) + 1, 0), Direct(users < 65536) {
+    if (!Direct) Pairs.resize(Buckets * Room);
     while ((static_cast<std::int64_t>(std::max(users, 0)) >> Shift) >
            static_cast<std::int64_t>(Buckets))
         ++Shift;
@@ -23,6 +24,7 @@ void TPairSlices::Empty(std::size_t b, bool place) {
 }
 
 void TPairSlices::EmptyAll(bool place) {
+    if (Direct) return;
     for (std::size_t b = 0; b < Buckets; ++b)
         Empty(b, place);
 }

@@ -4,7 +4,8 @@
 // (db/RecordScan.h, ScanRecordsInPasses) and hands every pair whose ids it counts to Count
 // in the first pass and to Place in the second; Slices in between turns the counts into
 // slices. Afterwards Start[u] .. Start[u + 1] are user u's group ids, in no particular order.
-// Memory: one id per pair, one offset per user, and 2 MiB of buckets.
+// Memory: one id per pair, one offset per user, and 2 MiB of buckets when there are many
+// users (below 65,536 users the pairs go straight to their places).
 //
 // The pairs go through buckets by user range before they are counted or placed: the users
 // of a bucket own one stretch of the array, so emptying a bucket touches memory that stays
@@ -52,6 +53,13 @@ private:
         std::int32_t User, Group;
     };
     void Add(std::int32_t user, std::int32_t group, bool place) {
+        if (Direct) { // few users: their stretch of the index stays in the cache anyway
+            if (place)
+                Groups[static_cast<std::size_t>(--Start[static_cast<std::size_t>(user)])] = group;
+            else
+                ++Start[static_cast<std::size_t>(user) + 1];
+            return;
+        }
         const auto b = static_cast<std::size_t>(user) >> Shift;
         Pairs[b * Room + Used[b]++] = {user, group};
         if (Used[b] == Room) Empty(b, place);
@@ -59,6 +67,7 @@ private:
     void Empty(std::size_t b, bool place);
     void EmptyAll(bool place);
 
+    bool Direct;
     unsigned Shift = 0;
     std::vector<TPair> Pairs;
     std::size_t Used[Buckets] = {};

@@ -35,19 +35,16 @@ bool TLineReader::Refill() {
         Pos = Lead - left;
         Len = Lead;
     }
-    auto count = static_cast<std::int32_t>(BlockSize);
-    if (!File.ReadBlock(Buf.Data() + Len, count)) {
-        // ReadBlock says false at the end of the file too; only a Status tells an error.
-        if (File.Status() != 0) {
-            Failure = File.Status();
-            return false;
-        }
-        AtEnd = true;
-        return true;
+    // A plain read from where the file stands: asking for its size and position first, as a
+    // record read does, would cost two more calls for every block.
+    std::size_t got = 0;
+    if (!File.ReadBytes(Buf.Data() + Len, BlockSize, got)) {
+        Failure = File.Status();
+        return false;
     }
-    Len += static_cast<std::size_t>(count);
+    Len += got;
     // The platform's read stops short of a full block only at the end of the file.
-    if (static_cast<std::size_t>(count) < BlockSize) AtEnd = true;
+    if (got < BlockSize) AtEnd = true;
     return true;
 }
 

@@ -1,6 +1,5 @@
 #include "server/AccessRules.h"
 
-#include "io/FileQuery.h"
 #include "io/LineReader.h"
 #include "io/RecFile.h"
 #include "text/NameMatch.h"
@@ -91,7 +90,8 @@ std::uint8_t CheckAccessRules(TConnRec& conn) {
     const ShortStr<255> address = AddressText(conn);
     TRecFile f;
     f.Init(ConfigFileName, ModeReadDenyWrite, 1, 0, NoTimeout);
-    if (!FileExists(ConfigFileName) || !f.Open()) return 0;
+    // A missing file is refused by the open at once, with no wait: no question before it.
+    if (!f.Open()) return 0;
 
     // A read error ends the file for us just as its end does.
     TLineReader reader(f);
