@@ -26,6 +26,7 @@ int Finish(int code) {
 int RunProgramFrame(int argc, char** argv, const TProgramForm& form, TProgramBody body) {
     platform::EnsureStdDescriptors();
     platform::IgnoreFileSizeSignal();
+    platform::ReturnLargeBlocks();
     platform::SetArguments(argc, argv);
     Form = form;
     SetErrorLineForm(form.Name, form.LineEnd);

@@ -7,6 +7,7 @@
 //
 // Before the body runs: descriptors 0, 1 and 2 are open (onto /dev/null when they were not),
 // SIGXFSZ is ignored (a write past the file size limit fails with EFBIG and is reported),
+// large blocks of memory go back to the system when freed (platform/Process.h),
 // the arguments are recorded and error lines take the program's form. After it, and at
 // EndProgram: the console output is written out, and when it or a line on standard error
 // could not be written, the exit code becomes the program's code for failure (standard

@@ -70,9 +70,14 @@ public:
         }
     }
 
+    // Lets go of the slices; the repeated pairs stay.
+    void Release() {
+        if (!Found) FindRepeated(); // a file too short for the third pass
+    }
+
     // Visit(user, group, first record, count) for each pair that stands more than once.
     template <class TVisit> void ForRepeated(TVisit visit) {
-        if (!Found) FindRepeated(); // a file too short for the third pass
+        Release();
         for (std::size_t k = 0; k < Repeated.size(); ++k)
             visit(Repeated[k].User, Repeated[k].Group, Repeated[k].Record, Counts[k]);
         std::sort(Unknown.begin(), Unknown.end());
@@ -117,8 +122,10 @@ private:
                 }
             }
         }
-        Slices.Start = {};
-        Slices.Groups = {};
+        // Assigned from a new vector, not from {}: that would keep the memory (it is the
+        // initializer-list assignment, which only empties).
+        Slices.Start = std::vector<std::int32_t>();
+        Slices.Groups = std::vector<std::int32_t>();
     }
 
     std::int32_t Users, Groups;
@@ -142,16 +149,44 @@ struct TUse {
     bool operator==(const TUse& o) const = default;
 };
 
+// What the checks after the name check need of a file's names: how many records, which are
+// live, and the names of the deleted ones (a finding names those); the live records' names
+// are let go, as a large user file would hold them for nothing.
+struct TNameBook {
+    std::size_t Count = 0;
+    // Per record: 1 for a live one. Small enough to stay in the cache while every
+    // membership is looked up in it.
+    std::vector<std::uint8_t> Live;
+    std::vector<std::pair<std::int32_t, ShortStr<8>>> Deleted; // ascending by id
+
+    explicit TNameBook(std::vector<TNameEntry>& names) : Count(names.size()), Live(names.size()) {
+        for (std::size_t k = 0; k < names.size(); ++k) {
+            Live[k] = names[k].Deleted ? 0 : 1;
+            if (names[k].Deleted) Deleted.emplace_back(static_cast<std::int32_t>(k), names[k].Name);
+        }
+        names = std::vector<TNameEntry>(); // let go of the memory, not only of the entries
+    }
+    TNameBook() = default;
+    std::size_t size() const { return Count; }
+    // The name of deleted record Id.
+    const ShortStr<8>& DeletedName(std::int32_t id) const {
+        return std::lower_bound(Deleted.begin(), Deleted.end(), id,
+                                [](const auto& e, std::int32_t v) { return e.first < v; })
+            ->second;
+    }
+};
+
 class TChecker {
 public:
     explicit TChecker(TCheckResult& result) : Result(result) {}
 
     TStatus Run() {
         Result = TCheckResult{};
-        TStatus status = CheckNamed<TUserRec>(TCheckFile::cfUsers, Users);
-        if (status.Ok()) status = CheckNamed<TGroupRec>(TCheckFile::cfGroups, Groups);
-        LiveUsers = LiveOf(Users);
-        LiveGroups = LiveOf(Groups);
+        std::vector<TNameEntry> users, groups;
+        TStatus status = CheckNamed<TUserRec>(TCheckFile::cfUsers, users);
+        if (status.Ok()) status = CheckNamed<TGroupRec>(TCheckFile::cfGroups, groups);
+        Users = TNameBook(users);
+        Groups = TNameBook(groups);
         if (status.Ok()) status = CheckMembers();
         if (status.Ok()) status = CheckShares();
         if (!status.Ok()) return status;
@@ -165,11 +200,12 @@ public:
 
 private:
     TCheckResult& Result;
-    std::vector<TNameEntry> Users, Groups;
-    // Per user and per group: 1 for a live record. Small enough to stay in the cache while
-    // every membership is looked up in it.
-    std::vector<std::uint8_t> LiveUsers, LiveGroups;
+    TNameBook Users, Groups;
     std::vector<TUse> UserUses, GroupUses;
+    struct TMember {
+        std::int32_t User, Group, Record;
+    };
+    std::vector<TMember> NotLiveMembers;
 
     // By file, then by record; findings about one record keep the order they were made in.
     // The order is found on indices, so that each finding moves about once.
@@ -288,22 +324,15 @@ private:
                live[static_cast<std::size_t>(id)] != 0;
     }
 
-    static std::vector<std::uint8_t> LiveOf(const std::vector<TNameEntry>& names) {
-        std::vector<std::uint8_t> live(names.size());
-        for (std::size_t k = 0; k < names.size(); ++k)
-            live[k] = names[k].Deleted ? 0 : 1;
-        return live;
-    }
-
     // For an Id that names no live record of Names: a finding of the kind NoRecord, or of
     // the kind Deleted with the record's name, whose use is then noted.
-    TFinding& NotLive(const std::vector<TNameEntry>& names, std::int32_t id, TCheckFile file,
-                      std::int32_t record, TFindingKind noRecord, TFindingKind deleted,
-                      std::vector<TUse>& uses, const TUse& use) {
+    TFinding& NotLive(const TNameBook& names, std::int32_t id, TCheckFile file, std::int32_t record,
+                      TFindingKind noRecord, TFindingKind deleted, std::vector<TUse>& uses,
+                      const TUse& use) {
         if (id < 0 || static_cast<std::size_t>(id) >= names.size())
             return Add(file, noRecord, record);
         TFinding& f = Add(file, deleted, record);
-        f.Name = names[static_cast<std::size_t>(id)].Name;
+        f.Name = names.DeletedName(id);
         uses.push_back(use);
         return f;
     }
@@ -316,11 +345,14 @@ private:
         const TStatus status = ScanRecordsInPasses<TMemberRec>(
             MemberFileName, TRepeatedPairs::Passes,
             [&](int pass, const TMemberRec* recs, std::int32_t count, std::int32_t first) {
+                // A record of a user or group that is not live is a finding; it is noted
+                // in a few bytes now and made a finding once the pairs' slices are gone, so
+                // that the two do not take their room at once.
                 if (pass == 0) {
                     for (std::int32_t i = 0; i < count; ++i) {
                         const std::int32_t u = recs[i].UserId, g = recs[i].GroupId;
-                        if (!Live(LiveUsers, u) || !Live(LiveGroups, g)) [[unlikely]]
-                            CheckMember(u, g, first + i);
+                        if (!Live(Users.Live, u) || !Live(Groups.Live, g)) [[unlikely]]
+                            NotLiveMembers.push_back({u, g, first + i});
                     }
                     records = first + count;
                 }
@@ -329,6 +361,10 @@ private:
             },
             &bytes);
         if (!status.Ok()) return status;
+        pairs.Release();
+        for (const auto& m : NotLiveMembers)
+            CheckMember(m.User, m.Group, m.Record);
+        NotLiveMembers = std::vector<TMember>();
         pairs.ForRepeated(
             [&](std::int32_t user, std::int32_t group, std::int32_t firstRecord, std::int32_t n) {
                 TFinding& f = Add(TCheckFile::cfMembers, TFindingKind::fkRepeatedPair, firstRecord);
@@ -342,11 +378,11 @@ private:
 
     void CheckMember(std::int32_t u, std::int32_t g, std::int32_t record) {
         constexpr TCheckFile file = TCheckFile::cfMembers;
-        if (!Live(LiveUsers, u))
+        if (!Live(Users.Live, u))
             SetPair(NotLive(Users, u, file, record, TFindingKind::fkNoUser,
                             TFindingKind::fkDeletedUser, UserUses, {u, false, g}),
                     u, g);
-        if (!Live(LiveGroups, g))
+        if (!Live(Groups.Live, g))
             SetPair(NotLive(Groups, g, file, record, TFindingKind::fkNoGroup,
                             TFindingKind::fkDeletedGroup, GroupUses, {g, false, u}),
                     u, g);
@@ -378,13 +414,13 @@ private:
 
     void CheckShare(const TShareRec& s, std::int32_t id, TNormalPath& scratch) {
         constexpr TCheckFile file = TCheckFile::cfShares;
-        if (!Live(LiveUsers, s.OwnerId)) {
+        if (!Live(Users.Live, s.OwnerId)) {
             TFinding& f = NotLive(Users, s.OwnerId, file, id, TFindingKind::fkNoUser,
                                   TFindingKind::fkDeletedUser, UserUses, {s.OwnerId, true, id});
             SetPair(f, s.OwnerId, s.GroupId);
             f.Access = s.OwnerAccess;
         }
-        if (!Live(LiveGroups, s.GroupId)) {
+        if (!Live(Groups.Live, s.GroupId)) {
             TFinding& f = NotLive(Groups, s.GroupId, file, id, TFindingKind::fkNoGroup,
                                   TFindingKind::fkDeletedGroup, GroupUses, {s.GroupId, true, id});
             SetPair(f, s.OwnerId, s.GroupId);
@@ -404,14 +440,14 @@ private:
     }
 
     // One finding per deleted user or group that is still named, with what names it.
-    void AddUses(TCheckFile file, const std::vector<TNameEntry>& names, std::vector<TUse>& uses) {
+    void AddUses(TCheckFile file, const TNameBook& names, std::vector<TUse>& uses) {
         std::sort(uses.begin(), uses.end());
         uses.erase(std::unique(uses.begin(), uses.end()), uses.end());
         for (std::size_t k = 0; k < uses.size(); ++k) {
             const std::int32_t who = uses[k].Principal;
             if (k > 0 && uses[k - 1].Principal == who) continue;
             TFinding& f = Add(file, TFindingKind::fkDeletedInUse, who);
-            f.Name = names[static_cast<std::size_t>(who)].Name;
+            f.Name = names.DeletedName(who);
             for (std::size_t j = k; j < uses.size() && uses[j].Principal == who; ++j)
                 (uses[j].Share ? f.Shares : f.Ids).push_back(uses[j].Other);
         }

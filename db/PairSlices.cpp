@@ -42,5 +42,5 @@ void TPairSlices::Slices() {
 
 void TPairSlices::Finish() {
     EmptyAll(true);
-    Pairs = {};
+    Pairs = std::vector<TPair>(); // not {}, which would empty it and keep its memory
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 namespace platform {
@@ -38,6 +39,11 @@ void SetArguments(int argc, char** argv) {
 
 std::span<char* const> Arguments() {
     return Args;
+}
+
+void ReturnLargeBlocks() {
+    // Setting the bound by hand also keeps the library from moving it.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
 }
 
 std::uint64_t UniqueNumber() {

@@ -18,6 +18,12 @@ void IgnoreFileSizeSignal();
 void SetArguments(int argc, char** argv);
 std::span<char* const> Arguments();
 
+// Large blocks of memory (1 MiB and more) are mapped on their own and go back to the system
+// when they are freed. The C library otherwise raises that bound after the first large
+// block is freed and keeps later ones in its heap, so that memory a program let go counts
+// towards its size for the rest of the run.
+void ReturnLargeBlocks();
+
 // A number that differs from one call and one process to the next (the time in
 // nanoseconds mixed with the process id): a tag, not a secret.
 std::uint64_t UniqueNumber();
