@@ -47,7 +47,7 @@ public:
     // First.
     void Add(int pass, const TMemberRec* recs, std::int32_t count, std::int32_t first) {
         if (pass == 1 && first == 0) Slices.Slices();
-        if (pass == 2 && first == 0) FindRepeated();
+        if (pass == 2 && first == 0 && !Found) FindRepeated();
         for (std::int32_t i = 0; i < count; ++i) {
             const std::int32_t u = recs[i].UserId, g = recs[i].GroupId;
             const bool known = static_cast<std::uint32_t>(u) < static_cast<std::uint32_t>(Users) &&
@@ -68,6 +68,13 @@ public:
                     r->Record = first + i;
             }
         }
+    }
+
+    // Whether a pass is needed: the third only to find the first records of repeated pairs.
+    bool Wanted(int pass) {
+        if (pass < 2) return true;
+        FindRepeated();
+        return !Repeated.empty();
     }
 
     // Lets go of the slices; the repeated pairs stay.
@@ -103,6 +110,7 @@ private:
     // The runs of each sorted slice: the repeated pairs, ascending by user and group. The
     // slices are let go as soon as they are read.
     void FindRepeated() {
+        if (Found) return;
         Found = true;
         Slices.Finish();
         HasRepeat.assign(static_cast<std::size_t>(std::max(Users, 0)), false);
@@ -359,7 +367,7 @@ private:
                 pairs.Add(pass, recs, count, first);
                 return false;
             },
-            &bytes);
+            [&](int pass) { return pairs.Wanted(pass); }, &bytes);
         if (!status.Ok()) return status;
         pairs.Release();
         for (const auto& m : NotLiveMembers)

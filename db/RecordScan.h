@@ -38,9 +38,10 @@ bool OpenForReading(TRecFile& f, const ShortStr<255>& fileName, bool& missing);
 
 // Reads FileName from record 0 as often as Passes says, under one open and one shared
 // hold, so that every pass sees the same records: Visit(pass, recs, count, first) sees each
-// block of each pass (passes count from 0) and returns true to end that pass.
-template <class TRec, class TVisit>
-TStatus ScanRecordsInPasses(const ShortStr<255>& fileName, int passes, TVisit visit,
+// block of each pass (passes count from 0) and returns true to end that pass. Wanted(pass),
+// asked before each pass after the first, may end the scan early (false: no more passes).
+template <class TRec, class TVisit, class TWanted>
+TStatus ScanRecordsInPasses(const ShortStr<255>& fileName, int passes, TVisit visit, TWanted wanted,
                             std::int64_t* bytes = nullptr) {
     TRecFile f;
     bool missing = false;
@@ -58,7 +59,7 @@ TStatus ScanRecordsInPasses(const ShortStr<255>& fileName, int passes, TVisit vi
             f.Close();
             return TStatus::ReadFailed(fileName.View(), ENOMEM);
         }
-        for (int pass = 0; ok && pass < passes; ++pass)
+        for (int pass = 0; ok && pass < passes && (pass == 0 || wanted(pass)); ++pass)
             ok = ReadBlocks(f, sizeof(TRec), count, block.Data(), room,
                             [&](std::int32_t n, std::int32_t first) {
                                 return visit(pass, static_cast<const TRec*>(block.As<TRec>()), n,
@@ -74,6 +75,13 @@ TStatus ScanRecordsInPasses(const ShortStr<255>& fileName, int passes, TVisit vi
 // to stop. Bytes, when given, gets the file's size in bytes as the same open saw it (0
 // without the file), stray bytes after the last whole record included; it is set before
 // the first visit.
+template <class TRec, class TVisit>
+TStatus ScanRecordsInPasses(const ShortStr<255>& fileName, int passes, TVisit visit,
+                            std::int64_t* bytes = nullptr) {
+    return ScanRecordsInPasses<TRec>(
+        fileName, passes, visit, [](int) { return true; }, bytes);
+}
+
 template <class TRec, class TVisit>
 TStatus ScanRecords(const ShortStr<255>& fileName, TVisit visit, std::int64_t* bytes = nullptr) {
     return ScanRecordsInPasses<TRec>(
