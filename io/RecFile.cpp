@@ -35,7 +35,8 @@ bool TRecFile::OpenWith(int action) {
             FHandle = h;
             FIsOpen = true;
             bool reopen = false;
-            if (!UndoInterruptedChange(reopen)) return false;
+            const bool replaced = action == static_cast<int>(platform::TOpenAction::oaReplace);
+            if (!UndoInterruptedChange(replaced, reopen)) return false;
             if (reopen) continue;
             return true;
         }
@@ -54,7 +55,7 @@ bool TRecFile::OpenWith(int action) {
 // back under an exclusive hold of the file: right here when this open has one (read/write,
 // others shut out, records of one byte), else by an open of that kind of its own, after
 // which this open starts again (Reopen).
-bool TRecFile::UndoInterruptedChange(bool& reopen) {
+bool TRecFile::UndoInterruptedChange(bool replaced, bool& reopen) {
     reopen = false;
     std::string journal;
     bool there = false;
@@ -66,7 +67,16 @@ bool TRecFile::UndoInterruptedChange(bool& reopen) {
         return false;
     }
     if (!there) return true;
-    if (s.Ok() && FMode == ModeReadWriteDenyAll && FRecSize == 1) {
+    if (replaced) {
+        // The file was emptied to be written anew: what the journal would put back is
+        // gone by the caller's wish, and so is the journal.
+        s = platform::RemoveFile(journal.c_str());
+        if (s.Ok()) {
+            // As at a commit, the sync's own failure changes nothing the caller can mend.
+            platform::SyncDirectoryOf(journal.c_str());
+            return true;
+        }
+    } else if (FMode == ModeReadWriteDenyAll && FRecSize == 1) {
         bool undone = false;
         s = PlayBackJournal(*this, journal, undone);
         FUndid = undone;
@@ -75,7 +85,7 @@ bool TRecFile::UndoInterruptedChange(bool& reopen) {
             if (FLast.Ok()) return true;
             s = FLast;
         }
-    } else if (s.Ok()) {
+    } else {
         Close();
         TRecFile undo;
         undo.Init(FFileName, ModeReadWriteDenyAll, 1, 0, FTimeout);

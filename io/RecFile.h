@@ -62,7 +62,8 @@ public:
     // Every open first looks for the journal of a change that was cut short (io/Journal.h):
     // when there is one, the file is taken alone, the change undone, and the open goes on as
     // asked. When the change cannot be undone (a read-only directory, say), the open fails
-    // rather than hand out a file half changed: Result() then says opRecover.
+    // rather than hand out a file half changed: Result() then says opRecover. Rewrite, which
+    // empties the file, only removes such a journal.
     bool Open();         // an existing file
     bool OpenOrCreate(); // an existing file, or a new empty one
     bool Rewrite();      // always an empty file: emptied only once the lock is held
@@ -141,7 +142,7 @@ private:
     void Keep(TStatus status) { FLast = std::move(status); }
     void KeepError(TOp op, int error) { FLast = TStatus::Of(op, error); }
     bool OpenWith(int action);
-    bool UndoInterruptedChange(bool& reopen);
+    bool UndoInterruptedChange(bool replaced, bool& reopen);
     std::int64_t PosAndSize(std::int64_t& size);
     void Unread(std::int32_t n);
     void TakeLineEndAfterWindow(ShortStr<255>& s);

@@ -133,6 +133,27 @@ TEST_F(Journal, AJournalThatCannotBeRemovedStaysHotAndTheFailureIsSaid) {
     EXPECT_FALSE(Exists("f-journal"));
 }
 
+TEST_F(Journal, AFileWrittenAnewDropsTheJournalOfItsOldBytes) {
+    WriteFileText("f", "0123456789");
+    OpenAlone("f");
+    {
+        TJournal j(F, "f-journal");
+        ASSERT_TRUE(j.Begin(10).Ok());
+        ASSERT_TRUE(j.Keep(0, 10).Ok());
+        ASSERT_TRUE(j.Seal().Ok());
+        Write(0, "abcdefghij");
+        j.Close();
+    }
+    F.Close();
+    TRecFile anew;
+    anew.Init("f", ModeReadWriteDenyAll, 1, 0, NoTimeout);
+    ASSERT_TRUE(anew.Rewrite());
+    EXPECT_FALSE(anew.UndidChange());
+    anew.Close();
+    EXPECT_EQ(ReadFileText("f"), "");
+    EXPECT_FALSE(Exists("f-journal"));
+}
+
 TEST_F(Journal, TheJournalStandsBesideTheFileThatALinkLeadsTo) {
     std::filesystem::create_directory("data");
     WriteFileText("data/f", "x");
