@@ -37,7 +37,8 @@ bool TFileChange::Open(bool create, unsigned createMode) {
     if (F.Status() != 0) return ReadFailed();
     OldRecords = WholeRecords(OldSize, RecSize);
     std::string journal;
-    if (TStatus s = JournalPathOf(F.FileName(), journal); !s.Ok()) return ReadFailed(s.Error);
+    if (TStatus s = JournalPathOf(F.FileName(), F.ViaLink(), journal); !s.Ok())
+        return ReadFailed(s.Error);
     Log = std::make_unique<TJournal>(F, std::move(journal));
     return true;
 }

@@ -102,6 +102,12 @@ struct TEntry {
 
 } // namespace
 
+TStatus JournalPathOf(const ShortStr<255>& fileName, bool viaLink, std::string& path) {
+    if (viaLink) return JournalPathOf(fileName, path);
+    path = OsName(fileName) + "-journal";
+    return {};
+}
+
 TStatus JournalPathOf(const ShortStr<255>& fileName, std::string& path) {
     TStatus status = platform::ResolvedPath(OsName(fileName).c_str(), path);
     path += "-journal";

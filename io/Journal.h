@@ -34,6 +34,9 @@
 
 // Where the journal of FileName is (the name given, a NUL after it allowed).
 TStatus JournalPathOf(const ShortStr<255>& fileName, std::string& path);
+// The same, told whether the name is a link (platform::OpenFile says so): a name that is
+// none costs no call.
+TStatus JournalPathOf(const ShortStr<255>& fileName, bool viaLink, std::string& path);
 
 class TJournal {
 public:

@@ -30,7 +30,7 @@ bool TRecFile::OpenWith(int action) {
     for (;;) {
         platform::TFileHandle h = -1;
         Keep(platform::OpenFile(name.c_str(), FMode, static_cast<platform::TOpenAction>(action),
-                                FCreateMode, h));
+                                FCreateMode, h, &FViaLink));
         if (FLast.Ok()) {
             FHandle = h;
             FIsOpen = true;
@@ -59,7 +59,7 @@ bool TRecFile::UndoInterruptedChange(bool replaced, bool& reopen) {
     reopen = false;
     std::string journal;
     bool there = false;
-    TStatus s = JournalPathOf(FFileName, journal);
+    TStatus s = JournalPathOf(FFileName, FViaLink, journal);
     if (s.Ok()) s = platform::EntryExists(journal.c_str(), there);
     if (!s.Ok()) { // not known whether a change was cut short: the file is not to be used
         Close();

@@ -52,6 +52,8 @@ public:
     bool LineEnded() const { return FLineEnded; }
     // Whether the last open found an interrupted change of the file and undid it.
     bool UndidChange() const { return FUndid; }
+    // Whether the last open went through a symbolic link in the name's last part.
+    bool ViaLink() const { return FViaLink; }
     // Permission bits used when an open creates the file (before the umask); 0666 unless set.
     unsigned CreateMode() const { return FCreateMode; }
     void SetCreateMode(unsigned mode) { FCreateMode = mode; }
@@ -138,6 +140,7 @@ private:
     bool FLineEnded = false;
     unsigned FCreateMode = 0666;
     bool FUndid = false;
+    bool FViaLink = false;
 
     void Keep(TStatus status) { FLast = std::move(status); }
     void KeepError(TOp op, int error) { FLast = TStatus::Of(op, error); }

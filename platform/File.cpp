@@ -53,13 +53,22 @@ int OpenRetrying(const char* name, int flags, unsigned createMode) {
 // open until a writer or reader comes (regular files ignore the flag). A missing file is
 // created only under its own name: O_EXCL refuses to follow a symbolic link, so a link to
 // nothing is refused instead of creating a file wherever it points.
-int OpenOrMake(const char* name, int flags, TOpenAction action, unsigned createMode, int& error) {
+int OpenOrMake(const char* name, int flags, TOpenAction action, unsigned createMode, int& error,
+               bool* viaLink) {
     if (action == TOpenAction::oaCreateNew) {
         const int fd = OpenRetrying(name, flags | O_CREAT | O_EXCL | O_NOFOLLOW, createMode);
         if (fd < 0) error = errno;
         return fd;
     }
-    int fd = OpenRetrying(name, flags, createMode);
+    int fd = -1;
+    if (viaLink != nullptr) {
+        // Refused with ELOOP exactly when the last part is a link: then open through it.
+        fd = OpenRetrying(name, flags | O_NOFOLLOW, createMode);
+        *viaLink = fd < 0 && errno == ELOOP;
+        if (*viaLink) fd = OpenRetrying(name, flags, createMode);
+    } else {
+        fd = OpenRetrying(name, flags, createMode);
+    }
     if (fd < 0 && errno == ENOENT && action != TOpenAction::oaOpenExisting) {
         fd = OpenRetrying(name, flags | O_CREAT | O_EXCL, createMode);
         // EEXIST: made meanwhile by another program, or a symbolic link to nothing.
@@ -77,10 +86,10 @@ int OpenOrMake(const char* name, int flags, TOpenAction action, unsigned createM
 }
 
 int OpenLocked(const char* name, std::uint8_t mode, TOpenAction action, unsigned createMode,
-               TFileHandle& handle) {
+               TFileHandle& handle, bool* viaLink) {
     int error = 0;
-    const int fd =
-        OpenOrMake(name, AccessFlags(mode) | O_CLOEXEC | O_NONBLOCK, action, createMode, error);
+    const int fd = OpenOrMake(name, AccessFlags(mode) | O_CLOEXEC | O_NONBLOCK, action, createMode,
+                              error, viaLink);
     if (fd < 0) return error;
 
     struct stat st {};
@@ -117,8 +126,9 @@ int OpenLocked(const char* name, std::uint8_t mode, TOpenAction action, unsigned
 } // namespace
 
 TStatus OpenFile(const char* name, std::uint8_t mode, TOpenAction action, unsigned createMode,
-                 TFileHandle& handle) {
-    return TStatus::Of(OpOfAccess(mode), OpenLocked(name, mode, action, createMode, handle))
+                 TFileHandle& handle, bool* viaLink) {
+    return TStatus::Of(OpOfAccess(mode),
+                       OpenLocked(name, mode, action, createMode, handle, viaLink))
         .Named(name);
 }
 

@@ -44,8 +44,10 @@ enum TOpenMode : std::uint8_t {
 constexpr unsigned CreateModeShared = 0666;
 constexpr unsigned CreateModePrivate = 0600;
 
+// ViaLink, when given, tells whether the name's last part is a symbolic link (the open goes
+// through it all the same): the open then costs one call more, and only for a link.
 TStatus OpenFile(const char* name, std::uint8_t mode, TOpenAction action, unsigned createMode,
-                 TFileHandle& handle);
+                 TFileHandle& handle, bool* viaLink = nullptr);
 TStatus CloseFile(TFileHandle handle);
 // Reads until Count bytes are in, end of file, or an error; Got counts the bytes read.
 TStatus ReadFile(TFileHandle handle, void* buf, std::size_t count, std::size_t& got);

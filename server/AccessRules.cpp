@@ -42,6 +42,7 @@ template <class TEach> void ForEachElement(std::string_view rule, TEach each) {
 // The text after the element's first ":", or the whole element without one. Only the
 // elements that take effect need it, so it is not worked out for the others.
 std::string_view ValueOf(std::string_view element) {
+    if (element[1] == ':') return element.substr(2); // the usual "u:..." (two characters at least)
     const std::size_t colon = element.find(':');
     return colon == std::string_view::npos ? element : element.substr(colon + 1);
 }
