@@ -15,6 +15,7 @@
 #include "text/NumberText.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -118,9 +119,25 @@ void TAccountManager::ListAllUsers() {
     for (std::size_t u = 0; u < users.size(); ++u) {
         if (users[u].Deleted) continue;
         const auto id = static_cast<std::int32_t>(u);
-        WriteNameWithId("", users[u].Name, id);
         // Deleted groups take part: a membership in one is listed under its stored name.
-        for (const std::int32_t g : members.GroupsOf(id)) {
+        const auto groupsOf = members.GroupsOf(id);
+        std::size_t size = 257; // the user's own line at most
+        for (const std::int32_t g : groupsOf)
+            size += lineAt[static_cast<std::size_t>(g) + 1] - lineAt[static_cast<std::size_t>(g)];
+        // A user's lines go into the output buffer in one piece: listings write millions.
+        if (char* room = OutputRoom(size)) {
+            char* at =
+                room + ComposeLine({users[u].Name.View(), " [", Decimal(id).View(), "]"}, room);
+            for (const std::int32_t g : groupsOf) {
+                const auto k = static_cast<std::size_t>(g);
+                std::memcpy(at, lines.data() + lineAt[k], lineAt[k + 1] - lineAt[k]);
+                at += lineAt[k + 1] - lineAt[k];
+            }
+            OutputUsed(static_cast<std::size_t>(at - room));
+            continue;
+        }
+        WriteNameWithId("", users[u].Name, id);
+        for (const std::int32_t g : groupsOf) {
             const auto k = static_cast<std::size_t>(g);
             WriteChars(std::string_view(lines).substr(lineAt[k], lineAt[k + 1] - lineAt[k]));
         }

@@ -65,6 +65,14 @@ void WriteLineOf(std::initializer_list<std::string_view> pieces) {
     if (char* line = Room(257)) Used += ComposeLine(pieces, line);
 }
 
+char* OutputRoom(std::size_t size) {
+    return size > BufferSize ? nullptr : Room(size);
+}
+
+void OutputUsed(std::size_t size) {
+    Used += size;
+}
+
 void WriteChars(std::string_view s) {
     Put(s.data(), s.size());
 }

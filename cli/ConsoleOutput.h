@@ -22,6 +22,13 @@ std::size_t ComposeLine(std::initializer_list<std::string_view> pieces, char* ou
 // The characters of S exactly as they are, of any length (for instance composed lines).
 void WriteChars(std::string_view s);
 
+// For code that writes many small pieces: room for Size bytes right in the buffer (what it
+// holds written out first when too full), to be filled and then counted with OutputUsed.
+// Null when the output has failed already or Size is more than the buffer holds; the caller
+// then writes its pieces one by one.
+char* OutputRoom(std::size_t size);
+void OutputUsed(std::size_t size);
+
 // Writes out what the buffer holds. 0, or the error number of the first failed write
 // (also of one that failed earlier).
 int FlushOutput();

@@ -47,6 +47,29 @@ TEST_F(Listings, UserListingSkipsDeletedUsersButNotDeletedGroups) {
     EXPECT_EQ(r.ExitCode, 0);
 }
 
+// A user whose lines are more than the output buffer holds at once (5,000 groups, about
+// 95 KB) is listed like any other, and so is the user after it.
+TEST_F(Listings, AUserInThousandsOfGroupsIsListedWhole) {
+    std::vector<TGroupRec> groups;
+    std::vector<TMemberRec> members;
+    for (int g = 0; g < 5000; ++g) {
+        groups.push_back(Group("g" + std::to_string(g)));
+        members.push_back(Member(0, 4999 - g));
+    }
+    members.push_back(Member(1, 7));
+    WriteRecords(UserFile, std::vector<TUserRec>{User("alice"), User("bob")});
+    WriteRecords(GroupFile, groups);
+    WriteRecords(MemberFile, members);
+    std::string expected =
+        Lines({"User listing:", "", "username [id]", "  in groups", "-------------", "alice [0]"});
+    for (int g = 0; g < 5000; ++g)
+        expected += "  -> g" + std::to_string(g) + " [" + std::to_string(g) + "]\r\n";
+    expected += Lines({"bob [1]", "  -> g7 [7]"});
+    const TChildResult r = Zarnacct({"-lu"});
+    EXPECT_EQ(r.Out, Banner + expected);
+    EXPECT_EQ(r.ExitCode, 0);
+}
+
 TEST_F(Listings, UserView) {
     const struct {
         std::vector<std::string> Args;
