@@ -97,6 +97,17 @@ std::string First(const std::set<TPair>& pairs) {
 
 using KilledCompaction = testing_support::ScratchTest;
 
+// 10,000 distinct pairs, with the pair to go (user 7, group 5) at four places: the kept
+// records go out in three writes and move forward by up to four records.
+Bytes TenThousandPairs() {
+    std::vector<TMemberRec> recs;
+    for (std::int32_t i = 0; i < 10000; ++i)
+        recs.push_back(record_fixtures::Member(1000 + i, i % 3));
+    for (const std::size_t at : {9999u, 6000u, 3000u, 0u})
+        recs.insert(recs.begin() + static_cast<long>(at), record_fixtures::Member(7, 5));
+    return testing_support::ImagesOf(recs);
+}
+
 TGroupBuf GroupOf(std::int32_t id) {
     TGroupBuf g;
     g.Id = id;
@@ -104,14 +115,7 @@ TGroupBuf GroupOf(std::int32_t id) {
 }
 
 TEST_F(KilledCompaction, TheNextOpenPutsTheFileBackAsItWas) {
-    // 10,000 distinct pairs, with the pair to go (user 7, group 5) at four places: the kept
-    // records go out in three writes and move forward by up to four records.
-    std::vector<TMemberRec> recs;
-    for (std::int32_t i = 0; i < 10000; ++i)
-        recs.push_back(record_fixtures::Member(1000 + i, i % 3));
-    for (const std::size_t at : {9999u, 6000u, 3000u, 0u})
-        recs.insert(recs.begin() + static_cast<long>(at), record_fixtures::Member(7, 5));
-    const Bytes before = testing_support::ImagesOf(recs);
+    const Bytes before = TenThousandPairs();
     std::set<TPair> others = PairsOf(before);
     others.erase({7, 5});
 
@@ -162,12 +166,7 @@ TEST_F(KilledCompaction, TheNextOpenPutsTheFileBackAsItWas) {
 // kill in the middle of that put-back leaves the journal, and the next open finishes it.
 // The same with the file behind a symbolic link, whose journal stands beside the file.
 TEST_F(KilledCompaction, AKillWhileAFailedCompactionIsPutBackIsMendedByTheNextOpen) {
-    std::vector<TMemberRec> recs;
-    for (std::int32_t i = 0; i < 10000; ++i)
-        recs.push_back(record_fixtures::Member(1000 + i, i % 3));
-    for (const std::size_t at : {9999u, 6000u, 3000u, 0u})
-        recs.insert(recs.begin() + static_cast<long>(at), record_fixtures::Member(7, 5));
-    const Bytes before = testing_support::ImagesOf(recs);
+    const Bytes before = TenThousandPairs();
     const struct {
         int Fail, Kill;
         std::size_t Prefix;

@@ -31,6 +31,16 @@ protected:
         auto count = static_cast<std::int32_t>(text.size());
         ASSERT_TRUE(F.WriteBlock(text.data(), count));
     }
+    // "f" (ten bytes) opened alone, journaled whole and overwritten: a change cut short.
+    void OverwriteAfterAJournal() {
+        OpenAlone("f");
+        TJournal j(F, "f-journal");
+        ASSERT_TRUE(j.Begin(10).Ok());
+        ASSERT_TRUE(j.Keep(0, 10).Ok());
+        ASSERT_TRUE(j.Seal().Ok());
+        Write(0, "abcdefghij");
+        j.Close();
+    }
 };
 
 TEST_F(Journal, APlaybackPutsBackTheKeptBytesAndTheOldSize) {
@@ -105,15 +115,7 @@ TEST_F(Journal, OnlyWhatChecksOutIsPlayedBack) {
 
 TEST_F(Journal, AJournalThatCannotBeRemovedStaysHotAndTheFailureIsSaid) {
     WriteFileText("f", "0123456789");
-    OpenAlone("f");
-    {
-        TJournal j(F, "f-journal");
-        ASSERT_TRUE(j.Begin(10).Ok());
-        ASSERT_TRUE(j.Keep(0, 10).Ok());
-        ASSERT_TRUE(j.Seal().Ok());
-        Write(0, "abcdefghij");
-        j.Close();
-    }
+    ASSERT_NO_FATAL_FAILURE(OverwriteAfterAJournal());
     bool undone = false;
     {
         const testing_support::TSysCallFault fault(testing_support::TSysCall::scUnlink, 1, EIO);
@@ -135,15 +137,7 @@ TEST_F(Journal, AJournalThatCannotBeRemovedStaysHotAndTheFailureIsSaid) {
 
 TEST_F(Journal, AFileWrittenAnewDropsTheJournalOfItsOldBytes) {
     WriteFileText("f", "0123456789");
-    OpenAlone("f");
-    {
-        TJournal j(F, "f-journal");
-        ASSERT_TRUE(j.Begin(10).Ok());
-        ASSERT_TRUE(j.Keep(0, 10).Ok());
-        ASSERT_TRUE(j.Seal().Ok());
-        Write(0, "abcdefghij");
-        j.Close();
-    }
+    ASSERT_NO_FATAL_FAILURE(OverwriteAfterAJournal());
     F.Close();
     TRecFile anew;
     anew.Init("f", ModeReadWriteDenyAll, 1, 0, NoTimeout);
