@@ -43,8 +43,7 @@ TEST(CrashSweep, AKillAtAnyCallLeavesTheOldOrTheNewDatabase) {
         if (!c.Changes) continue;
         SCOPED_TRACE(c.Name);
         const TDbImage before = Whole(c.Before);
-        RemoveJournals();
-        testing_support::WriteDbFiles(before);
+        LayDatabase(before);
         int calls = 0;
         RunInProcess(c.Args, [&](const std::function<void()>& run) {
             const TSysCallFault count(TSysCall::scAny, 0, 0);
@@ -56,8 +55,7 @@ TEST(CrashSweep, AKillAtAnyCallLeavesTheOldOrTheNewDatabase) {
         int sawOld = 0, sawNew = 0;
         for (int k = 1; k <= calls; ++k) {
             SCOPED_TRACE("killed at call " + std::to_string(k) + " of " + std::to_string(calls));
-            RemoveJournals();
-            testing_support::WriteDbFiles(before);
+            LayDatabase(before);
             ASSERT_EQ(RunKilledAt(c.Args, k), KilledExitCode);
             const TDbImage after = AfterTheNextCommand();
             bool old = false;

@@ -81,7 +81,7 @@ TEST(FaultSweep, EveryCallOfEveryWritingCommandFailsWholeOrPassesWhole) {
     for (const TSweepCase& c : Cases()) {
         SCOPED_TRACE(c.Name);
         const TDbImage before = Whole(c.Before);
-        testing_support::WriteDbFiles(before);
+        LayDatabase(before);
         int calls = 0;
         const TRunResult clean = RunInProcess(c.Args, [&](const std::function<void()>& run) {
             const TSysCallFault count(TSysCall::scAny, 0, EIO);
@@ -97,8 +97,7 @@ TEST(FaultSweep, EveryCallOfEveryWritingCommandFailsWholeOrPassesWhole) {
 
         for (int k = 1; k <= calls; ++k) {
             for (const int fault : {EIO, ENOSPC, ShortWrite}) {
-                RemoveJournals();
-                testing_support::WriteDbFiles(before);
+                LayDatabase(before);
                 TSysCall call = TSysCall::scAny;
                 const TRunResult r = RunInProcess(c.Args, [&](const std::function<void()>& run) {
                     const TSysCallFault f(TSysCall::scAny, k, fault);

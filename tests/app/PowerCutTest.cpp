@@ -34,8 +34,7 @@ TEST(PowerCut, ACutAtAnyMomentLeavesTheOldOrTheNewDatabase) {
         if (!c.Changes) continue;
         SCOPED_TRACE(c.Name);
         const TDbImage before = Whole(c.Before);
-        RemoveJournals();
-        testing_support::WriteDbFiles(before);
+        LayDatabase(before);
         int changes = 0;
         {
             const testing_support::TPowerCut count(FollowedFiles());
@@ -48,8 +47,7 @@ TEST(PowerCut, ACutAtAnyMomentLeavesTheOldOrTheNewDatabase) {
         for (int k = 1; k <= changes; ++k) {
             SCOPED_TRACE("cut after change " + std::to_string(k) + " of " +
                          std::to_string(changes));
-            RemoveJournals();
-            testing_support::WriteDbFiles(before);
+            LayDatabase(before);
             std::vector<testing_support::TDevice> devices;
             {
                 testing_support::TPowerCut cut(FollowedFiles());

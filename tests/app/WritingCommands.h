@@ -134,4 +134,10 @@ inline void RemoveJournals() {
         std::remove((name + "-journal").c_str());
 }
 
+// The database files as Db has them, and no journal: where each run of a sweep starts.
+inline void LayDatabase(const TDbImage& db) {
+    RemoveJournals();
+    testing_support::WriteDbFiles(db);
+}
+
 } // namespace app_test
