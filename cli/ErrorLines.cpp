@@ -2,6 +2,7 @@
 
 #include "cli/ConsoleOutput.h"
 #include "platform/ErrorText.h"
+#include "platform/File.h"
 #include "platform/StdStreams.h"
 
 #include <string>
@@ -45,10 +46,18 @@ void WriteFailureLine(const TStatus& status) {
                        "; run again with write access to its directory");
         return;
     }
+    if (platform::IsHeldElsewhere(status.Error)) {
+        WriteErrorLine(status.Path + " is held by another program");
+        return;
+    }
     const char* verb = status.Op == TOp::opRead    ? "cannot read "
                        : status.Op == TOp::opWrite ? "cannot write "
                                                    : "cannot run ";
     WriteErrorLine(verb + status.Path + ": " + platform::ErrorText(status.Error));
+}
+
+void WriteLockWaitLine(std::string_view file) {
+    WriteErrorLine("waiting for " + std::string(file) + ", which another program holds");
 }
 
 void WriteStdOutFailureLine(int error) {

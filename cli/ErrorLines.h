@@ -24,6 +24,13 @@ bool ErrorOutputLost();
 // "zarnacct: cannot read <file>: <reason>", or "cannot write" for a failed change.
 void WriteFailureLine(const TStatus& status);
 
+// A failure of an open that gave up waiting for a file another program holds (--wait) reads
+// "zarnacct: zarnd.usr is held by another program".
+
+// "zarnacct: waiting for zarnd.usr, which another program holds": said once per open that
+// has waited a second.
+void WriteLockWaitLine(std::string_view file);
+
 // "zarnacct: cannot write standard output: <reason>"
 void WriteStdOutFailureLine(int error);
 

@@ -1,10 +1,12 @@
 #include "io/RecFile.h"
 
 #include "io/Journal.h"
+#include "io/LockWait.h"
 #include "io/OsName.h"
 #include "platform/File.h"
 #include "time/Clock.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -26,6 +28,9 @@ bool TRecFile::OpenWith(int action) {
     // The clock is read only once an open is refused: a granted open, nearly every one,
     // needs no time of day (reading it loads the time-zone rules).
     bool refused = false;
+    bool noticed = false;
+    const TLockWait& wait = LockWait();
+    const std::int32_t limit = std::min(FTimeout, wait.LimitMs);
     FUndid = false;
     for (;;) {
         platform::TFileHandle h = -1;
@@ -46,7 +51,12 @@ bool TRecFile::OpenWith(int action) {
             FStartTime = Clock.Now();
         }
         Clock.Sleep(10);
-        if (FTimeout != NoTimeout && Clock.Elapsed(FStartTime) > FTimeout) return false;
+        const std::int32_t waited = Clock.Elapsed(FStartTime);
+        if (limit != NoTimeout && waited > limit) return false;
+        if (!noticed && waited > LockWaitNoticeMs && wait.Notice != nullptr) {
+            noticed = true;
+            wait.Notice(name);
+        }
     }
 }
 

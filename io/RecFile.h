@@ -3,7 +3,8 @@
 // mode. Positions and sizes count whole records; a partial record at the end of a file is
 // not counted. Users work in short episodes (Init, an open, one job, Close) because the
 // server may hold the same file; an open that is refused because another program holds
-// the file is retried every 10 ms until it succeeds or Timeout milliseconds have passed.
+// the file is retried every 10 ms until it succeeds or Timeout milliseconds have passed
+// (or the process's wait, io/LockWait.h, whichever is shorter).
 // A refusal that waiting cannot cure (missing file for Open, permission denied, a
 // directory, a read-only file system, ...) ends the open at once.
 //

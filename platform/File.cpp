@@ -252,4 +252,8 @@ bool IsPassingRefusal(int error) {
            error == ETXTBSY;
 }
 
+bool IsHeldElsewhere(int error) {
+    return error == EWOULDBLOCK || error == EAGAIN;
+}
+
 } // namespace platform

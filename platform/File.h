@@ -75,5 +75,8 @@ TStatus SyncDirectoryOf(const char* name);
 // True for an open refusal that may pass when another program lets go of the file (a
 // held lock, an interrupted or busy call); false for one that waiting cannot cure.
 bool IsPassingRefusal(int error);
+// True for the refusal of a lock that another program holds: what an open that gave up
+// waiting reports.
+bool IsHeldElsewhere(int error);
 
 } // namespace platform
