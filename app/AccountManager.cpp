@@ -1,7 +1,12 @@
 #include "app/AccountManager.h"
 
+#include "app/CommonOptions.h"
+#include "app/FieldFit.h"
 #include "app/Usage.h"
+#include "cli/ConsoleOutput.h"
 #include "cli/ErrorLines.h"
+#include "db/RecordAccess.h"
+#include "db/RecordTies.h"
 #include "db/Recovery.h"
 #include "platform/Process.h"
 #include "text/NumberText.h"
@@ -14,17 +19,31 @@ struct TCommand {
     char Letter;
     char Kind;
     void (TAccountManager::*Method)();
+    int Least, Most;             // positional parameters taken
+    const char* Parameters[5]{}; // their names, as the usage text gives them
 };
 
 // In order of precedence: a letter whose value names no command falls through to the next.
-constexpr TCommand Commands[] = {
-    {'L', 'u', &TAccountManager::ListUsers},        {'L', 'g', &TAccountManager::ListGroups},
-    {'L', 's', &TAccountManager::ListShares},       {'A', 'u', &TAccountManager::AddUser},
-    {'A', 'g', &TAccountManager::AddGroup},         {'A', 's', &TAccountManager::AddShare},
-    {'A', 'm', &TAccountManager::AddMembership},    {'D', 'u', &TAccountManager::DeleteUser},
-    {'D', 'g', &TAccountManager::DeleteGroup},      {'D', 's', &TAccountManager::DeleteShare},
-    {'D', 'm', &TAccountManager::DeleteMembership},
+const TCommand Commands[] = {
+    {'L', 'u', &TAccountManager::ListUsers, 0, 1, {"username"}},
+    {'L', 'g', &TAccountManager::ListGroups, 0, 0},
+    {'L', 's', &TAccountManager::ListShares, 0, 0},
+    {'A', 'u', &TAccountManager::AddUser, 2, 2, {"username", "password"}},
+    {'A', 'g', &TAccountManager::AddGroup, 1, 1, {"groupname"}},
+    {'A',
+     's',
+     &TAccountManager::AddShare,
+     5,
+     5,
+     {"localpath", "ftppath", "access", "userid", "groupid"}},
+    {'A', 'm', &TAccountManager::AddMembership, 2, 2, {"groupid", "userid"}},
+    {'D', 'u', &TAccountManager::DeleteUser, 1, 1, {"userid"}},
+    {'D', 'g', &TAccountManager::DeleteGroup, 1, 1, {"groupid"}},
+    {'D', 's', &TAccountManager::DeleteShare, 1, 1, {"shareid"}},
+    {'D', 'm', &TAccountManager::DeleteMembership, 2, 2, {"groupid", "userid"}},
 };
+
+constexpr TLongOption LongOptions[] = {HelpOption, VersionOption, WaitOption};
 
 // An option argument such as "-lu" or "/Dm" that names a command by its letter and kind.
 bool NamesCommand(std::string_view arg) {
@@ -33,10 +52,32 @@ bool NamesCommand(std::string_view arg) {
     return false;
 }
 
+// "-au", the command as the usage text writes it.
+std::string Spelled(const TCommand& c) {
+    return {'-', static_cast<char>(c.Letter | 0x20), c.Kind};
+}
+
+std::string Counted(int n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+std::string Quoted(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
+
+// The command line's "-h" (or "/h", either case) with nothing after the letter.
+bool AsksForHelp(const TParams& params) {
+    return params.On('H') && params.Value('H').Empty();
+}
+
 } // namespace
 
 TAccountManager::TAccountManager() = default;
 TAccountManager::~TAccountManager() = default;
+
+namespace {
+std::vector<const char*> CommandArgs; // the arguments left after the long options
+} // namespace
 
 void TAccountManager::Run() {
     const auto args = platform::Arguments();
@@ -47,37 +88,176 @@ void TAccountManager::Run() {
 }
 
 void TAccountManager::Run(std::span<const char* const> args) {
-    Params = std::make_unique<TParams>(args);
+    if (Begin(args)) Carry();
+}
+
+bool TAccountManager::Begin(std::span<const char* const> args) {
+    const TLongOptions options = SplitLongOptions(args, LongOptions);
+    if (!options.Error.empty()) {
+        Refuse(options.Error);
+        return false;
+    }
+    if (options.Has(HelpOption.Name) || AsksForHelp(TParams(options.Rest, false))) {
+        ShowHelp();
+        return false;
+    }
+    if (options.Has(VersionOption.Name)) {
+        WriteLine(std::string("zarnacct ") + ProgramVersion);
+        return false;
+    }
+    std::string error;
+    if (!ApplyWaitOption(options, error)) {
+        Refuse(error);
+        return false;
+    }
+    CommandArgs = options.Rest;
+    return true;
+}
+
+void TAccountManager::Carry() {
+    Params = std::make_unique<TParams>(CommandArgs);
     for (const std::string& arg : Params->OptionArgs)
         if (!NamesCommand(arg)) WriteOptionHintLine(arg);
     for (const std::string& arg : Params->IgnoredArgs)
         WriteIgnoredHintLine(arg);
-    // A change cut short (a kill, a power cut) is undone before anything else, in every
-    // file, so that no command works on a file half changed.
-    std::vector<std::string> undone;
-    if (!Succeeded(UndoInterruptedChanges(undone))) return;
     Dispatch();
 }
 
 void TAccountManager::Dispatch() {
-    for (const TCommand& c : Commands) {
-        if (Params->On(c.Letter) && Params->Value(c.Letter) == std::string_view(&c.Kind, 1)) {
-            (this->*c.Method)();
-            return;
-        }
+    std::vector<std::string_view> named;
+    for (const std::string& arg : Params->OptionArgs)
+        if (NamesCommand(arg)) named.push_back(arg);
+    if (named.size() > 1) {
+        Refuse("one command per run: " + Quoted(named[0]) + " and " + Quoted(named[1]) +
+               " were both given");
+        return;
+    }
+    for (int k = 0; k < static_cast<int>(std::size(Commands)); ++k) {
+        const TCommand& c = Commands[k];
+        if (!Params->On(c.Letter) || Params->Value(c.Letter) != std::string_view(&c.Kind, 1))
+            continue;
+        if (!CheckCommandLine(k)) return;
+        // A change cut short (a kill, a power cut) is undone before anything else, in every
+        // file, so that no command works on a file half changed.
+        std::vector<std::string> undone;
+        if (!Succeeded(UndoInterruptedChanges(undone))) return;
+        (this->*c.Method)();
+        return;
     }
     ShowUsage();
 }
 
-std::int32_t TAccountManager::NumberParam(int n) const {
-    return StrToInt(Param(n));
+// What can be refused without reading a file: the number of parameters and the texts that
+// cannot go into their fields.
+bool TAccountManager::CheckCommandLine(int command) {
+    const TCommand& c = Commands[command];
+    const int given = Params->MainCount;
+    if (given < c.Least) {
+        std::string missing, usage = Spelled(c);
+        for (int i = 0; i < c.Most; ++i) {
+            const std::string name = std::string("[") + c.Parameters[i] + "]";
+            usage += " " + name;
+            if (i >= given) missing += (missing.empty() ? "" : " ") + name;
+        }
+        Refuse(Spelled(c) + " is missing " + missing + "; usage: " + usage);
+        return false;
+    }
+    if (given > c.Most) {
+        Refuse(Spelled(c) + " takes " +
+               (c.Most == 0                   ? std::string("no parameters")
+                : c.Most == 1 && c.Least == 0 ? std::string("at most 1 parameter")
+                                              : Counted(c.Most, "parameter", "parameters")) +
+               ", " + Counted(given, "was given", "were given"));
+        return false;
+    }
+    if (c.Letter == 'A' && (c.Kind == 'u' || c.Kind == 'g') && Arg(1).empty()) {
+        Refuse(std::string(c.Kind == 'u' ? "the user" : "the group") + " name is empty");
+        return false;
+    }
+    if (c.Letter == 'A' && c.Kind == 's') {
+        constexpr std::size_t PathRoom = 255;
+        for (int n : {1, 2}) {
+            if (Arg(n).size() <= PathRoom) continue;
+            Refuse(std::string(n == 1 ? "the local path" : "the ftp path") + " is " +
+                   std::to_string(Arg(n).size()) + " characters long, longer than its " +
+                   std::to_string(PathRoom));
+            return false;
+        }
+        if (const std::string fault = AccessTextFault(Arg(3)); !fault.empty()) {
+            Refuse(fault);
+            return false;
+        }
+    }
+    return true;
+}
+
+const std::string& TAccountManager::Arg(int n) const {
+    static const std::string None;
+    const auto k = static_cast<std::size_t>(n - 1);
+    return k < Params->MainArgs.size() ? Params->MainArgs[k] : None;
 }
 
 bool TAccountManager::IdParam(int n, std::int32_t& id) {
     if (TryStrToInt(Param(n), id)) return true;
-    WriteNotAnIdLine(Param(n).View());
-    ExitCode = ExitNotAnId;
+    WriteNotAnIdLine(Arg(n));
+    ExitCode = ExitRefused;
     return false;
+}
+
+bool TAccountManager::UserIdParam(int n, std::int32_t& id) {
+    if (Arg(n).empty() || TryStrToInt(Param(n), id)) return IdParam(n, id);
+    TUserBuf user;
+    bool found = false;
+    if (!Succeeded(FindUser(ShortStr<255>(Arg(n)), user, found))) return false;
+    if (!found) {
+        Refuse("no user named " + Quoted(Arg(n)));
+        return false;
+    }
+    id = user.Id;
+    return true;
+}
+
+bool TAccountManager::GroupIdParam(int n, std::int32_t& id) {
+    if (Arg(n).empty() || TryStrToInt(Param(n), id)) return IdParam(n, id);
+    TGroupBuf group;
+    bool found = false;
+    if (!Succeeded(FindGroup(ShortStr<255>(Arg(n)), group, found))) return false;
+    if (!found) {
+        Refuse("no group named " + Quoted(Arg(n)));
+        return false;
+    }
+    id = group.Id;
+    return true;
+}
+
+bool TAccountManager::LiveUser(std::int32_t id) {
+    TUserBuf user;
+    TStatus why;
+    if (!ReadUser(user, id, &why)) {
+        if (Succeeded(why)) Refuse("no user with id " + std::to_string(id));
+        return false;
+    }
+    if (IsDeleted(user.Flags)) {
+        Refuse("user " + std::to_string(id) + " " + Quoted(user.UserName.View()) + " is deleted");
+        return false;
+    }
+    return true;
+}
+
+bool TAccountManager::LiveGroup(std::int32_t id) {
+    TGroupBuf group;
+    bool found = false;
+    if (!Succeeded(ReadGroupAt(id, group, found))) return false;
+    if (!found) {
+        Refuse("no group with id " + std::to_string(id));
+        return false;
+    }
+    if (IsDeleted(group.Flags)) {
+        Refuse("group " + std::to_string(id) + " " + Quoted(group.GroupName.View()) +
+               " is deleted");
+        return false;
+    }
+    return true;
 }
 
 bool TAccountManager::Succeeded(const TStatus& status) {
@@ -85,4 +265,27 @@ bool TAccountManager::Succeeded(const TStatus& status) {
     WriteFailureLine(status);
     ExitCode = ExitFailed;
     return false;
+}
+
+void TAccountManager::Refuse(std::string_view line) {
+    WriteErrorLine(line);
+    ExitCode = ExitRefused;
+}
+
+void TAccountManager::NothingThere(std::string_view line) {
+    WriteErrorLine(line);
+    ExitCode = ExitNothingThere;
+}
+
+void TAccountManager::SayCut(const std::string& note) {
+    if (!note.empty()) WriteErrorLine(note);
+}
+
+void TAccountManager::SayTakeOver(bool user, std::string_view name, std::int32_t id) {
+    TRecordTies ties;
+    if (!Succeeded(user ? ReadUserTies(id, ties) : ReadGroupTies(id, ties))) return;
+    WriteErrorLine(std::string(name) + " (id " + std::to_string(id) + ") takes over " +
+                   Counted(ties.Memberships, "membership", "memberships") + " and " +
+                   Counted(ties.Shares, "share", "shares") + " of the deleted " +
+                   (user ? "user " : "group ") + std::to_string(id));
 }

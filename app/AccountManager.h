@@ -11,16 +11,25 @@
 //   -dm gid uid                  remove a membership
 //
 // The option letter may be introduced by "-" or "/" and is matched in either case; the
-// kind letter must be exactly the lower-case letter. L goes before A and A before D when
-// several are given with valid kinds. Every argument read as an option that names no
-// command gets a line on standard error saying to give it after "--".
+// kind letter must be exactly the lower-case letter. Every argument read as an option that
+// names no command gets a line on standard error saying to give it after "--". Long
+// options (app/CommonOptions.h) come out first; one the tool does not know is refused.
+//
+// Before anything is read, the command line is checked: a command given fewer or more
+// parameters than it takes, a second command, an empty name, an access text with a
+// character out of place, a path longer than its field: each is refused with a line on
+// standard error and exit code 2, and nothing changes. Wherever a user or group id is
+// taken (-am, -dm, -as owner and group, -du, -dg) a word that is no number in the id syntax
+// names the first record of that name, deleted or not; a word that names no record is
+// refused (2). -am and -as refuse an id with no record or a deleted one (2). A listing of a
+// user that is not there, a delete of what is missing or already deleted, and -dm of a pair
+// that does not stand end with exit code 3 and a line saying so. A name, password or
+// access text cut to its field is stored cut, as always, and the cut is said.
 //
 // A command reads each file it needs once, and changes a file under one hold of it; no
-// file is held while output is written. An id that names no record, a missing group for
-// -am and -dm, and a missing file to read are met silently. A file that cannot be read or
-// changed is reported on standard error, naming the file and the reason, and the exit
-// code becomes 1; the command then prints no listing and no success message. The delete
-// commands refuse an id that is missing or not a number with exit code 2.
+// file is held while output is written. A file that cannot be read or changed is reported
+// on standard error, naming the file and the reason, and the exit code becomes 1; the
+// command then prints no listing and no success message.
 
 #include "cli/ExitCodes.h"
 #include "cli/Params.h"
@@ -31,10 +40,12 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
+#include <string_view>
 
 class TAccountManager {
 public:
-    std::unique_ptr<TParams> Params; // the parsed command line; set by Run
+    std::unique_ptr<TParams> Params; // the parsed command line; set by Begin
     TUserBuf UserBuf;                // the user record a command reads or writes
     TGroupBuf GroupBuf;              // the group record a command reads or writes
     TShareBuf ShareBuf;
@@ -45,11 +56,16 @@ public:
     TAccountManager(const TAccountManager&) = delete;
     TAccountManager& operator=(const TAccountManager&) = delete;
 
-    // Parses the process's arguments (or the given ones, argument 0 not included) and runs
-    // one command. More than nine positional parameters end the process inside the parser
+    // Begin then Carry, for the process's arguments or the given ones (argument 0 not
+    // included). More than nine positional parameters end the process inside the parser
     // with exit code 99.
     void Run();
     void Run(std::span<const char* const> args);
+    // Reads the long options and answers --help, -h and --version: false when that, or a
+    // refused option, ended the run (the banner is not written then).
+    bool Begin(std::span<const char* const> args);
+    // Undoes any interrupted change, then checks and carries out the one command.
+    void Carry();
 
     void ListUsers(); // the user listing, or the user view when parameter 1 holds a name
     void ListGroups();
@@ -64,14 +80,31 @@ public:
     void DeleteMembership();
 
 private:
-    // Positional parameter n (1-based), empty when fewer were given.
+    // Positional parameter n (1-based), its first 64 characters; empty when fewer were given.
     const ShortStr<64>& Param(int n) const { return Params->MainParam[n]; }
-    std::int32_t NumberParam(int n) const;
+    // Positional parameter n whole.
+    const std::string& Arg(int n) const;
     // Parameter n as an id; false, after saying so and setting the exit code, when it is
-    // missing or not a number.
+    // not a number.
     bool IdParam(int n, std::int32_t& id);
+    // Parameter n as a user or group id: a number in the id syntax, or the name of the first
+    // record of that name. False after saying so (exit code 2) when no record has the name.
+    bool UserIdParam(int n, std::int32_t& id);
+    bool GroupIdParam(int n, std::int32_t& id);
+    // True when Id names a live user or group; else says so with exit code 2 (a read error:
+    // exit code 1).
+    bool LiveUser(std::int32_t id);
+    bool LiveGroup(std::int32_t id);
     // Reports a failed read or change and sets the exit code; false when it failed.
     bool Succeeded(const TStatus& status);
+    // A line on standard error and the exit code 2 (Refuse) or 3 (NothingThere).
+    void Refuse(std::string_view line);
+    void NothingThere(std::string_view line);
+    // Says a cut (app/FieldFit.h) when Note is not empty.
+    static void SayCut(const std::string& note);
+    // Says what a record written over a deleted one takes over through its id.
+    void SayTakeOver(bool user, std::string_view name, std::int32_t id);
+    bool CheckCommandLine(int command);
     void Dispatch();
     void ShowUser(const ShortStr<255>& name);
     void ListAllUsers();

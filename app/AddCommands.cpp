@@ -1,9 +1,12 @@
 // The commands that put records into the database: -au, -ag, -as, -am. Only -au and -ag
-// write a message, and only once their change is on the device.
+// write a message, and only once their change is on the device; the notes of a cut or of
+// a record that takes over a deleted one's ties follow on standard error.
 
 #include "app/AccessText.h"
 #include "app/AccountManager.h"
+#include "app/FieldFit.h"
 #include "cli/ConsoleOutput.h"
+#include "cli/ErrorLines.h"
 #include "db/Membership.h"
 #include "db/RecordAccess.h"
 #include "db/RecordWrite.h"
@@ -38,34 +41,47 @@ void TAccountManager::AddUser() {
     UserBuf.UserName = Param(1);
     UserBuf.Password = Param(2);
     TPlacement how{};
-    if (Succeeded(PutByName(static_cast<const TUserRec&>(UserBuf), UserBuf.Id, how)))
-        WriteLine(PlacedMessage("User", how, UserBuf.Id));
+    if (!Succeeded(PutByName(static_cast<const TUserRec&>(UserBuf), UserBuf.Id, how))) return;
+    WriteLine(PlacedMessage("User", how, UserBuf.Id));
+    SayCut(CutNote("user name", Arg(1), sizeof UserBuf.UserName - 1));
+    SayCut(PasswordCutNote(Arg(2), sizeof UserBuf.Password - 1));
+    if (how == TPlacement::plReused) SayTakeOver(true, UserBuf.UserName.View(), UserBuf.Id);
 }
 
 void TAccountManager::AddGroup() {
     static_cast<TGroupRec&>(GroupBuf) = TGroupRec{};
     GroupBuf.GroupName = Param(1);
     TPlacement how{};
-    if (Succeeded(PutByName(static_cast<const TGroupRec&>(GroupBuf), GroupBuf.Id, how)))
-        WriteLine(PlacedMessage("Group", how, GroupBuf.Id));
+    if (!Succeeded(PutByName(static_cast<const TGroupRec&>(GroupBuf), GroupBuf.Id, how))) return;
+    WriteLine(PlacedMessage("Group", how, GroupBuf.Id));
+    SayCut(CutNote("group name", Arg(1), sizeof GroupBuf.GroupName - 1));
+    if (how == TPlacement::plReused) SayTakeOver(false, GroupBuf.GroupName.View(), GroupBuf.Id);
 }
 
 void TAccountManager::AddShare() {
+    std::int32_t owner = 0, group = 0;
+    if (!UserIdParam(4, owner) || !GroupIdParam(5, group) || !LiveUser(owner) || !LiveGroup(group))
+        return;
     static_cast<TShareRec&>(ShareBuf) = TShareRec{};
-    const std::string_view access = Param(3).View();
-    ShareBuf.LocalPath = Param(1);
-    ShareBuf.FtpPath = Param(2);
-    ShareBuf.OwnerId = NumberParam(4);
+    const std::string_view access = Arg(3);
+    ShareBuf.LocalPath = Arg(1);
+    ShareBuf.FtpPath = Arg(2);
+    ShareBuf.OwnerId = owner;
     ShareBuf.OwnerAccess = ParseAccess(AccessPiece(access, 0));
-    ShareBuf.GroupId = NumberParam(5);
+    ShareBuf.GroupId = group;
     ShareBuf.GroupAccess = ParseAccess(AccessPiece(access, 5));
     ShareBuf.OtherAccess = ParseAccess(AccessPiece(access, 10));
     ShareBuf.Id = AppendId;
-    Succeeded(PutRecord(static_cast<const TShareRec&>(ShareBuf), ShareBuf.Id));
+    if (!Succeeded(PutRecord(static_cast<const TShareRec&>(ShareBuf), ShareBuf.Id))) return;
+    SayCut(CutNote("access text", access, AccessTextRoom));
 }
 
 void TAccountManager::AddMembership() {
-    bool found = false;
-    if (!Succeeded(ReadGroupAt(NumberParam(1), GroupBuf, found)) || !found) return;
-    Succeeded(AppendMember(GroupBuf.Id, NumberParam(2)));
+    std::int32_t group = 0, user = 0;
+    if (!GroupIdParam(1, group) || !UserIdParam(2, user) || !LiveGroup(group) || !LiveUser(user))
+        return;
+    bool added = false;
+    if (Succeeded(AppendNewPair(group, user, added)) && !added)
+        WriteErrorLine("user " + std::to_string(user) + " is already in group " +
+                       std::to_string(group) + ": nothing written");
 }

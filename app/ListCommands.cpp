@@ -146,7 +146,11 @@ void TAccountManager::ListAllUsers() {
 
 void TAccountManager::ShowUser(const ShortStr<255>& name) {
     bool found = false;
-    if (!Succeeded(FindUser(name, UserBuf, found)) || !found) return;
+    if (!Succeeded(FindUser(name, UserBuf, found))) return;
+    if (!found) {
+        NothingThere("no user named \"" + std::string(name.View()) + "\"");
+        return;
+    }
     std::vector<TNameEntry> groups;
     std::vector<std::int32_t> memberOf;
     if (!IsDeleted(UserBuf.Flags) &&
@@ -155,7 +159,11 @@ void TAccountManager::ShowUser(const ShortStr<255>& name) {
         return;
     WriteLine("User record:");
     NewLine();
-    if (IsDeleted(UserBuf.Flags)) return;
+    if (IsDeleted(UserBuf.Flags)) {
+        NothingThere("user " + std::to_string(UserBuf.Id) + " \"" +
+                     std::string(UserBuf.UserName.View()) + "\" is deleted");
+        return;
+    }
     WriteLine("UserID   : " + Number(UserBuf.Id));
     WriteLine("Username : " + UserBuf.UserName);
     WriteLine("Uploads  : " + Number(UserBuf.UpFiles) + "/" + Number(UserBuf.UpKB) + "KB");

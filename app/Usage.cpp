@@ -22,3 +22,28 @@ void ShowUsage() {
     for (const char* line : Lines)
         WriteLine(line);
 }
+
+void ShowHelp() {
+    ShowUsage();
+    static constexpr const char* Lines[] = {
+        "",
+        "  zarnacct --help | -h | --version",
+        "",
+        "Options:",
+        "    --help, -h                          Show this text",
+        "    --version                           Show the version",
+        "    --wait=SECONDS                      Give up after SECONDS while another",
+        "                                        program holds a file (default: wait)",
+        "",
+        "A user or group id may be given as the record's name.",
+        "",
+        "Exit codes:",
+        "    0   the command did what was asked",
+        "    1   a file could not be read or written",
+        "    2   a parameter or option was refused; nothing was changed",
+        "    3   nothing there: no such user, group, share or membership",
+        "    99  more than nine parameters",
+    };
+    for (const char* line : Lines)
+        WriteLine(line);
+}

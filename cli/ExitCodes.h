@@ -8,9 +8,10 @@ constexpr int TooManyParamsExitCode = 99; // a tenth positional parameter (cli/P
 constexpr int IoErrorExitCode = 74;       // a buffered byte file failed (server/ByteFile.h)
 
 // zarnacct
-constexpr int ExitDone = 0;    // the command ran (also when it found nothing to do), or usage
-constexpr int ExitFailed = 1;  // a file could not be read or changed, or output was lost
-constexpr int ExitNotAnId = 2; // a delete command's id is missing or not a number
+constexpr int ExitDone = 0;         // the command did what was asked; usage, help, version
+constexpr int ExitFailed = 1;       // a file could not be read or changed, or output was lost
+constexpr int ExitRefused = 2;      // a parameter or option refused: nothing was changed
+constexpr int ExitNothingThere = 3; // no such record or pair to show or delete: nothing changed
 
 // zarncheck
 constexpr int ExitCheckClean = 0;   // nothing found, rights explained, usage shown

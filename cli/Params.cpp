@@ -47,7 +47,7 @@ void TParams::Parse(std::span<const char* const> args) {
             std::size_t j = i;
             while (j < all.size() && !IsSeparator(all[j]))
                 ++j;
-            if (j > i) Take(all.substr(i, std::min<std::size_t>(j - i, 255)), optionsEnded);
+            if (j > i) Take(all.substr(i, j - i), optionsEnded);
             i = j;
         }
     }

@@ -14,7 +14,8 @@
 // An argument is one element of the argument list, taken whole with its blanks: the shell
 // has already split the command line. Control characters (codes 1 to 31) still separate
 // arguments within an element; an empty element is one empty positional parameter.
-// Arguments longer than 255 are taken as their first 255.
+// MainParam and the option values hold an argument's first 64 characters; MainArgs holds
+// the positional parameters whole, so that a caller can refuse one too long for its field.
 
 #include "text/ShortStr.h"
 
@@ -36,8 +37,8 @@ public:
     // The parser only records them; the front end tells which name no command.
     std::vector<std::string> OptionArgs;
     std::vector<std::string> IgnoredArgs;
-    // The positional parameters as MainParam holds them, but cut to 255 rather than 64: for
-    // texts longer than a record's name, such as a path.
+    // The positional parameters as MainParam holds them, but whole: for texts longer than a
+    // record's name, such as a path, and for telling that a text was cut.
     std::vector<std::string> MainArgs;
 
     // Parses the process's own arguments (argument 0, the program's name, is skipped).

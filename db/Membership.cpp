@@ -32,9 +32,42 @@ TStatus AppendMember(std::int32_t groupId, std::int32_t userId) {
     return PutRecord(rec, id);
 }
 
+TStatus AppendNewPair(std::int32_t groupId, std::int32_t userId, bool& added) {
+    added = false;
+    TFileChange c(MemberFileName, RecSize);
+    if (!c.Open(true, TRecordKind<TMemberRec>::CreateMode)) return c.Status();
+    bool stands = false;
+    const bool read =
+        c.Scan<TMemberRec>([&](const TMemberRec* recs, std::int32_t count, std::int32_t) {
+            stands = std::any_of(recs, recs + count,
+                                 [&](const TMemberRec& r) { return Holds(r, groupId, userId); });
+            return stands;
+        });
+    if (!read) return c.Status();
+    if (stands) return c.Commit();
+    if (c.PastPositions()) { // no append past the largest position
+        c.Refuse(EFBIG);
+        return c.Status();
+    }
+    TMemberRec rec;
+    rec.UserId = userId;
+    rec.GroupId = groupId;
+    const std::int64_t at =
+        static_cast<std::int64_t>(c.Records()) * static_cast<std::int64_t>(RecSize);
+    if (!c.WriteOnly(at, &rec, RecSize)) return c.Status();
+    added = true;
+    return c.Commit();
+}
+
 TStatus RemovePair(std::int32_t groupId, std::int32_t userId, bool& missing) {
+    bool found = false;
+    return RemovePair(groupId, userId, missing, found);
+}
+
+TStatus RemovePair(std::int32_t groupId, std::int32_t userId, bool& missing, bool& found) {
     TFileChange c(MemberFileName, RecSize);
     missing = false;
+    found = false;
     if (!c.Open(false, TRecordKind<TMemberRec>::CreateMode)) {
         missing = c.Missing();
         return c.Status();
@@ -54,10 +87,8 @@ TStatus RemovePair(std::int32_t groupId, std::int32_t userId, bool& missing) {
             return true;
         });
     if (!read) return c.Status();
-    const std::int64_t wholeEnd =
-        static_cast<std::int64_t>(c.Records()) * static_cast<std::int64_t>(RecSize);
-    if (from < 0 && wholeEnd == c.Bytes()) return c.Commit(); // nothing to remove or cut
-    if (from < 0) from = c.Records();
+    found = from >= 0;
+    if (!found) return c.Commit(); // nothing to remove: the file stays as it is, stray bytes too
 
     // Everything from the pair on is rewritten or cut: the journal keeps it all, stray bytes
     // after the last whole record included. Then the kept records move forward in file

@@ -56,7 +56,7 @@ template <class TRec> TStatus PutByName(const TRec& rec, std::int32_t& id, TPlac
     return c.Commit();
 }
 
-template <class TRec> TStatus MarkDeleted(std::int32_t id, bool& found) {
+template <class TRec> TStatus MarkDeleted(std::int32_t id, bool& found, bool* wasDeleted) {
     using TKind = TRecordKind<TRec>;
     found = false;
     TFileChange c(TKind::FileName(), sizeof(TRec));
@@ -65,6 +65,7 @@ template <class TRec> TStatus MarkDeleted(std::int32_t id, bool& found) {
     TRec rec;
     if (!c.ReadBytes(OffsetOf(id, sizeof rec), &rec, sizeof rec)) return c.Status();
     found = true;
+    if (wasDeleted != nullptr) *wasDeleted = IsDeleted(rec.Flags);
     if (!IsDeleted(rec.Flags)) { // a deleted record would be written back unchanged
         // Only the flag byte changes, and one byte lies in one sector: no journal needed.
         const auto flags = static_cast<std::uint8_t>(rec.Flags | FlagDeleted);
@@ -81,6 +82,6 @@ template TStatus PutRecord(const TShareRec&, std::int32_t&);
 template TStatus PutRecord(const TMemberRec&, std::int32_t&);
 template TStatus PutByName(const TUserRec&, std::int32_t&, TPlacement&);
 template TStatus PutByName(const TGroupRec&, std::int32_t&, TPlacement&);
-template TStatus MarkDeleted<TUserRec>(std::int32_t, bool&);
-template TStatus MarkDeleted<TGroupRec>(std::int32_t, bool&);
-template TStatus MarkDeleted<TShareRec>(std::int32_t, bool&);
+template TStatus MarkDeleted<TUserRec>(std::int32_t, bool&, bool*);
+template TStatus MarkDeleted<TGroupRec>(std::int32_t, bool&, bool*);
+template TStatus MarkDeleted<TShareRec>(std::int32_t, bool&, bool*);

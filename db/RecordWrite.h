@@ -25,5 +25,6 @@ enum class TPlacement : std::uint8_t {
 template <class TRec> TStatus PutByName(const TRec& rec, std::int32_t& id, TPlacement& how);
 
 // Sets the deleted bit of record Id, keeping every other byte. Found is false, and nothing
-// is written or created, when the file is missing or Id names no record.
-template <class TRec> TStatus MarkDeleted(std::int32_t id, bool& found);
+// is written or created, when the file is missing or Id names no record; WasDeleted, when
+// given, says whether the record found was deleted already (nothing is written then).
+template <class TRec> TStatus MarkDeleted(std::int32_t id, bool& found, bool* wasDeleted = nullptr);

@@ -7,11 +7,14 @@
 
 namespace {
 
-// The banner, then one TAccountManager for the one command of the run.
+// One TAccountManager for the one command of the run, after the banner; --help, --version
+// and a refused long option come without it.
 int RunAccountManager(std::span<const char* const> args) {
-    WriteBanner();
     auto manager = std::make_unique<TAccountManager>();
-    manager->Run(args);
+    if (manager->Begin(args)) {
+        WriteBanner();
+        manager->Carry();
+    }
     return manager->ExitCode;
 }
 
