@@ -6,7 +6,6 @@
 #include "cli/ConsoleOutput.h"
 #include "cli/ErrorLines.h"
 #include "db/RecordAccess.h"
-#include "db/RecordTies.h"
 #include "db/Recovery.h"
 #include "platform/Process.h"
 #include "text/NumberText.h"
@@ -281,9 +280,8 @@ void TAccountManager::SayCut(const std::string& note) {
     if (!note.empty()) WriteErrorLine(note);
 }
 
-void TAccountManager::SayTakeOver(bool user, std::string_view name, std::int32_t id) {
-    TRecordTies ties;
-    if (!Succeeded(user ? ReadUserTies(id, ties) : ReadGroupTies(id, ties))) return;
+void TAccountManager::SayTakeOver(bool user, std::string_view name, std::int32_t id,
+                                  const TRecordTies& ties) {
     WriteErrorLine(std::string(name) + " (id " + std::to_string(id) + ") takes over " +
                    Counted(ties.Memberships, "membership", "memberships") + " and " +
                    Counted(ties.Shares, "share", "shares") + " of the deleted " +

@@ -33,6 +33,7 @@
 
 #include "cli/ExitCodes.h"
 #include "cli/Params.h"
+#include "db/RecordTies.h"
 #include "db/Records.h"
 #include "platform/Status.h"
 #include "text/ShortStr.h"
@@ -103,7 +104,8 @@ private:
     // Says a cut (app/FieldFit.h) when Note is not empty.
     static void SayCut(const std::string& note);
     // Says what a record written over a deleted one takes over through its id.
-    void SayTakeOver(bool user, std::string_view name, std::int32_t id);
+    static void SayTakeOver(bool user, std::string_view name, std::int32_t id,
+                            const TRecordTies& ties);
     bool CheckCommandLine(int command);
     void Dispatch();
     void ShowUser(const ShortStr<255>& name);

@@ -9,6 +9,7 @@
 #include "cli/ErrorLines.h"
 #include "db/Membership.h"
 #include "db/RecordAccess.h"
+#include "db/RecordTies.h"
 #include "db/RecordWrite.h"
 #include "text/NumberText.h"
 
@@ -41,21 +42,28 @@ void TAccountManager::AddUser() {
     UserBuf.UserName = Param(1);
     UserBuf.Password = Param(2);
     TPlacement how{};
-    if (!Succeeded(PutByName(static_cast<const TUserRec&>(UserBuf), UserBuf.Id, how))) return;
+    TRecordTies ties;
+    const auto countTies = [&ties](std::int32_t id) { return ReadUserTies(id, ties); };
+    if (!Succeeded(PutByName(static_cast<const TUserRec&>(UserBuf), UserBuf.Id, how, countTies)))
+        return;
     WriteLine(PlacedMessage("User", how, UserBuf.Id));
     SayCut(CutNote("user name", Arg(1), sizeof UserBuf.UserName - 1));
     SayCut(PasswordCutNote(Arg(2), sizeof UserBuf.Password - 1));
-    if (how == TPlacement::plReused) SayTakeOver(true, UserBuf.UserName.View(), UserBuf.Id);
+    if (how == TPlacement::plReused) SayTakeOver(true, UserBuf.UserName.View(), UserBuf.Id, ties);
 }
 
 void TAccountManager::AddGroup() {
     static_cast<TGroupRec&>(GroupBuf) = TGroupRec{};
     GroupBuf.GroupName = Param(1);
     TPlacement how{};
-    if (!Succeeded(PutByName(static_cast<const TGroupRec&>(GroupBuf), GroupBuf.Id, how))) return;
+    TRecordTies ties;
+    const auto countTies = [&ties](std::int32_t id) { return ReadGroupTies(id, ties); };
+    if (!Succeeded(PutByName(static_cast<const TGroupRec&>(GroupBuf), GroupBuf.Id, how, countTies)))
+        return;
     WriteLine(PlacedMessage("Group", how, GroupBuf.Id));
     SayCut(CutNote("group name", Arg(1), sizeof GroupBuf.GroupName - 1));
-    if (how == TPlacement::plReused) SayTakeOver(false, GroupBuf.GroupName.View(), GroupBuf.Id);
+    if (how == TPlacement::plReused)
+        SayTakeOver(false, GroupBuf.GroupName.View(), GroupBuf.Id, ties);
 }
 
 void TAccountManager::AddShare() {

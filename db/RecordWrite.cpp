@@ -32,7 +32,9 @@ template <class TRec> TStatus PutRecord(const TRec& rec, std::int32_t& id) {
     return c.Commit();
 }
 
-template <class TRec> TStatus PutByName(const TRec& rec, std::int32_t& id, TPlacement& how) {
+template <class TRec>
+TStatus PutByName(const TRec& rec, std::int32_t& id, TPlacement& how,
+                  const TBeforeReuse& beforeReuse) {
     using TKind = TRecordKind<TRec>;
     TFileChange c(TKind::FileName(), sizeof(TRec));
     if (!c.Open(true, TKind::CreateMode)) return c.Status();
@@ -52,6 +54,9 @@ template <class TRec> TStatus PutByName(const TRec& rec, std::int32_t& id, TPlac
           : free >= 0 ? TPlacement::plReused
                       : TPlacement::plAppended;
     id = named >= 0 ? named : free >= 0 ? free : c.Records();
+    if (how == TPlacement::plReused && beforeReuse) {
+        if (TStatus s = beforeReuse(id); !s.Ok()) return s; // the change closes unwritten
+    }
     if (!Place(c, rec, id)) return c.Status();
     return c.Commit();
 }
@@ -80,8 +85,8 @@ template TStatus PutRecord(const TUserRec&, std::int32_t&);
 template TStatus PutRecord(const TGroupRec&, std::int32_t&);
 template TStatus PutRecord(const TShareRec&, std::int32_t&);
 template TStatus PutRecord(const TMemberRec&, std::int32_t&);
-template TStatus PutByName(const TUserRec&, std::int32_t&, TPlacement&);
-template TStatus PutByName(const TGroupRec&, std::int32_t&, TPlacement&);
+template TStatus PutByName(const TUserRec&, std::int32_t&, TPlacement&, const TBeforeReuse&);
+template TStatus PutByName(const TGroupRec&, std::int32_t&, TPlacement&, const TBeforeReuse&);
 template TStatus MarkDeleted<TUserRec>(std::int32_t, bool&, bool*);
 template TStatus MarkDeleted<TGroupRec>(std::int32_t, bool&, bool*);
 template TStatus MarkDeleted<TShareRec>(std::int32_t, bool&, bool*);

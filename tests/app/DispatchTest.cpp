@@ -1,5 +1,5 @@
-// Start-up and command dispatch: banner, usage text, precedence of the option letters,
-// and the end at too many positional parameters.
+// Start-up and command dispatch: banner, usage text, one command a run, and the end at too
+// many positional parameters.
 
 #include "ToolRun.h"
 
@@ -45,24 +45,21 @@ const std::vector<TUserRec> Users = {User("alice", "a"), User("bob", "b"), User(
 const std::string Listing = Lines({"User listing:", "", "username [id]", "  in groups",
                                    "-------------", "alice [0]", "bob [1]", "3 [2]", "dave [3]"});
 
-struct TPrecedenceCase {
+struct TDispatchCase {
     std::vector<std::string> Args;
     std::string Out; // after the banner
     std::vector<TUserRec> UsersAfter;
+    int ExitCode = 0;
 };
 
-TEST_F(Dispatch, LetterLGoesBeforeAAndABeforeD) {
-    const std::vector<TPrecedenceCase> cases = {
+TEST_F(Dispatch, OneCommandARunAndOptionsThatNameNoneFallAway) {
+    const std::vector<TDispatchCase> cases = {
         // L's value names nothing, so the delete runs.
         {{"-lx", "-du", "3"}, "", {Users[0], Users[1], Users[2], Deleted(Users[3])}},
-        // The listing runs, and the 3 is the name it shows.
-        {{"-lu", "-du", "3"},
-         Lines({"User record:", "", "UserID   : 2", "Username : 3", "Uploads  : 0/0KB",
-                "Downloads: 0/0KB", "Ratio    : Disabled", "Groups   : "}),
-         Users},
-        {{"-au", "eve", "pw", "-du", "1"},
-         Lines({"User written in with new userid: 4"}),
-         {Users[0], Users[1], Users[2], Users[3], User("eve", "pw")}},
+        // Two commands: neither runs.
+        {{"-lu", "-du", "3"}, "", Users, 2},
+        {{"-au", "eve", "pw", "-du", "1"}, "", Users, 2},
+        {{"-du", "1", "-du", "2"}, "", Users, 2},
         {{"-Lu"}, Listing, Users},
         {{"/lu"}, Listing, Users},
         {{"-lU", "-du", "0"}, "", {Deleted(Users[0]), Users[1], Users[2], Users[3]}},
@@ -73,7 +70,10 @@ TEST_F(Dispatch, LetterLGoesBeforeAAndABeforeD) {
         WriteRecords(UserFile, Users);
         const TChildResult r = Zarnacct(c.Args);
         EXPECT_EQ(r.Out, Banner + c.Out);
-        EXPECT_EQ(r.ExitCode, 0);
+        EXPECT_EQ(r.ExitCode, c.ExitCode);
+        if (c.ExitCode == 2) {
+            EXPECT_NE(r.Err.find("zarnacct: one command per run: "), std::string::npos);
+        }
         EXPECT_EQ(FileBytes(UserFile), Images(c.UsersAfter));
     }
 }
@@ -86,9 +86,11 @@ TEST_F(Dispatch, TenPositionalParametersEndWithExitCode99AndTouchNothing) {
     EXPECT_EQ(r.ExitCode, 99);
     EXPECT_EQ(FileBytes(UserFile), Images(Users));
 
+    // Nine reach the command, which takes one.
     const TChildResult nine = Zarnacct({"-du", "0", "1", "2", "3", "4", "5", "6", "7", "8"});
-    EXPECT_EQ(nine.ExitCode, 0);
-    EXPECT_TRUE(IsDeleted(FileBytes(UserFile)[1023]));
+    EXPECT_EQ(nine.Err, Lines({"zarnacct: -du takes 1 parameter, 9 were given"}));
+    EXPECT_EQ(nine.ExitCode, 2);
+    EXPECT_EQ(FileBytes(UserFile), Images(Users));
 }
 
 } // namespace

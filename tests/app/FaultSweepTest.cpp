@@ -88,9 +88,9 @@ TEST(FaultSweep, EveryCallOfEveryWritingCommandFailsWholeOrPassesWhole) {
             run();
             calls = count.Calls();
         });
-        ASSERT_EQ(clean.ExitCode, 0) << clean.Err;
+        ASSERT_EQ(clean.ExitCode, c.ExitCode) << clean.Err;
         ASSERT_EQ(clean.Out, c.Message);
-        ASSERT_EQ(clean.Err, "");
+        ASSERT_EQ(clean.Err, c.Err);
         const TDbImage done = testing_support::ReadDbFiles();
         ASSERT_EQ(testing_support::DbDifference(before, done).empty(), !c.Changes);
         ASSERT_GT(calls, 5);
@@ -113,7 +113,8 @@ TEST(FaultSweep, EveryCallOfEveryWritingCommandFailsWholeOrPassesWhole) {
                 const bool failed = r.ExitCode == 1 && r.Out.empty() &&
                                     IsFailureLine(r.Err, ErrorOf(call, fault)) &&
                                     AsBefore(before, after, done);
-                const bool passed = r.ExitCode == 0 && r.Out == clean.Out && r.Err.empty() &&
+                const bool passed = r.ExitCode == clean.ExitCode && r.Out == clean.Out &&
+                                    r.Err == clean.Err &&
                                     testing_support::DbDifference(done, after).empty();
                 if (failed || (passed && MayPass(call))) continue;
                 ADD_FAILURE() << (passed ? "a failure that may lose data passed unreported"

@@ -18,22 +18,24 @@ TEST_F(FileOpens, EachCommandOpensEachFileItUsesOnce) {
         // The file whose change keeps a journal: the journal is opened once too, and the
         // directory twice, for syncing the journal's creation and its removal.
         std::string Journaled = "";
+        int ExitCode = 0;
     } cases[] = {
         {{"-lu"}, {UserFile, GroupFile, MemberFile}},
         {{"-lu", "carol"}, {UserFile, GroupFile, MemberFile}},
-        {{"-lu", "bob"}, {UserFile}}, // deleted: its groups are not shown
+        {{"-lu", "bob"}, {UserFile}, "", 3}, // deleted: its groups are not shown
         {{"-lg"}, {GroupFile}},
         {{"-ls"}, {ShareFile, UserFile, GroupFile}},
         {{"-au", "carol", "new"}, {UserFile}, UserFile},
-        {{"-au", "dave", "d"}, {UserFile}, UserFile},
-        {{"-ag", "web"}, {GroupFile}},
-        {{"-as", "--", "/c", "/c", "rwx", "0", "0"}, {ShareFile}, ShareFile},
-        {{"-am", "0", "2"}, {GroupFile, MemberFile}, MemberFile},
+        // Taking over a deleted record's id: its ties are counted.
+        {{"-au", "dave", "d"}, {UserFile, MemberFile, ShareFile}, UserFile},
+        {{"-ag", "web"}, {GroupFile, MemberFile, ShareFile}},
+        {{"-as", "--", "/c", "/c", "rwx", "0", "0"}, {ShareFile, UserFile, GroupFile}, ShareFile},
+        {{"-am", "0", "2"}, {GroupFile, UserFile, MemberFile}, MemberFile},
         {{"-du", "0"}, {UserFile}},
-        {{"-du", "9"}, {UserFile}},
+        {{"-du", "9"}, {UserFile}, "", 3},
         {{"-dg", "0"}, {GroupFile}},
         {{"-ds", "0"}, {ShareFile}},
-        {{"-dm", "1", "2"}, {GroupFile, MemberFile}, MemberFile},
+        {{"-dm", "1", "2"}, {MemberFile}, MemberFile},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.Args));
@@ -48,7 +50,7 @@ TEST_F(FileOpens, EachCommandOpensEachFileItUsesOnce) {
             run();
             opens = spy.Opens();
         });
-        EXPECT_EQ(r.ExitCode, 0) << r.Err;
+        EXPECT_EQ(r.ExitCode, c.ExitCode) << r.Err;
         std::map<std::string, int> once;
         for (const std::string& f : c.Files)
             once[f] = 1;

@@ -74,14 +74,20 @@ TEST_F(Listings, UserView) {
     const struct {
         std::vector<std::string> Args;
         std::string Out;
+        std::string Err = "";
+        int ExitCode = 0;
     } cases[] = {
         {{"-lu", "carol"},
          Lines({"User record:", "", "UserID   : 2", "Username : carol", "Uploads  : 12/3400KB",
                 "Downloads: 7/-5KB", "Ratio    : File Count/1:4", "Groups   : old ftp "})},
-        // Further positional parameters are ignored; a value of 0 disables any ratio mode.
-        {{"alice", "-lu", "carol", "eve"},
+        // A parameter may stand before the option; a value of 0 disables any ratio mode.
+        {{"alice", "-lu"},
          Lines({"User record:", "", "UserID   : 0", "Username : alice", "Uploads  : 1/2KB",
                 "Downloads: 3/4KB", "Ratio    : Disabled", "Groups   : staff ftp "})},
+        {{"alice", "-lu", "carol"},
+         "",
+         "zarnacct: -lu takes at most 1 parameter, 2 were given\r\n",
+         2},
         {{"-lu", "eve"},
          Lines({"User record:", "", "UserID   : 4", "Username : eve", "Uploads  : 0/0KB",
                 "Downloads: 0/0KB", "Ratio    : Byte Count/1:2", "Groups   : "})},
@@ -90,16 +96,17 @@ TEST_F(Listings, UserView) {
          Lines({"User record:", "", "UserID   : 3", "Username : dave", "Uploads  : 0/0KB",
                 "Downloads: 0/0KB", "Groups   : "})},
         // The first bob is deleted: the live one at 5 is not looked for.
-        {{"-lu", "bob"}, Lines({"User record:", ""})},
-        {{"-lu", "nobody"}, ""},
-        {{"-lu", "Alice"}, ""},
-        {{"-lu", "alicealice"}, ""},
+        {{"-lu", "bob"}, Lines({"User record:", ""}), "zarnacct: user 1 \"bob\" is deleted\r\n", 3},
+        {{"-lu", "nobody"}, "", "zarnacct: no user named \"nobody\"\r\n", 3},
+        {{"-lu", "Alice"}, "", "zarnacct: no user named \"Alice\"\r\n", 3},
+        {{"-lu", "alicealice"}, "", "zarnacct: no user named \"alicealice\"\r\n", 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.Args));
         const TChildResult r = Zarnacct(c.Args);
         EXPECT_EQ(r.Out, Banner + c.Out);
-        EXPECT_EQ(r.ExitCode, 0);
+        EXPECT_EQ(r.Err, c.Err);
+        EXPECT_EQ(r.ExitCode, c.ExitCode);
     }
 }
 
@@ -151,9 +158,10 @@ TEST(ListingsWithoutFiles, HeadersOnlyAndNoFileCreated) {
     const struct {
         std::vector<std::string> Args;
         std::string Out;
+        int ExitCode = 0;
     } cases[] = {
         {{"-lu"}, Lines({"User listing:", "", "username [id]", "  in groups", "-------------"})},
-        {{"-lu", "alice"}, ""},
+        {{"-lu", "alice"}, "", 3},
         {{"-lg"}, Lines({"Group listing:", "", "groupname [id]", "--------------"})},
         {{"-ls"}, Lines({"Share listing:"})},
     };
@@ -161,7 +169,7 @@ TEST(ListingsWithoutFiles, HeadersOnlyAndNoFileCreated) {
         SCOPED_TRACE(::testing::PrintToString(c.Args));
         const TChildResult r = Zarnacct(c.Args);
         EXPECT_EQ(r.Out, Banner + c.Out);
-        EXPECT_EQ(r.ExitCode, 0);
+        EXPECT_EQ(r.ExitCode, c.ExitCode);
     }
     EXPECT_TRUE(std::filesystem::is_empty("."));
 }

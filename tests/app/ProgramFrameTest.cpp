@@ -18,7 +18,7 @@ TEST_F(ProgramFrame, AnUnwritableStandardErrorIsAFailureOfTheRun) {
         int Lost;    // and when it cannot
     } cases[] = {
         {"zarnacct, not an id", false, {"-du", "x"}, 2, 1},
-        {"zarnacct, hint only", false, {"-lg", "--x"}, 0, 1},
+        {"zarnacct, hint only", false, {"-lg", "-x"}, 0, 1},
         {"zarncheck, usage error", true, {"-q"}, 2, 2},
         {"zarnacct, nothing on standard error", false, {"-lg"}, 0, 0},
     };

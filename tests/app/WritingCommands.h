@@ -32,8 +32,10 @@ struct TSweepCase {
     const char* Name;
     TDbImage Before;
     std::vector<std::string> Args;
-    std::string Message; // what an undisturbed run prints
-    bool Changes = true; // whether an undisturbed run changes a file
+    std::string Message;  // what an undisturbed run prints
+    bool Changes = true;  // whether an undisturbed run changes a file
+    std::string Err = ""; // and writes on standard error
+    int ExitCode = 0;
 };
 
 inline std::vector<TSweepCase> Cases() {
@@ -45,6 +47,8 @@ inline std::vector<TSweepCase> Cases() {
     const Bytes shares = File(std::vector{Share("/a", "/a", 0, 0), Share("/b", "/b", 1, 1)}, 100);
     const Bytes freeUser = File(std::vector{alice, Deleted(bob), carol}, 100);
     const Bytes liveUsers = File(std::vector{alice, carol}, 1000);
+    const Bytes sixUsers =
+        File(std::vector{alice, bob, carol, User("dave"), User("eve"), User("fred")});
     // Files read in several blocks, and a compaction written in several.
     std::vector<TUserRec> manyUsers(300, User("someone"));
     manyUsers[290] = User("late", "l");
@@ -64,7 +68,15 @@ inline std::vector<TSweepCase> Cases() {
         {"-au reusing a free record",
          {{"zarnd.usr", freeUser}},
          {"-au", "dave", "d"},
-         "User written with free userid: 1 (check for old access)\r\n"},
+         "User written with free userid: 1 (check for old access)\r\n",
+         true,
+         "zarnacct: dave (id 1) takes over 0 memberships and 0 shares of the deleted user 1\r\n"},
+        {"-au reusing a free record with ties",
+         {{"zarnd.usr", freeUser}, {"zarnd.mem", members}, {"zarnd.sha", shares}},
+         {"-au", "dave", "d"},
+         "User written with free userid: 1 (check for old access)\r\n",
+         true,
+         "zarnacct: dave (id 1) takes over 2 memberships and 1 share of the deleted user 1\r\n"},
         {"-au appending over a partial record",
          {{"zarnd.usr", liveUsers}},
          {"-au", "dave", "d"},
@@ -72,25 +84,52 @@ inline std::vector<TSweepCase> Cases() {
         {"-ag reusing a free record",
          {{"zarnd.grp", groups}},
          {"-ag", "web"},
-         "Group written with free userid: 1 (check for old access)\r\n"},
+         "Group written with free userid: 1 (check for old access)\r\n",
+         true,
+         "zarnacct: web (id 1) takes over 0 memberships and 0 shares of the deleted group 1\r\n"},
         {"-ag appending",
          {{"zarnd.grp", File(std::vector{staff}, 9)}},
          {"-ag", "web"},
          "User written in with new userid: 1\r\n"},
-        {"-as", {{"zarnd.sha", shares}}, {"-as", "--", "/c", "/c", "rwx", "0", "1"}, ""},
-        {"-am", {{"zarnd.grp", groups}, {"zarnd.mem", members}}, {"-am", "1", "5"}, ""},
-        {"-am creating the membership file",
-         {{"zarnd.grp", groups}, {"zarnd.mem", std::nullopt}},
+        {"-as",
+         {{"zarnd.usr", freeUser}, {"zarnd.grp", groups}, {"zarnd.sha", shares}},
+         {"-as", "--", "/c", "/c", "rwx", "carol", "staff"},
+         ""},
+        {"-am",
+         {{"zarnd.usr", sixUsers}, {"zarnd.grp", groups}, {"zarnd.mem", members}},
          {"-am", "0", "5"},
          ""},
+        {"-am creating the membership file",
+         {{"zarnd.usr", sixUsers}, {"zarnd.grp", groups}, {"zarnd.mem", std::nullopt}},
+         {"-am", "0", "5"},
+         ""},
+        {"-am of a pair that stands",
+         {{"zarnd.usr", sixUsers}, {"zarnd.grp", groups}, {"zarnd.mem", members}},
+         {"-am", "staff", "bob"},
+         "",
+         false,
+         "zarnacct: user 1 is already in group 0: nothing written\r\n"},
         {"-du", {{"zarnd.usr", freeUser}}, {"-du", "2"}, ""},
-        {"-du of a deleted record", {{"zarnd.usr", freeUser}}, {"-du", "1"}, "", false},
+        {"-du of a deleted record",
+         {{"zarnd.usr", freeUser}},
+         {"-du", "1"},
+         "",
+         false,
+         "zarnacct: user 1 is already deleted\r\n",
+         3},
         {"-dg", {{"zarnd.grp", groups}}, {"-dg", "0"}, ""},
         {"-ds", {{"zarnd.sha", shares}}, {"-ds", "1"}, ""},
         {"-dm compacting", {{"zarnd.grp", groups}, {"zarnd.mem", members}}, {"-dm", "0", "1"}, ""},
-        {"-dm cutting only the partial record",
+        {"-dm of a pair that is not there",
          {{"zarnd.grp", groups}, {"zarnd.mem", members}},
          {"-dm", "1", "9"},
+         "",
+         false,
+         "zarnacct: user 9 is not in group 1\r\n",
+         3},
+        {"-dm by name, of a deleted group",
+         {{"zarnd.usr", freeUser}, {"zarnd.grp", groups}, {"zarnd.mem", members}},
+         {"-dm", "old", "bob"},
          ""},
     };
 }

@@ -32,6 +32,7 @@ bool Strikes(TSysCall kind) {
 
 ssize_t FaultWrite(int fd, const void* buf, size_t count) {
     const auto real = platform::RealSysCalls().Write;
+    if (fd == 1 || fd == 2) return real(fd, buf, count); // the console is no file of ours
     if (!Strikes(TSysCall::scWrite)) {
         if (!DiskFull) return real(fd, buf, count);
         DiskFull = false;

@@ -6,7 +6,9 @@
 // errno set, or, for the posix_spawn family, the error returned. A struck close, closedir
 // or posix_spawn*_destroy still releases what it was given, as Linux does, so a test that
 // strikes it leaks nothing. A fault that does not strike changes nothing: every call goes
-// to the real one with its own arguments, and the count is one increment.
+// to the real one with its own arguments, and the count is one increment. Writes to
+// standard output and standard error are neither counted nor struck: the faults are for the
+// files, and lost console output has tests of its own (a stream onto /dev/full).
 
 #include "platform/SysCalls.h"
 
