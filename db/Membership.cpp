@@ -36,6 +36,14 @@ TStatus AppendNewPair(std::int32_t groupId, std::int32_t userId, bool& added) {
     added = false;
     TFileChange c(MemberFileName, RecSize);
     if (!c.Open(true, TRecordKind<TMemberRec>::CreateMode)) return c.Status();
+    // A pair that would end past the largest position is refused before the search, which
+    // could change nothing about that.
+    const std::int64_t at =
+        static_cast<std::int64_t>(c.Records()) * static_cast<std::int64_t>(RecSize);
+    if (c.PastPositions() || at + static_cast<std::int64_t>(RecSize) > MaxBytePos) {
+        c.Refuse(EFBIG);
+        return c.Status();
+    }
     bool stands = false;
     const bool read =
         c.Scan<TMemberRec>([&](const TMemberRec* recs, std::int32_t count, std::int32_t) {
@@ -45,15 +53,9 @@ TStatus AppendNewPair(std::int32_t groupId, std::int32_t userId, bool& added) {
         });
     if (!read) return c.Status();
     if (stands) return c.Commit();
-    if (c.PastPositions()) { // no append past the largest position
-        c.Refuse(EFBIG);
-        return c.Status();
-    }
     TMemberRec rec;
     rec.UserId = userId;
     rec.GroupId = groupId;
-    const std::int64_t at =
-        static_cast<std::int64_t>(c.Records()) * static_cast<std::int64_t>(RecSize);
     if (!c.WriteOnly(at, &rec, RecSize)) return c.Status();
     added = true;
     return c.Commit();

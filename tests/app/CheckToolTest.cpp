@@ -27,28 +27,29 @@ class CheckTool : public testing_support::ScratchTest {
 protected:
     // The database of the README's walk-through, made by its own zarnacct commands in order.
     void MakeReadmeDatabase() {
-        const std::vector<std::vector<std::string>> commands = {
-            {"-au", "alice", "secret"},
-            {"-au", "bob", "pw"},
-            {"-au", "alice", "n3wpass"},
-            {"-ag", "staff"},
-            {"-ag", "upload"},
-            {"-am", "0", "1"},
-            {"-am", "1", "0"},
-            {"-am", "0", "0"},
-            {"-as", "--", "/srv/ftp/pub", "/pub", "rwxvnr-x--r----", "0", "0"},
-            {"-as", "--", "/srv/ftp/incoming", "/incoming", "rwx---w--------", "1", "1"},
-            {"-as", "--", "/srv/ftp/old", "/old", "r----r----r----", "7", "0"},
-            {"-du", "1"},
-            {"-au", "carol", "pw"},
-            {"-dm", "0", "0"},
-            {"-ds", "2"},
-            {"-dg", "1"},
-            {"-as", "/srv/ftp/tmp", "/tmp", "rwx", "0", "0"},
-            {"-ds", "3"},
+        // The walk-through's commands, the refused ones included (they change nothing).
+        const std::vector<std::pair<std::vector<std::string>, int>> commands = {
+            {{"-au", "alice", "secret"}, 0},
+            {{"-au", "bob", "pw"}, 0},
+            {{"-au", "alice", "n3wpass"}, 0},
+            {{"-ag", "staff"}, 0},
+            {{"-ag", "upload"}, 0},
+            {{"-am", "0", "1"}, 0},
+            {{"-am", "1", "0"}, 0},
+            {{"-am", "0", "0"}, 0},
+            {{"-as", "--", "/srv/ftp/pub", "/pub", "rwxvnr-x--r----", "0", "0"}, 0},
+            {{"-as", "--", "/srv/ftp/incoming", "/incoming", "rwx---w--------", "1", "1"}, 0},
+            {{"-as", "--", "/srv/ftp/old", "/old", "r----r----r----", "7", "0"}, 2},
+            {{"-du", "1"}, 0},
+            {{"-au", "carol", "pw"}, 0},
+            {{"-dm", "0", "0"}, 0},
+            {{"-ds", "2"}, 3},
+            {{"-dg", "1"}, 0},
+            {{"-as", "/srv/ftp/tmp", "/tmp", "rwx", "0", "0"}, 2},
+            {{"-ds", "3"}, 3},
         };
-        for (const auto& c : commands)
-            ASSERT_EQ(Zarnacct(c).ExitCode, 0) << ::testing::PrintToString(c);
+        for (const auto& [args, exitCode] : commands)
+            ASSERT_EQ(Zarnacct(args).ExitCode, exitCode) << ::testing::PrintToString(args);
     }
 };
 
@@ -65,7 +66,7 @@ TEST_F(CheckTool, ReportOnTheReadmeDatabase) {
             "evaluation does not apply it",
             "zarnd.sha: share 1: group 1 \"upload\" is deleted; a group that takes over id 1 "
             "gives its members the group access -w---",
-            "checked 2 users, 2 groups, 2 memberships, 4 shares: 4 findings",
+            "checked 2 users, 2 groups, 2 memberships, 2 shares: 4 findings",
         }));
     EXPECT_EQ(r.Err, "");
     EXPECT_EQ(r.ExitCode, 1);

@@ -54,6 +54,7 @@ template <class TRec> Bytes Image(const TRec& rec) {
 const std::string TooLarge = "File too large";
 
 TEST_F(LargeFile, NothingIsWrittenAtAnEndPastTheLargestPosition) {
+    WriteRecords(UserFile, std::vector<TUserRec>(6, User("someone")));
     WriteRecords(GroupFile, std::vector<TGroupRec>{Group("staff")});
     const Bytes pair = Image(Member(1, 0));
     const struct {
@@ -66,7 +67,7 @@ TEST_F(LargeFile, NothingIsWrittenAtAnEndPastTheLargestPosition) {
         {"-am, the last record would end past it", MemberFile, 2 * GiB - 16, {"-am", "0", "5"}},
         {"-am, a partial record reaches past it", MemberFile, 2 * GiB - 8, {"-am", "0", "5"}},
         {"-dm, 3 GiB", MemberFile, 3 * GiB, {"-dm", "0", "1"}},
-        {"-as, 3 GiB", ShareFile, 3 * GiB, {"-as", "--", "/a", "/a"}},
+        {"-as, 3 GiB", ShareFile, 3 * GiB, {"-as", "--", "/a", "/a", "r", "0", "0"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -87,6 +88,7 @@ TEST_F(LargeFile, NothingIsWrittenAtAnEndPastTheLargestPosition) {
 }
 
 TEST_F(LargeFile, AnAppendThatEndsWithinThePositionsGoesThrough) {
+    WriteRecords(UserFile, std::vector<TUserRec>(6, User("someone")));
     WriteRecords(GroupFile, std::vector<TGroupRec>{Group("staff")});
     // 2 GiB less 32 bytes: one record fits; then 8 stray bytes after the last whole record.
     for (const std::int64_t size : {2 * GiB - 32, 2 * GiB - 24}) {
@@ -131,7 +133,7 @@ TEST_F(LargeFile, ARecordWithinThePositionsIsChangedInPlaceAndTheFileIsNeverCut)
     EXPECT_EQ(del.ExitCode, 0) << del.Err;
     EXPECT_EQ(BytesAt(ShareFile, last * 1024, 1024), Image(Deleted(share)));
     const TRunResult past = RunInProcess({"-ds", std::to_string(last + 1)});
-    EXPECT_EQ(past.ExitCode, 0) << past.Err;
+    EXPECT_EQ(past.ExitCode, 3) << past.Err;
     EXPECT_EQ(BytesAt(ShareFile, (last + 1) * 1024, 1024), Image(share));
     EXPECT_EQ(SizeOf(ShareFile), 3 * GiB);
 }

@@ -123,12 +123,18 @@ TEST_F(RacingWriters, AddsThatReuseFreedRecordsAndTheDeletesThatFreeThemKeepEach
         const TChildResult& r = results[i];
         SCOPED_TRACE(::testing::PrintToString(runs[i]));
         EXPECT_EQ(r.ExitCode, 0);
-        EXPECT_EQ(r.Err, "");
         if (runs[i][0] == "-du") {
+            EXPECT_EQ(r.Err, "");
             EXPECT_EQ(r.Out, Banner);
             continue;
         }
         const std::int32_t reused = PlacedId(r.Out, "with free");
+        // A reused id is said on standard error too.
+        EXPECT_EQ(r.Err, reused < 0 ? ""
+                                    : "zarnacct: " + runs[i][1] + " (id " + std::to_string(reused) +
+                                          ") takes over 0 memberships and 0 shares of the "
+                                          "deleted user " +
+                                          std::to_string(reused) + "\r\n");
         const std::int32_t appended = PlacedId(r.Out, "in with new");
         const std::int32_t id = reused >= 0 ? reused : appended;
         ASSERT_GE(id, 0) << r.Out;
@@ -200,6 +206,7 @@ std::string Torn(const std::string& command, const TChildResult& r) {
 // Eight writers of 25 mixed changes each (add a user, a group, a share, a membership, and
 // replace the user again) beside two readers listing all the while.
 TEST_F(RacingWriters, WritersBesideReadersLoseNothingAndShowNothingHalfDone) {
+    WriteRecords(UserFile, std::vector<TUserRec>{User("root")}); // the owner of the shares
     WriteRecords(GroupFile, std::vector<TGroupRec>{Group("staff")});
     constexpr int Writers = 8, Rounds = 5; // 5 changes a round
     std::vector<std::vector<std::string>> problems(Writers + 2);
@@ -221,7 +228,7 @@ TEST_F(RacingWriters, WritersBesideReadersLoseNothingAndShowNothingHalfDone) {
                 check({"-au", me + "u" + n, "a" + n}, "append");
                 check({"-ag", me + "g" + n}, "append");
                 check({"-as", "--", "/" + me + "/s" + n, "/s", "rwx", "0", "0"}, "");
-                check({"-am", "0", std::to_string(1000 * w + j)}, "");
+                check({"-am", "staff", me + "u" + n}, "");
                 check({"-au", me + "u" + n, "b" + n}, Lines({"User updated"}));
             }
             --writing;
@@ -249,8 +256,11 @@ TEST_F(RacingWriters, WritersBesideReadersLoseNothingAndShowNothingHalfDone) {
     // Every record once: users by name with their last password, groups by name, shares by
     // path, memberships by pair.
     std::map<std::string, std::string> users;
-    for (const TUserRec& u : UsersIn(FileBytes(UserFile)))
+    std::map<std::string, std::int32_t> ids;
+    for (const TUserRec& u : UsersIn(FileBytes(UserFile))) {
         EXPECT_TRUE(users.emplace(u.UserName.Str(), u.Password.Str()).second) << u.UserName.Str();
+        ids.emplace(u.UserName.Str(), static_cast<std::int32_t>(ids.size()));
+    }
     const Bytes groupFile = FileBytes(GroupFile), shareFile = FileBytes(ShareFile),
                 memberFile = FileBytes(MemberFile);
     std::set<std::string> groups, shares;
@@ -272,7 +282,7 @@ TEST_F(RacingWriters, WritersBesideReadersLoseNothingAndShowNothingHalfDone) {
         EXPECT_EQ(m.GroupId, 0);
         EXPECT_TRUE(members.insert(m.UserId).second) << m.UserId;
     }
-    EXPECT_EQ(users.size(), std::size_t(Writers * Rounds));
+    EXPECT_EQ(users.size(), std::size_t(Writers * Rounds + 1));
     EXPECT_EQ(groups.size(), std::size_t(Writers * Rounds + 1));
     EXPECT_EQ(shares.size(), std::size_t(Writers * Rounds));
     EXPECT_EQ(members.size(), std::size_t(Writers * Rounds));
@@ -282,7 +292,7 @@ TEST_F(RacingWriters, WritersBesideReadersLoseNothingAndShowNothingHalfDone) {
             EXPECT_EQ(users[me + "u" + n], "b" + n) << me << "u" << n;
             EXPECT_TRUE(groups.count(me + "g" + n)) << me << "g" << n;
             EXPECT_TRUE(shares.count("/" + me + "/s" + n)) << me << "/s" << n;
-            EXPECT_TRUE(members.count(1000 * w + j)) << 1000 * w + j;
+            EXPECT_TRUE(members.count(ids[me + "u" + n])) << me << "u" << n;
         }
 }
 

@@ -95,7 +95,13 @@ TEST_F(ReadFailure, AWriteCommandWritesNothingAfterAFailedRead) {
         {{"-dg", "1"}, GroupFile},
         {{"-ds", "0"}, ShareFile},
         {{"-am", "1", "1"}, GroupFile},
-        {{"-dm", "0", "1"}, GroupFile},
+        {{"-am", "1", "1"}, UserFile},
+        {{"-am", "1", "1"}, MemberFile},
+        {{"-as", "--", "/a", "/a", "r", "alice", "ftp"}, UserFile},
+        {{"-as", "--", "/a", "/a", "r", "alice", "ftp"}, GroupFile},
+        // A name is looked up before anything changes.
+        {{"-dm", "staff", "1"}, GroupFile},
+        {{"-dm", "0", "u1"}, UserFile},
         {{"-dm", "0", "1"}, MemberFile},
     };
     const testing_support::TDbImage before = testing_support::ReadDbFiles();

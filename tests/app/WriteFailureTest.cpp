@@ -42,10 +42,14 @@ TEST_F(WriteFailure, FileSizeLimitLeavesEveryFileAsItWas) {
         {"reuse a free user id", {{UserFile, freeUser}}, {"-au", "carol", "c"}, 1024, UserFile},
         {"replace a user", {{UserFile, users}}, {"-au", "bob", "new"}, 1024, UserFile},
         {"append a group", {{GroupFile, groups}}, {"-ag", "web"}, 512 + 10, GroupFile},
-        {"append a share", {{ShareFile, shares}}, {"-as", "--", "/c", "/c"}, 2048 + 10, ShareFile},
+        {"append a share",
+         {{UserFile, users}, {GroupFile, groups}, {ShareFile, shares}},
+         {"-as", "--", "/c", "/c", "r", "0", "0"},
+         2048 + 10,
+         ShareFile},
         {"append a membership",
-         {{GroupFile, groups}, {MemberFile, members}},
-         {"-am", "1", "5"},
+         {{UserFile, users}, {GroupFile, groups}, {MemberFile, members}},
+         {"-am", "1", "0"},
          48 + 4,
          MemberFile},
         {"delete a user", {{UserFile, users}}, {"-du", "1"}, 1024, UserFile},
@@ -90,7 +94,7 @@ TEST_F(WriteFailure, AFileThatIsNotWhatItSeemsIsRefusedAtOnce) {
     } cases[] = {
         {"add a user", plDevice, UserFile, {"-au", "alice", "a"}, notRegular},
         {"add a group", plDevice, GroupFile, {"-ag", "staff"}, notRegular},
-        {"add a share", plDevice, ShareFile, {"-as", "--", "/a", "/a"}, notRegular},
+        {"add a share", plDevice, ShareFile, {"-as", "--", "/a", "/a", "r", "0", "0"}, notRegular},
         {"add a membership", plDevice, MemberFile, {"-am", "0", "1"}, notRegular},
         {"list the users", plFifo, UserFile, {"-lu"}, notRegular, false, "read"},
         {"add a user", plFifo, UserFile, {"-au", "alice", "a"}, notRegular},
@@ -116,6 +120,7 @@ TEST_F(WriteFailure, AFileThatIsNotWhatItSeemsIsRefusedAtOnce) {
              {UserFile, GroupFile, ShareFile, MemberFile, std::string("gone")})
             fs::remove_all(f);
         if (c.File != GroupFile) testing_support::WriteFileBytes(GroupFile, groups);
+        if (c.File != UserFile) WriteRecords(UserFile, std::vector<TUserRec>{User("a"), User("b")});
         switch (c.Place) {
         case plDevice:
             fs::create_symlink("/dev/full", c.File);
@@ -144,17 +149,21 @@ TEST_F(WriteFailure, AFileThatIsNotWhatItSeemsIsRefusedAtOnce) {
     }
 }
 
-TEST_F(WriteFailure, SilentCasesStaySilentUnderALimitThatStopsEveryWrite) {
+TEST_F(WriteFailure, RefusalsAndNothingThereWriteNothingUnderALimitThatStopsEveryWrite) {
     // Nothing is written in these cases, so a limit of 0 bytes changes nothing.
     WriteRecords(GroupFile, std::vector<TGroupRec>{Group("staff")});
-    for (const auto& args : std::vector<std::vector<std::string>>{
-             {"-du", "0"}, {"-am", "4", "1"}, {"-dm", "0", "1"}, {"-dm", "9", "1"}, {"-ls"}}) {
-        SCOPED_TRACE(::testing::PrintToString(args));
+    const struct {
+        std::vector<std::string> Args;
+        int ExitCode;
+    } cases[] = {{{"-du", "0"}, 3},      {{"-am", "4", "1"}, 2}, {{"-am", "0", "1"}, 2},
+                 {{"-dm", "0", "1"}, 3}, {{"-dm", "9", "1"}, 3}, {{"-ls"}, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.Args));
         TChildOptions options;
         options.FileSizeLimit = 0;
-        const TChildResult r = Zarnacct(args, options);
-        EXPECT_EQ(r.Err, "");
-        EXPECT_EQ(r.ExitCode, 0);
+        const TChildResult r = Zarnacct(c.Args, options);
+        EXPECT_EQ(r.Err.find("cannot"), std::string::npos) << r.Err;
+        EXPECT_EQ(r.ExitCode, c.ExitCode);
     }
     EXPECT_FALSE(testing_support::Exists(UserFile));
     EXPECT_FALSE(testing_support::Exists(MemberFile));
