@@ -61,12 +61,12 @@ TStatus AppendNewPair(std::int32_t groupId, std::int32_t userId, bool& added) {
     return c.Commit();
 }
 
-TStatus RemovePair(std::int32_t groupId, std::int32_t userId, bool& missing) {
-    bool found = false;
-    return RemovePair(groupId, userId, missing, found);
-}
+namespace {
 
-TStatus RemovePair(std::int32_t groupId, std::int32_t userId, bool& missing, bool& found) {
+// Removes the pair; where it stands nowhere, a partial record at the end is cut all the same
+// when CutAnyway says so.
+TStatus Remove(std::int32_t groupId, std::int32_t userId, bool cutAnyway, bool& missing,
+               bool& found) {
     TFileChange c(MemberFileName, RecSize);
     missing = false;
     found = false;
@@ -90,7 +90,10 @@ TStatus RemovePair(std::int32_t groupId, std::int32_t userId, bool& missing, boo
         });
     if (!read) return c.Status();
     found = from >= 0;
-    if (!found) return c.Commit(); // nothing to remove: the file stays as it is, stray bytes too
+    const std::int64_t wholeEnd =
+        static_cast<std::int64_t>(c.Records()) * static_cast<std::int64_t>(RecSize);
+    if (!found && (!cutAnyway || wholeEnd == c.Bytes())) return c.Commit(); // nothing to do
+    if (!found) from = c.Records();
 
     // Everything from the pair on is rewritten or cut: the journal keeps it all, stray bytes
     // after the last whole record included. Then the kept records move forward in file
@@ -120,6 +123,17 @@ TStatus RemovePair(std::int32_t groupId, std::int32_t userId, bool& missing, boo
     }
     if (!c.Cut(written)) return c.Status();
     return c.Commit();
+}
+
+} // namespace
+
+TStatus RemovePair(std::int32_t groupId, std::int32_t userId, bool& missing) {
+    bool found = false;
+    return Remove(groupId, userId, true, missing, found);
+}
+
+TStatus RemovePair(std::int32_t groupId, std::int32_t userId, bool& missing, bool& found) {
+    return Remove(groupId, userId, false, missing, found);
 }
 
 TStatus ReadGroupsOf(std::int32_t userId, std::int32_t groupCount,

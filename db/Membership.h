@@ -19,13 +19,13 @@ TStatus AppendMember(std::int32_t groupId, std::int32_t userId);
 TStatus AppendNewPair(std::int32_t groupId, std::int32_t userId, bool& added);
 
 // Removes every record of the pair, keeping the order of the rest, and cuts any partial
-// record at the end; where the pair stands nowhere, nothing is written or cut. Missing is set, and
+// record at the end (also when the pair stands nowhere). Missing is set, and
 // nothing is created, when there is no membership file. The kept records move forward in file
 // order, so a program killed part-way leaves at worst some pairs twice, never one lost or made up.
 // A file that reaches past the largest position cannot be compacted (EFBIG).
 TStatus RemovePair(std::int32_t groupId, std::int32_t userId, bool& missing);
 // The same, saying whether the pair stood (Found): the form for a caller that tells "nothing
-// there" from a removal.
+// there" from a removal. Where the pair stands nowhere, nothing is written or cut.
 TStatus RemovePair(std::int32_t groupId, std::int32_t userId, bool& missing, bool& found);
 
 // The ids of the groups that UserId belongs to, each once, in ascending order, counting only

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -202,10 +203,6 @@ bool IsNumber(const std::string& s, std::int32_t& value) {
     return true;
 }
 
-std::int32_t Number(const std::string& s) {
-    std::int32_t v = 0;
-    return IsNumber(s, v) ? v : 0;
-}
 
 std::string AccessText(std::uint8_t access) {
     std::string text;
@@ -235,6 +232,7 @@ public:
         : Db(db), Params(params), Files(db.Image()) {}
 
     TExpected Run(const std::string& command) {
+        if (!Fits(command)) return {Out, Err, ExitCode, Files};
         if (command == "-lu") {
             if (Param(1).empty())
                 ListUsers();
@@ -253,11 +251,11 @@ public:
         } else if (command == "-am") {
             AddMember();
         } else if (command == "-du") {
-            Delete(Db.Users, "zarnd.usr");
+            Delete(Db.Users, "zarnd.usr", "user");
         } else if (command == "-dg") {
-            Delete(Db.Groups, "zarnd.grp");
+            Delete(Db.Groups, "zarnd.grp", "group");
         } else if (command == "-ds") {
-            Delete(Db.Shares, "zarnd.sha");
+            Delete(Db.Shares, "zarnd.sha", "share");
         } else if (command == "-dm") {
             DeleteMember();
         }
@@ -267,6 +265,90 @@ public:
 private:
     std::string Param(std::size_t n) const {
         return n <= Params.size() ? Cut(Params[n - 1], 64) : "";
+    }
+    std::string Arg(std::size_t n) const { return n <= Params.size() ? Params[n - 1] : ""; }
+
+    void Say(const std::string& line, int exitCode) {
+        Err += "zarnacct: " + line + "\r\n";
+        ExitCode = exitCode;
+    }
+    static std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
+
+    // The parameter counts, empty names, paths and access texts.
+    bool Fits(const std::string& command) {
+        struct TTakes {
+            const char* Command;
+            std::size_t Least, Most;
+            std::vector<std::string> Names;
+        };
+        static const TTakes takes[] = {
+            {"-lu", 0, 1, {"username"}},
+            {"-lg", 0, 0, {}},
+            {"-ls", 0, 0, {}},
+            {"-au", 2, 2, {"username", "password"}},
+            {"-ag", 1, 1, {"groupname"}},
+            {"-as", 5, 5, {"localpath", "ftppath", "access", "userid", "groupid"}},
+            {"-am", 2, 2, {"groupid", "userid"}},
+            {"-du", 1, 1, {"userid"}},
+            {"-dg", 1, 1, {"groupid"}},
+            {"-ds", 1, 1, {"shareid"}},
+            {"-dm", 2, 2, {"groupid", "userid"}},
+        };
+        for (const TTakes& t : takes) {
+            if (command != t.Command) continue;
+            const std::size_t given = Params.size();
+            if (given < t.Least) {
+                std::string missing, usage = command;
+                for (std::size_t i = 0; i < t.Names.size(); ++i) {
+                    usage += " [" + t.Names[i] + "]";
+                    if (i >= given) missing += (missing.empty() ? "[" : " [") + t.Names[i] + "]";
+                }
+                Say(command + " is missing " + missing + "; usage: " + usage, 2);
+                return false;
+            }
+            if (given > t.Most) {
+                const std::string most = t.Most == 0                   ? "no parameters"
+                                         : t.Most == 1 && t.Least == 0 ? "at most 1 parameter"
+                                         : t.Most == 1                 ? "1 parameter"
+                                                       : std::to_string(t.Most) + " parameters";
+                Say(command + " takes " + most + ", " + std::to_string(given) +
+                        (given == 1 ? " was given" : " were given"),
+                    2);
+                return false;
+            }
+        }
+        if ((command == "-au" || command == "-ag") && Arg(1).empty()) {
+            Say(command == "-au" ? "the user name is empty" : "the group name is empty", 2);
+            return false;
+        }
+        if (command == "-as") {
+            for (std::size_t n : {1u, 2u})
+                if (Arg(n).size() > 255) {
+                    Say(std::string(n == 1 ? "the local path" : "the ftp path") + " is " +
+                            std::to_string(Arg(n).size()) + " characters long, longer than its 255",
+                        2);
+                    return false;
+                }
+            const std::string text = Arg(3);
+            for (std::size_t i = 0; i < text.size() && i < 15; ++i) {
+                const char letter = "rwxvn"[i % 5];
+                if (text[i] == letter || text[i] == '-') continue;
+                Say("access text " + Quoted(text) + ": " + Quoted(std::string(1, text[i])) +
+                        " at position " + std::to_string(i + 1) + " is neither " +
+                        Quoted(std::string(1, letter)) + " nor \"-\"",
+                    2);
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // "name was stored as ..." when Given is longer than Room.
+    void CutNote(const std::string& what, const std::string& given, std::size_t room) {
+        if (given.size() <= room) return;
+        Err += "zarnacct: " + what + " " + Quoted(given) + " was stored as " +
+               Quoted(given.substr(0, room)) + " (" + std::to_string(room) +
+               " characters at most)\r\n";
     }
 
     bool IsPair(std::int32_t user, std::int32_t group) const {
@@ -298,7 +380,11 @@ private:
             const TUserRec& user = Db.Users.Recs[static_cast<std::size_t>(u)];
             if (Text(user.UserName) != name) continue;
             Out += Line("User record:") + Line("");
-            if (Deleted(user.Flags)) return;
+            if (Deleted(user.Flags)) {
+                Say("user " + std::to_string(u) + " " + Quoted(Text(user.UserName)) + " is deleted",
+                    3);
+                return;
+            }
             const auto n = [](std::int32_t v) { return std::to_string(v); };
             Out += Line("UserID   : " + n(u));
             Out += Line("Username : " + Text(user.UserName));
@@ -317,6 +403,7 @@ private:
             Out += "\r\n";
             return;
         }
+        Say("no user named " + Quoted(name), 3);
     }
 
     void ListGroups() {
@@ -363,19 +450,39 @@ private:
         std::copy(image.begin(), image.end(), bytes.begin() + static_cast<long>(at));
     }
 
+    static std::string NameOf(const TUserRec& r) { return Text(r.UserName); }
+    static std::string NameOf(const TGroupRec& r) { return Text(r.GroupName); }
+
+    // "N memberships and M shares" that id I of a user (or group) takes over.
+    std::string Ties(bool user, std::int32_t id) const {
+        std::set<std::int32_t> others;
+        for (const TMemberRec& m : Db.Members.Recs)
+            if ((user ? m.UserId : m.GroupId) == id) others.insert(user ? m.GroupId : m.UserId);
+        int shares = 0;
+        for (const TShareRec& sh : Db.Shares.Recs)
+            if (!Deleted(sh.Flags) && (user ? sh.OwnerId : sh.GroupId) == id) ++shares;
+        const auto counted = [](std::size_t n, const char* one, const char* many) {
+            return std::to_string(n) + " " + (n == 1 ? one : many);
+        };
+        return counted(Db.Members.Present ? others.size() : 0, "membership", "memberships") +
+               " and " +
+               counted(static_cast<std::size_t>(Db.Shares.Present ? shares : 0), "share", "shares");
+    }
+
     template <class TRec>
     void AddByName(const TFileFixture<TRec>& f, const std::string& file, const TRec& rec,
                    const std::string& kind) {
-        const auto nameOf = [](const TRec& r) {
-            if constexpr (std::is_same_v<TRec, TUserRec>)
-                return Text(r.UserName);
-            else
-                return Text(r.GroupName);
+        const bool user = std::is_same_v<TRec, TUserRec>;
+        const auto notes = [&] {
+            CutNote(user ? "user name" : "group name", Arg(1), 8);
+            if (user && Arg(2).size() > 8)
+                Err += "zarnacct: the password was cut to its first 8 characters (8 at most)\r\n";
         };
         for (int i = 0; i < f.Count(); ++i) {
-            if (nameOf(f.Recs[static_cast<std::size_t>(i)]) == nameOf(rec)) {
+            if (NameOf(f.Recs[static_cast<std::size_t>(i)]) == NameOf(rec)) {
                 Put(f, file, rec, i);
                 Out += Line(kind + " updated");
+                notes();
                 return;
             }
         }
@@ -384,51 +491,112 @@ private:
                 Put(f, file, rec, i);
                 Out += Line(kind + " written with free userid: " + std::to_string(i) +
                             " (check for old access)");
+                notes();
+                Err += "zarnacct: " + NameOf(rec) + " (id " + std::to_string(i) + ") takes over " +
+                       Ties(user, i) + " of the deleted " + (user ? "user " : "group ") +
+                       std::to_string(i) + "\r\n";
                 return;
             }
         }
         Put(f, file, rec, f.Count());
         Out += Line("User written in with new userid: " + std::to_string(f.Count()));
+        notes();
     }
 
-    void AddShare() {
-        TShareRec s;
-        s.LocalPath = Param(1);
-        s.FtpPath = Param(2);
-        s.OwnerAccess = AccessOf(Param(3), 0);
-        s.GroupAccess = AccessOf(Param(3), 5);
-        s.OtherAccess = AccessOf(Param(3), 10);
-        s.OwnerId = Number(Param(4));
-        s.GroupId = Number(Param(5));
-        Put(Db.Shares, "zarnd.sha", s, Db.Shares.Count());
-    }
-
-    void AddMember() {
-        const std::int32_t g = Number(Param(1));
-        if (g < 0 || g >= Db.Groups.Count()) return;
-        Put(Db.Members, "zarnd.mem", record_fixtures::Member(Number(Param(2)), g),
-            Db.Members.Count());
-    }
-
-    bool Id(std::size_t n, std::int32_t& id) {
+    // Parameter N as the id of a TRec: a number, or the first record of the name.
+    template <class TRec>
+    bool IdOrName(std::size_t n, const TFileFixture<TRec>& f, const char* what, std::int32_t& id) {
         if (IsNumber(Param(n), id)) return true;
-        Err += "zarnacct: \"" + Param(n) + "\" is not an id\r\n";
-        ExitCode = 2;
+        if (Arg(n).empty()) {
+            Say("\"\" is not an id", 2);
+            return false;
+        }
+        for (int i = 0; i < f.Count(); ++i)
+            if (Arg(n).size() <= 255 && NameOf(f.Recs[static_cast<std::size_t>(i)]) == Arg(n)) {
+                id = i;
+                return true;
+            }
+        Say(std::string("no ") + what + " named " + Quoted(Arg(n)), 2);
         return false;
     }
 
-    template <class TRec> void Delete(const TFileFixture<TRec>& f, const std::string& file) {
+    // A live record of Id, or a line saying there is none (exit code 2).
+    template <class TRec>
+    bool Live(const TFileFixture<TRec>& f, const char* what, std::int32_t id) {
+        if (id < 0 || id >= f.Count()) {
+            Say(std::string("no ") + what + " with id " + std::to_string(id), 2);
+            return false;
+        }
+        const TRec& rec = f.Recs[static_cast<std::size_t>(id)];
+        if (!Deleted(rec.Flags)) return true;
+        Say(std::string(what) + " " + std::to_string(id) + " " + Quoted(NameOf(rec)) +
+                " is deleted",
+            2);
+        return false;
+    }
+
+    void AddShare() {
+        std::int32_t owner = 0, group = 0;
+        if (!IdOrName(4, Db.Users, "user", owner) || !IdOrName(5, Db.Groups, "group", group) ||
+            !Live(Db.Users, "user", owner) || !Live(Db.Groups, "group", group))
+            return;
+        TShareRec s;
+        s.LocalPath = Arg(1);
+        s.FtpPath = Arg(2);
+        s.OwnerAccess = AccessOf(Arg(3), 0);
+        s.GroupAccess = AccessOf(Arg(3), 5);
+        s.OtherAccess = AccessOf(Arg(3), 10);
+        s.OwnerId = owner;
+        s.GroupId = group;
+        Put(Db.Shares, "zarnd.sha", s, Db.Shares.Count());
+        CutNote("access text", Arg(3), 15);
+    }
+
+    void AddMember() {
+        std::int32_t g = 0, u = 0;
+        if (!IdOrName(1, Db.Groups, "group", g) || !IdOrName(2, Db.Users, "user", u) ||
+            !Live(Db.Groups, "group", g) || !Live(Db.Users, "user", u))
+            return;
+        if (IsPair(u, g)) {
+            Say("user " + std::to_string(u) + " is already in group " + std::to_string(g) +
+                    ": nothing written",
+                0);
+            return;
+        }
+        Put(Db.Members, "zarnd.mem", record_fixtures::Member(u, g), Db.Members.Count());
+    }
+
+    template <class TRec>
+    void Delete(const TFileFixture<TRec>& f, const std::string& file, const char* what) {
         std::int32_t id = 0;
-        if (!Id(1, id) || id < 0 || id >= f.Count()) return;
+        if constexpr (std::is_same_v<TRec, TShareRec>) {
+            if (!IsNumber(Param(1), id)) {
+                Say(Quoted(Arg(1)) + " is not an id", 2);
+                return;
+            }
+        } else if (!IdOrName(1, f, what, id)) {
+            return;
+        }
+        if (id < 0 || id >= f.Count()) {
+            Say(std::string("no ") + what + " with id " + std::to_string(id), 3);
+            return;
+        }
         TRec rec = f.Recs[static_cast<std::size_t>(id)];
+        if (Deleted(rec.Flags)) {
+            Say(std::string(what) + " " + std::to_string(id) + " is already deleted", 3);
+            return;
+        }
         rec.Flags = static_cast<std::uint8_t>(rec.Flags | 1);
         Put(f, file, rec, id);
     }
 
     void DeleteMember() {
         std::int32_t g = 0, u = 0;
-        if (!Id(1, g) || !Id(2, u)) return;
-        if (g < 0 || g >= Db.Groups.Count() || !Db.Members.Present) return;
+        if (!IdOrName(1, Db.Groups, "group", g) || !IdOrName(2, Db.Users, "user", u)) return;
+        if (!IsPair(u, g)) {
+            Say("user " + std::to_string(u) + " is not in group " + std::to_string(g), 3);
+            return;
+        }
         std::vector<TMemberRec> kept;
         for (const TMemberRec& m : Db.Members.Recs)
             if (!(m.UserId == u && m.GroupId == g)) kept.push_back(m);
@@ -449,10 +617,11 @@ struct TCommand {
     std::vector<std::string> Params;
 };
 
-std::string IdChoice(TRandom& r, int count) {
+// An id, or now and then a word: a name that a record may have, or a slip.
+std::string IdChoice(TRandom& r, int count, const std::vector<std::string>& names) {
     return r.Pick(std::vector<std::string>{
         "0", std::to_string(r.Below(count + 1)), std::to_string(r.Below(count + 1)),
-        std::to_string(count), "-1", "99", "2147483647", "x", "", "12O"});
+        std::to_string(count), "-1", "99", "2147483647", "x", "", "12O", r.Pick(names)});
 }
 
 std::vector<TCommand> CommandsFor(const TDb& db, TRandom& r) {
@@ -461,9 +630,12 @@ std::vector<TCommand> CommandsFor(const TDb& db, TRandom& r) {
     std::vector<std::string> groupNames = GroupNames;
     groupNames.insert(groupNames.end(), OtherNames.begin(), OtherNames.end());
     const std::vector<std::string> numbers = {"0", "1", "3", "-1", "-7", "x", "", "2147483647"};
+    // Mostly well-formed access texts (letters in their places, dashes), some with a slip.
     std::string access;
-    for (int i = r.Below(18); i > 0; --i)
-        access += "rwxvn-RX ."[r.Below(10)];
+    for (int i = r.Below(18); i > 0; --i) {
+        const std::size_t at = access.size() % 5;
+        access += r.Chance(10) ? "RX .r"[r.Below(5)] : r.Chance(50) ? "rwxvn"[at] : '-';
+    }
 
     std::vector<TCommand> c = {
         {"-lu", {}},
@@ -477,15 +649,22 @@ std::vector<TCommand> CommandsFor(const TDb& db, TRandom& r) {
         {"-au", {r.Pick(UserNames)}},
         {"-ag", {r.Pick(groupNames)}},
         {"-ag", {r.Pick(GroupNames)}},
-        {"-as", {r.Pick(Paths), r.Pick(Paths), access, r.Pick(numbers), r.Pick(numbers)}},
+        {"-as",
+         {r.Pick(Paths), r.Pick(Paths), access, IdChoice(r, db.Users.Count(), names),
+          IdChoice(r, db.Groups.Count(), groupNames)}},
+        {"-as",
+         {r.Pick(Paths), r.Pick(Paths), access, std::to_string(r.Below(db.Users.Count() + 1)),
+          std::to_string(r.Below(db.Groups.Count() + 1))}},
         {"-as", {r.Pick(Paths)}},
-        {"-am", {IdChoice(r, db.Groups.Count()), r.Pick(numbers)}},
-        {"-am", {std::to_string(r.Below(db.Groups.Count() + 1)), r.Pick(numbers)}},
-        {"-du", {IdChoice(r, db.Users.Count())}},
-        {"-dg", {IdChoice(r, db.Groups.Count())}},
-        {"-ds", {IdChoice(r, db.Shares.Count())}},
+        {"-am", {IdChoice(r, db.Groups.Count(), groupNames), r.Pick(numbers)}},
+        {"-am",
+         {std::to_string(r.Below(db.Groups.Count() + 1)), IdChoice(r, db.Users.Count(), names)}},
+        {"-du", {IdChoice(r, db.Users.Count(), names)}},
+        {"-dg", {IdChoice(r, db.Groups.Count(), groupNames)}},
+        {"-ds", {IdChoice(r, db.Shares.Count(), names)}},
         {r.Pick(std::vector<std::string>{"-du", "-dg", "-ds"}), {}},
-        {"-dm", {IdChoice(r, db.Groups.Count()), r.Pick(numbers)}},
+        {"-dm", {IdChoice(r, db.Groups.Count(), groupNames), IdChoice(r, db.Users.Count(), names)}},
+        {"-du", {"1", "2"}},
     };
     if (db.Members.Count() > 0) { // a pair that is there
         const TMemberRec& m = r.Pick(db.Members.Recs);
