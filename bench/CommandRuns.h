@@ -174,7 +174,8 @@ inline std::vector<TCase> ChangeCases(const TSize& size) {
          [=](int r) {
              return std::vector<std::string>{Tool, "-au", "fresh" + std::to_string(r + 1000), "pw"};
          },
-         {"zarnd.usr"},
+         // Taking over a deleted record counts what it takes over.
+         {"zarnd.usr", "zarnd.mem", "zarnd.sha"},
          4,
          // A deleted record in the middle for the new user to take over.
          [=](int r) {
@@ -198,13 +199,14 @@ inline std::vector<TCase> ChangeCases(const TSize& size) {
              return std::vector<std::string>{Tool, "-am", std::to_string(r % 40),
                                              std::to_string(mid + r)};
          },
-         {"zarnd.grp", "zarnd.mem"},
+         // The group and the user are read, then the membership file searched for the pair.
+         {"zarnd.usr", "zarnd.grp", "zarnd.mem"},
          4},
         {"-dm",
          [=](int r) {
              return std::vector<std::string>{Tool, "-dm", "3", std::to_string(mid + r + 1)};
          },
-         {"zarnd.grp", "zarnd.mem"},
+         {"zarnd.mem"},
          4,
          // The pair stands in the middle of the file, so half of it moves.
          [=](int r) {
