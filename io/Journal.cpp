@@ -1,5 +1,6 @@
 #include "io/Journal.h"
 
+#include "io/JournalCheck.h"
 #include "io/OsName.h"
 #include "platform/ErrorText.h"
 #include "platform/Process.h"
@@ -9,78 +10,21 @@
 #include <cstring>
 #include <vector>
 
+using journal_check::GetInt;
+using journal_check::PutInt;
+using journal_check::TCheck;
+
 namespace {
 
 constexpr char Magic[8] = {'z', 'a', 'r', 'n', 'J', 'N', 'L', '1'};
+// The journal of one file of a batch: its header names the batch's super-journal.
+constexpr char BatchMagic[8] = {'z', 'a', 'r', 'n', 'J', 'N', 'L', '2'};
 constexpr std::size_t HeaderSize = 32;
+constexpr std::size_t MaxSuperPath = 4096;
 constexpr std::size_t EntryHeadSize = 16;
 constexpr std::size_t CheckSize = 8;
 constexpr std::size_t BlockSize = 64 * 1024;
 constexpr unsigned JournalMode = 0600;
-
-void PutInt(std::uint8_t* at, std::uint64_t v) {
-    for (int i = 0; i < 8; ++i)
-        at[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-
-std::uint64_t GetInt(const std::uint8_t* at) {
-    std::uint64_t v = 0;
-    for (int i = 0; i < 8; ++i)
-        v |= static_cast<std::uint64_t>(at[i]) << (8 * i);
-    return v;
-}
-
-// A check over bytes fed in pieces of any size, eight bytes at a time: it tells a journal
-// cut short or mixed from two writes from a whole one. It is no protection against anyone
-// who forges a journal; whoever can write the journal can write the file.
-class TCheck {
-public:
-    explicit TCheck(std::uint64_t tag) : Hash(tag ^ 0xCBF29CE484222325u) {}
-    void Add(const void* data, std::size_t size) {
-        const auto* p = static_cast<const std::uint8_t*>(data);
-        Count += size;
-        if (Pending > 0) { // complete the word begun by the piece before
-            const std::size_t n = std::min(size, 8 - Pending);
-            std::memcpy(Word + Pending, p, n);
-            Pending += n;
-            p += n;
-            size -= n;
-            if (Pending < 8) return;
-            Flush();
-        }
-        for (; size >= 8; p += 8, size -= 8)
-            Mix(GetInt(p));
-        std::memcpy(Word, p, size);
-        Pending = size;
-    }
-    // The check of everything added; call it once, at the end.
-    std::uint64_t Value() {
-        if (Pending > 0) {
-            std::memset(Word + Pending, 0, 8 - Pending);
-            Flush();
-        }
-        Mix(Count);
-        std::uint64_t h = Hash;
-        h ^= h >> 33;
-        h *= 0xFF51AFD7ED558CCDu;
-        h ^= h >> 33;
-        return h;
-    }
-
-private:
-    void Mix(std::uint64_t w) {
-        Hash = (Hash ^ w) * 0x100000001B3u;
-        Hash ^= Hash >> 29;
-    }
-    void Flush() {
-        Mix(GetInt(Word));
-        Pending = 0;
-    }
-    std::uint64_t Hash;
-    std::uint64_t Count = 0;
-    std::uint8_t Word[8] = {};
-    std::size_t Pending = 0;
-};
 
 // Reads Size bytes at the journal's position; false at an early end (Status Ok) or a failure.
 bool ReadExactly(platform::TFileHandle h, void* buf, std::size_t size, TStatus& status) {
@@ -132,7 +76,7 @@ TStatus TJournal::Put(const void* data, std::size_t size) {
     return platform::WriteFile(Handle, data, size, put).Named(JournalPath);
 }
 
-TStatus TJournal::Begin(std::int64_t oldSize) {
+TStatus TJournal::Begin(std::int64_t oldSize, const TSuperJournal* super) {
     if (!Block.Ok()) return TStatus::WriteFailed(JournalPath, ENOMEM);
     TStatus status = platform::OpenFile(JournalPath.c_str(), platform::omReadWriteDenyAll,
                                         platform::TOpenAction::oaCreateNew, JournalMode, Handle);
@@ -141,6 +85,23 @@ TStatus TJournal::Begin(std::int64_t oldSize) {
         return status;
     }
     Tag = platform::UniqueNumber();
+    if (super != nullptr) {
+        // magic, tag, old size, the super-journal's tag, its path's length, the path padded
+        // to whole words, the check
+        const std::string& path = super->Path();
+        const std::size_t padded = (path.size() + 7) / 8 * 8;
+        std::vector<std::uint8_t> header(40 + padded + 8, 0);
+        std::memcpy(header.data(), BatchMagic, 8);
+        PutInt(header.data() + 8, Tag);
+        PutInt(header.data() + 16, static_cast<std::uint64_t>(oldSize));
+        PutInt(header.data() + 24, super->Tag());
+        PutInt(header.data() + 32, path.size());
+        std::memcpy(header.data() + 40, path.data(), path.size());
+        TCheck check(Tag);
+        check.Add(header.data(), 40 + padded);
+        PutInt(header.data() + 40 + padded, check.Value());
+        return Put(header.data(), header.size());
+    }
     std::uint8_t header[HeaderSize];
     std::memcpy(header, Magic, 8);
     PutInt(header + 8, Tag);
@@ -228,17 +189,45 @@ TStatus PlayBackJournal(TRecFile& file, const std::string& path, bool& undone) {
     if (!status.Ok()) return finish(std::move(status).Named(path));
     const std::uint64_t tag = complete ? GetInt(header + 8) : 0;
     const auto oldSize = static_cast<std::int64_t>(complete ? GetInt(header + 16) : 0);
-    if (complete) {
+    std::int64_t at = static_cast<std::int64_t>(HeaderSize);
+    bool committed = false; // the journal of a batch whose super-journal is gone
+    if (complete && std::memcmp(header, BatchMagic, 8) == 0) {
+        // The rest of a batch journal's header: the super-journal's path, then the check.
+        std::uint8_t length[8];
+        complete = ReadExactly(h, length, sizeof length, status);
+        const std::uint64_t size = complete ? GetInt(length) : 0;
+        complete = complete && size > 0 && size <= MaxSuperPath;
+        std::vector<std::uint8_t> rest(complete ? (size + 7) / 8 * 8 + 8 : 0);
+        complete = complete && ReadExactly(h, rest.data(), rest.size(), status);
+        if (!status.Ok()) return finish(std::move(status).Named(path));
+        if (complete) {
+            TCheck check(tag);
+            check.Add(header, HeaderSize);
+            check.Add(length, sizeof length);
+            check.Add(rest.data(), rest.size() - 8);
+            complete = check.Value() == GetInt(rest.data() + rest.size() - 8) && oldSize >= 0 &&
+                       oldSize <= MaxBytePos;
+        }
+        if (complete) {
+            const std::string super(reinterpret_cast<const char*>(rest.data()), size);
+            bool stands = false;
+            if (TStatus s = SuperJournalStands(super, GetInt(header + 24), stands); !s.Ok())
+                return finish(std::move(s));
+            committed = !stands;
+            at += 8 + static_cast<std::int64_t>(rest.size());
+        }
+    } else if (complete) {
         TCheck check(tag);
         check.Add(header, 24);
         complete = std::memcmp(header, Magic, 8) == 0 && check.Value() == GetInt(header + 24) &&
                    oldSize >= 0 && oldSize <= MaxBytePos;
     }
+    // A committed batch keeps its new bytes: the journal only goes.
+    if (committed) complete = false;
 
     std::vector<TEntry> entries;
     TAlignedBlock block(BlockSize);
     if (!block.Ok()) return finish(TStatus::ReadFailed(path, ENOMEM));
-    std::int64_t at = static_cast<std::int64_t>(HeaderSize);
     while (complete) {
         std::uint8_t head[EntryHeadSize];
         if (!ReadExactly(h, head, sizeof head, status)) break;

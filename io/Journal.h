@@ -10,7 +10,11 @@
 // name is. Its layout, integers of 8 bytes, least significant first:
 //   header  "zarnJNL1", a tag, the file's old size, a check of the 24 bytes before it;
 //   entry   offset, length, the length old bytes, a check of them all; any number of them.
-// Every check mixes in the header's tag, so bytes of another journal never pass.
+// Every check mixes in the header's tag, so bytes of another journal never pass. The journal
+// of a file in a batch (io/SuperJournal.h) has the header "zarnJNL2", the tag, the old size,
+// the super-journal's tag, the length of its path, the path padded to whole words and a
+// check of all that; it is played back only while that super-journal stands, and only
+// removed once it is gone.
 //
 // The order of writing makes every state on the device mean one thing. The header goes to
 // the device (journal, then its directory) before the first byte of the file is written,
@@ -26,6 +30,7 @@
 
 #include "io/AlignedBlock.h"
 #include "io/RecFile.h"
+#include "io/SuperJournal.h"
 #include "platform/File.h"
 #include "platform/Status.h"
 
@@ -47,9 +52,10 @@ public:
     TJournal(const TJournal&) = delete;
     TJournal& operator=(const TJournal&) = delete;
 
-    // Creates the journal and writes its header: the file's size before the change. EEXIST
-    // when a journal is there already.
-    TStatus Begin(std::int64_t oldSize);
+    // Creates the journal and writes its header: the file's size before the change, and the
+    // batch's super-journal when the change is one file of a batch. EEXIST when a journal is
+    // there already.
+    TStatus Begin(std::int64_t oldSize, const TSuperJournal* super = nullptr);
     // Adds the file's bytes Offset to Offset + Length, as they are now.
     TStatus Keep(std::int64_t offset, std::int64_t length);
     // Puts what was written on the device (and, the first time, the journal's entry in its

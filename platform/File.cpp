@@ -230,6 +230,14 @@ TStatus ResolvedPath(const char* name, std::string& path) {
     return {};
 }
 
+TStatus CurrentDirectory(std::string& path) {
+    char* resolved = Sys().Realpath(".", nullptr);
+    if (resolved == nullptr) return TStatus::ReadFailed(".", errno);
+    path = resolved;
+    std::free(resolved);
+    return {};
+}
+
 TStatus SyncDirectoryOf(const char* name) {
     const std::string_view n = name;
     const std::size_t slash = n.rfind('/');

@@ -68,6 +68,8 @@ TStatus EntryExists(const char* name, bool& exists);
 // Where Name really is: the path a symbolic link leads to (every link on the way resolved),
 // or Name itself when it is no link.
 TStatus ResolvedPath(const char* name, std::string& path);
+// The current directory as an absolute path, every link on the way resolved.
+TStatus CurrentDirectory(std::string& path);
 // Waits until the entries of the directory that holds Name (its creations, removals) are on
 // the device.
 TStatus SyncDirectoryOf(const char* name);
