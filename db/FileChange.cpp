@@ -63,7 +63,7 @@ bool TFileChange::Covered(std::int64_t from, std::int64_t to) const {
 // The journal begun (with the old size), and the old bytes From to To in it.
 bool TFileChange::Journal(std::int64_t from, std::int64_t to) {
     if (!Log->Begun()) {
-        if (TStatus s = Log->Begin(OldSize); !s.Ok()) {
+        if (TStatus s = Log->Begin(OldSize, Super); !s.Ok()) {
             // A journal made before the failure would only be removed by the next open.
             if (s.Error != EEXIST) Log->Discard();
             return WriteFailed(s.Error);
@@ -142,6 +142,17 @@ TStatus TFileChange::Commit() {
     Undo();
     Close();
     return Result;
+}
+
+bool TFileChange::SyncChange() {
+    if (Result.Ok() && Changed && !F.Sync()) return WriteFailed(F.Status());
+    return Result.Ok();
+}
+
+void TFileChange::Finish() {
+    Changed = false; // committed by the super-journal's removal: nothing left to undo
+    if (Log && Log->Begun()) Log->Remove();
+    Close();
 }
 
 // A failure inside a change is said of the file, as reading or as writing it; the first one

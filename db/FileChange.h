@@ -92,6 +92,17 @@ public:
     // Syncs what was written, removes the journal, then closes. A failed sync or removal
     // undoes the change.
     TStatus Commit();
+
+    // One file of a change that spans several (a batch, io/SuperJournal.h). Its journal names
+    // the super-journal; every range is protected and the journal sealed before any file of
+    // the batch is written (SealJournal); each file is synced (SyncChange), then the
+    // super-journal removed by the caller, then each change finished: its journal goes, and
+    // a failure to remove it is harmless, as the super-journal it names is gone. Without
+    // Finish, the object going away plays the journal back (while the super-journal stands).
+    void SetSuperJournal(const TSuperJournal* super) { Super = super; }
+    bool SealJournal() { return Seal(); }
+    bool SyncChange();
+    void Finish();
     const TStatus& Status() const { return Result; }
 
 private:
@@ -107,6 +118,7 @@ private:
     std::string Name; // for the failure
     TRecFile F;
     std::unique_ptr<TJournal> Log;
+    const TSuperJournal* Super = nullptr;
     std::size_t RecSize;
     std::int64_t OldSize = 0;
     std::int32_t OldRecords = 0;
