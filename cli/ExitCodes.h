@@ -15,4 +15,4 @@ constexpr int ExitNotAnId = 2; // a delete command's id is missing or not a numb
 // zarncheck
 constexpr int ExitCheckClean = 0;   // nothing found, rights explained, usage shown
 constexpr int ExitCheckFound = 1;   // findings; or a name or path that names nothing
-constexpr int ExitCheckTrouble = 2; // a usage error, a file that cannot be read, lost output
+constexpr int ExitCheckTrouble = 2; // could not check: a usage error, an unreadable or held file

@@ -7,6 +7,7 @@
 #include "db/RecordAccess.h"
 
 #include <filesystem>
+#include <memory>
 
 namespace app_test {
 namespace {
@@ -17,10 +18,21 @@ std::string LfLines(std::initializer_list<std::string_view> lines) {
 
 const std::string CheckUsage = LfLines({
     "Usage:",
-    "  zarncheck                  report what is inconsistent or dangerous in the database",
-    "  zarncheck -p NAME -- PATH  explain the rights of user NAME on the local path PATH",
-    "  zarncheck -g NAME -- PATH  explain the rights of group NAME on the local path PATH",
-    "  zarncheck -h               show this text",
+    "  zarncheck [--wait=SECONDS]               report what is inconsistent or dangerous",
+    "  zarncheck [--wait=SECONDS] -p NAME PATH  explain the rights of user NAME on local PATH",
+    "  zarncheck [--wait=SECONDS] -g NAME PATH  explain the rights of group NAME on local PATH",
+    "  zarncheck -h | --help                    show this text",
+    "  zarncheck --version                      show the program's name and version",
+    "",
+    "Options begin with \"-\"; a bare \"--\" ends them.",
+    "  --wait=SECONDS  give up after SECONDS while another program holds a file; without it",
+    "                  zarncheck waits as long as it takes (a wait of over a second is said)",
+    "",
+    "Exit status:",
+    "  0  no findings; the rights explained; this text or the version shown",
+    "  1  findings; or the name or path of -p or -g names nothing",
+    "  2  could not check: a usage error, a file that cannot be read or is held past",
+    "     --wait, an interrupted change that cannot be undone, lost output",
 });
 
 class CheckTool : public testing_support::ScratchTest {
@@ -254,7 +266,7 @@ TEST_F(CheckTool, ExplanationOfMembershipsAndOfTheEarlyStop) {
                          "at: 2, 4 (a v or n that only they give is missing)",
                      }));
     // Ben's record is deleted; his membership in web still counts.
-    r = Zarncheck({"/P", "ben", "--", "/srv/ftp/pub/a"});
+    r = Zarncheck({"-P", "ben", "/srv/ftp/pub/a"});
     EXPECT_EQ(r.Out, LfLines({
                          "user ben [1] on \"/srv/ftp/pub/a\": -w-vn",
                          "note: user ben [1] is marked deleted; the path evaluation does not look "
@@ -303,6 +315,7 @@ TEST_F(CheckTool, NamesAndPathsThatNameNothing) {
 TEST_F(CheckTool, UsageAndUsageErrors) {
     TChildResult r = Zarncheck({"-h"});
     EXPECT_EQ(r.Out, CheckUsage);
+    EXPECT_EQ(r.Err, "");
     EXPECT_EQ(r.ExitCode, 0);
     const struct {
         std::vector<std::string> Args;
@@ -313,9 +326,8 @@ TEST_F(CheckTool, UsageAndUsageErrors) {
         {{"-g", "staff", "--", "/srv", "x"}, ""},
         {{"-h", "x"}, ""},
         {{"-p", "-g", "a", "--", "/b"}, ""},
-        {{"-p", "alice", "/srv/ftp"},
-         "zarncheck: \"/srv/ftp\" was read as option \"/s\", not as a path; give paths after "
-         "\"--\"\n"},
+        {{"--", "--help"}, ""},
+        {{"/p", "alice", "/srv/ftp"}, ""},
         {{"-px", "a", "--", "/b"},
          "zarncheck: \"-px\" was read as option \"-p\", not as a parameter; give parameters after "
          "\"--\"\n"},
@@ -335,6 +347,133 @@ TEST_F(CheckTool, UsageAndUsageErrors) {
         EXPECT_EQ(r.ExitCode, 2);
     }
     EXPECT_TRUE(std::filesystem::is_empty("."));
+}
+
+// The long options come first: --help and --version answer whatever else the line holds, and
+// a long option that zarncheck does not take is refused before any file is read (here the
+// user file could not be read at all).
+TEST_F(CheckTool, LongOptions) {
+    std::filesystem::create_directory(UserFile);
+    const struct {
+        std::vector<std::string> Args;
+        std::string Out, Err;
+        int ExitCode;
+    } cases[] = {
+        {{"--help"}, CheckUsage, "", 0},
+        {{"-p", "alice", "--help", "/srv"}, CheckUsage, "", 0},
+        {{"--version"}, "zarncheck 0.25\n", "", 0},
+        {{"--version", "--help"}, "zarncheck 0.25\n", "", 0},
+        {{"--dry-run"}, "", "zarncheck: unknown option \"--dry-run\"\n", 2},
+        {{"--help", "--verbose"}, "", "zarncheck: unknown option \"--verbose\"\n", 2},
+        {{"-p", "alice", "--dir=/srv", "/srv"}, "", "zarncheck: unknown option \"--dir\"\n", 2},
+        {{"--help=all"}, "", "zarncheck: option \"--help\" takes no value\n", 2},
+        {{"--wait"}, "", "zarncheck: option \"--wait\" needs a value\n", 2},
+        {{"--wait=1s"},
+         "",
+         "zarncheck: \"1s\" is no number of seconds for \"--wait\" (0 to 2147483)\n",
+         2},
+        {{"--wait", "-1"},
+         "",
+         "zarncheck: \"-1\" is no number of seconds for \"--wait\" (0 to 2147483)\n",
+         2},
+        // A valid wait lets the run go on, up to the file that cannot be read.
+        {{"--wait=5"}, "", "zarncheck: cannot read zarnd.usr: Is a directory\n", 2},
+        {{"--wait", "0", "-p", "alice", "/srv"},
+         "",
+         "zarncheck: cannot read zarnd.usr: Is a directory\n",
+         2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.Args));
+        const TChildResult r = Zarncheck(c.Args);
+        EXPECT_EQ(r.Out, c.Out);
+        EXPECT_EQ(r.Err, c.Err);
+        EXPECT_EQ(r.ExitCode, c.ExitCode);
+    }
+}
+
+// zarncheck has no "/" options: a path needs no "--" before it, and gets the same answer.
+TEST_F(CheckTool, APathNeedsNoDoubleDash) {
+    MakeReadmeDatabase();
+    const TChildResult with = Zarncheck({"-p", "carol", "--", "/srv/ftp/pub/docs"});
+    ASSERT_EQ(with.ExitCode, 0) << with.Err;
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"-p", "carol", "/srv/ftp/pub/docs"}, {"carol", "/srv/ftp/pub/docs", "-p"}}) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        const TChildResult without = Zarncheck(args);
+        EXPECT_EQ(without.Out, with.Out);
+        EXPECT_EQ(without.Err, "");
+        EXPECT_EQ(without.ExitCode, 0);
+    }
+}
+
+// Another program holds a file through flock(1), as an administrator's script would: it runs
+// cat under the lock, which echoes a line once the lock is held and ends when its input
+// closes.
+class CheckToolBesideAHolder : public CheckTool {
+protected:
+    static constexpr const char* Flock = "/usr/bin/flock";
+    void SetUp() override {
+        if (!std::filesystem::exists(Flock)) GTEST_SKIP() << "no " << Flock;
+        MakeReadmeDatabase();
+        Report = Zarncheck({}).Out;
+    }
+    // A holder of File; Shared for "flock -s".
+    std::unique_ptr<testing_support::TChild> Hold(const std::string& file, bool shared = false) {
+        TChildOptions options;
+        options.Stdin = "held\n";
+        options.KeepStdinOpen = true;
+        std::vector<std::string> args = {file, "/bin/cat"};
+        if (shared) args.insert(args.begin(), "-s");
+        auto holder = std::make_unique<testing_support::TChild>(Flock, args, options);
+        EXPECT_TRUE(holder->WaitForOut("held\n", 10000)) << "flock did not take " << file;
+        return holder;
+    }
+    std::string Report; // the report on the database, with nobody holding a file
+};
+
+TEST_F(CheckToolBesideAHolder, WaitIsSaidAndEndsWhenTheHolderLetsGo) {
+    const auto holder = Hold(MemberFile);
+    testing_support::TChild check(ZARNCHECK_BIN, {});
+    const std::string notice = "zarncheck: waiting for zarnd.mem, which another program holds\n";
+    ASSERT_TRUE(check.WaitForErr(notice, 10000));
+    holder->CloseStdin();
+    EXPECT_EQ(holder->Finish().ExitCode, 0);
+    const TChildResult r = check.Finish();
+    EXPECT_EQ(r.Out, Report);
+    EXPECT_EQ(r.Err, notice);
+    EXPECT_EQ(r.ExitCode, 1);
+}
+
+TEST_F(CheckToolBesideAHolder, WaitGivesUpAfterTheSecondsOfWaitOption) {
+    const std::string gaveUp = "zarncheck: zarnd.usr is held by another program\n";
+    const std::string notice = "zarncheck: waiting for zarnd.usr, which another program holds\n";
+    const struct {
+        std::vector<std::string> Args;
+        std::string Err;
+    } cases[] = {
+        {{"--wait=0"}, gaveUp},
+        {{"--wait", "0", "-p", "alice", "/srv/ftp/pub"}, gaveUp},
+        // The notice comes after a second, the end after two.
+        {{"--wait=2"}, notice + gaveUp},
+    };
+    const auto holder = Hold(UserFile);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.Args));
+        const TChildResult r = Zarncheck(c.Args);
+        EXPECT_EQ(r.Out, "");
+        EXPECT_EQ(r.Err, c.Err);
+        EXPECT_EQ(r.ExitCode, 2);
+    }
+}
+
+// A shared holder, such as "flock -s zarnd.usr cp zarnd.usr backup/", lets zarncheck read.
+TEST_F(CheckToolBesideAHolder, ASharedHolderKeepsNobodyWaiting) {
+    const auto holder = Hold(UserFile, true);
+    const TChildResult r = Zarncheck({"--wait=0"});
+    EXPECT_EQ(r.Out, Report);
+    EXPECT_EQ(r.Err, "");
+    EXPECT_EQ(r.ExitCode, 1);
 }
 
 TEST_F(CheckTool, UnreadableFilesAndLostOutputAreExitTwo) {
