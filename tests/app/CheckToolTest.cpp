@@ -73,6 +73,7 @@ TEST_F(CheckTool, ReportOnTheReadmeDatabase) {
             "zarnd.grp: group 1 \"upload\" is deleted but still has users 0 as members and is "
             "the group of shares 1: whoever takes over id 1 inherits this access",
             "zarnd.mem: record 1 (user 0, group 1): group 1 \"upload\" is deleted",
+            "  mend: zarnacct -dm 1 0",
             "zarnd.sha: share 0: access for everybody r---- is never granted: the path "
             "evaluation does not apply it",
             "zarnd.sha: share 1: group 1 \"upload\" is deleted; a group that takes over id 1 "
@@ -83,7 +84,8 @@ TEST_F(CheckTool, ReportOnTheReadmeDatabase) {
     EXPECT_EQ(r.ExitCode, 1);
 }
 
-// Every kind of finding once, and the words of each line (zarncheck.1 shows the same).
+// Every kind of finding once, and the words of each line and of each mend line (zarncheck.1
+// shows the same).
 TEST_F(CheckTool, EveryFindingLine) {
     TUserRec longName = User("bobbybob", "pw");
     longName.UserName.Len = 12;
@@ -91,10 +93,12 @@ TEST_F(CheckTool, EveryFindingLine) {
     longPassword.Password.Len = 200;
     WriteRecords(UserFile,
                  std::vector<TUserRec>{User("alice", "a"), Deleted(User("bob")), longName,
-                                       longPassword, User("e\x1b[1m", "p\x01"), User("alice")},
+                                       longPassword, User("e\x1b[1m", "p\x01"), User("alice"),
+                                       User("", "pw")},
                  3);
+    std::filesystem::permissions(UserFile, static_cast<std::filesystem::perms>(0640));
     WriteRecords(GroupFile, std::vector<TGroupRec>{Group("staff"), Deleted(Group("old")),
-                                                   Group("staff"), Group("\x7f")});
+                                                   Group("staff"), Group("\x7f"), Group("")});
     WriteRecords(MemberFile, std::vector<TMemberRec>{Member(0, 0), Member(1, 0), Member(9, 1),
                                                      Member(0, 7), Member(0, 0)});
     WriteRecords(ShareFile,
@@ -105,28 +109,46 @@ TEST_F(CheckTool, EveryFindingLine) {
                      Share("/srv/../..", "/x", 0, 0),
                      Deleted(Share("", "", 9, 9, 0, 0, AccessRead)),
                  });
+    std::filesystem::permissions(ShareFile, static_cast<std::filesystem::perms>(0646));
     const TChildResult r = Zarncheck({});
     EXPECT_EQ(
         r.Out,
         LfLines({
+            "zarnd.usr: mode 0640 lets the group read the passwords it holds in the clear",
+            "  mend: chmod go-r zarnd.usr",
             "zarnd.usr: users 0, 5: the same name \"alice\"; adding \"alice\" replaces only user 0",
             "zarnd.usr: user 1 \"bob\" is deleted but still belongs to groups 0 and owns shares 0: "
             "whoever takes over id 1 inherits this access",
             "zarnd.usr: user 2: name length byte 12 is above 8",
             "zarnd.usr: user 3: password length byte 200 is above 8",
+            "  mend: zarnacct -au dave <password>",
             "zarnd.usr: user 4: name \"e\\x1b[1m\" holds control characters",
             "zarnd.usr: user 4: password holds control characters",
-            "zarnd.usr: record 6 is partial: 3 of 1024 bytes",
+            "zarnd.usr: user 5: password is empty: a login anyone may guess",
+            "  mend: zarnacct -du 5",
+            "zarnd.usr: user 6: name is empty",
+            "  mend: zarnacct -du 6",
+            "zarnd.usr: record 7 is partial: 3 of 1024 bytes",
+            "  mend: flock zarnd.usr truncate -s /1024 zarnd.usr",
             "zarnd.grp: groups 0, 2: the same name \"staff\"; adding \"staff\" replaces only group "
             "0",
             "zarnd.grp: group 1 \"old\" is deleted but still has users 9 as members and is the "
             "group of shares 0: whoever takes over id 1 inherits this access",
             "zarnd.grp: group 3: name \"\\x7f\" holds control characters",
+            "zarnd.grp: group 4: name is empty",
             "zarnd.mem: record 0 (user 0, group 0): the pair stands 2 times",
+            "  mend: zarnacct -dm 0 0 && zarnacct -am 0 0",
             "zarnd.mem: record 1 (user 1, group 0): user 1 \"bob\" is deleted",
+            "  mend: zarnacct -dm 0 1",
             "zarnd.mem: record 2 (user 9, group 1): user 9 has no record",
+            "  mend: zarnacct -dm 1 9",
             "zarnd.mem: record 2 (user 9, group 1): group 1 \"old\" is deleted",
+            "  mend: zarnacct -dm 1 9",
             "zarnd.mem: record 3 (user 0, group 7): group 7 has no record",
+            "  mend: zarnacct -dm 7 0",
+            "zarnd.sha: mode 0646 lets others write it: any user of the machine can change the "
+            "accounts",
+            "  mend: chmod o-w zarnd.sha",
             "zarnd.sha: share 0: owner 1 \"bob\" is deleted; a user who takes over id 1 gets the "
             "owner access r----",
             "zarnd.sha: share 0: group 1 \"old\" is deleted; a group that takes over id 1 gives "
@@ -145,16 +167,75 @@ TEST_F(CheckTool, EveryFindingLine) {
             "zarnd.sha: share 2: FTP path is empty",
             "zarnd.sha: share 3: local path \"/srv/../..\" climbs above its root: the share covers "
             "nothing",
-            "checked 6 users, 4 groups, 5 memberships, 5 shares: 27 findings",
+            "checked 7 users, 5 groups, 5 memberships, 5 shares: 32 findings",
         }));
     EXPECT_EQ(r.ExitCode, 1);
 }
 
-TEST_F(CheckTool, NothingFoundIsExitZero) {
-    // No files at all: nothing to find, and nothing is created.
+// A directory without any of the four files is most likely not the server's: that is a
+// finding, so that a check in the wrong place does not pass. Nothing is created.
+// Each mend line, run by a shell as an administrator would run it (with a password in the
+// place of "<password>"), mends its finding: afterwards zarncheck finds only what has no
+// mend, here the name that two users share.
+TEST_F(CheckTool, EveryMendLineMendsItsFinding) {
+    WriteRecords(UserFile, std::vector<TUserRec>{User("alice", "a"), User("bob"), User("", "pw"),
+                                                 User("alice"), User("-x", "\x01"), User("o'n"),
+                                                 Deleted(User("carol", "c"))});
+    std::filesystem::permissions(UserFile, static_cast<std::filesystem::perms>(0644));
+    WriteRecords(GroupFile, std::vector<TGroupRec>{Group("staff")});
+    WriteRecords(MemberFile, std::vector<TMemberRec>{Member(0, 0), Member(9, 0), Member(0, 0),
+                                                     Member(6, 0), Member(1, 0)});
+    std::filesystem::permissions(MemberFile, static_cast<std::filesystem::perms>(0666));
+    WriteRecords(ShareFile, std::vector<TShareRec>{Share("/srv/ftp", "/", 0, 0, 31, 31)}, 5);
+    const TChildResult before = Zarncheck({});
+    std::vector<std::string> mends;
+    for (std::size_t at = 0; (at = before.Out.find("\n  mend: ", at)) != std::string::npos;) {
+        at += 9;
+        mends.push_back(before.Out.substr(at, before.Out.find('\n', at) - at));
+    }
+    EXPECT_EQ(mends, (std::vector<std::string>{
+                         "chmod go-r zarnd.usr",
+                         "zarnacct -au bob <password>",
+                         "zarnacct -du 2",
+                         "zarnacct -du 3",
+                         "zarnacct -au -- -x <password>",
+                         "zarnacct -au 'o'\\''n' <password>",
+                         "chmod o-w zarnd.mem",
+                         "zarnacct -dm 0 0 && zarnacct -am 0 0",
+                         "zarnacct -dm 0 9",
+                         "zarnacct -dm 0 6",
+                         "flock zarnd.sha truncate -s /1024 zarnd.sha",
+                     }));
+    EXPECT_EQ(before.ExitCode, 1);
+    const std::string tools = std::filesystem::path(ZARNACCT_BIN).parent_path().string();
+    const auto shell = [&](const std::string& command) {
+        return testing_support::RunChild(
+            "/bin/sh", {"-c", "PATH=\"$0:$PATH\"; " + command + " >/dev/null", tools});
+    };
+    // As it stands, a line with the placeholder is refused by the shell: no password is set.
+    const Bytes users = FileBytes(UserFile);
+    EXPECT_NE(shell(mends[1]).ExitCode, 0);
+    EXPECT_EQ(FileBytes(UserFile), users);
+    for (std::string mend : mends) {
+        SCOPED_TRACE(mend);
+        if (const std::size_t at = mend.find("<password>"); at != std::string::npos)
+            mend.replace(at, 10, "n3w-pw");
+        const TChildResult r = shell(mend);
+        EXPECT_EQ(r.Err, "");
+        EXPECT_EQ(r.ExitCode, 0);
+    }
+    const TChildResult after = Zarncheck({});
+    EXPECT_EQ(after.Out, LfLines({"zarnd.usr: users 0, 3: the same name \"alice\"; adding "
+                                  "\"alice\" replaces only user 0",
+                                  "checked 7 users, 1 group, 2 memberships, 1 share: 1 finding"}));
+}
+
+TEST_F(CheckTool, NothingFoundIsExitZeroButNoFilesIsAFinding) {
     TChildResult r = Zarncheck({"--"});
-    EXPECT_EQ(r.Out, "checked 0 users, 0 groups, 0 memberships, 0 shares: no findings\n");
-    EXPECT_EQ(r.ExitCode, 0);
+    EXPECT_EQ(r.Out, LfLines({".: none of zarnd.usr, zarnd.grp, zarnd.mem and zarnd.sha is here: "
+                              "probably not the server's directory",
+                              "checked 0 users, 0 groups, 0 memberships, 0 shares: 1 finding"}));
+    EXPECT_EQ(r.ExitCode, 1);
     EXPECT_TRUE(std::filesystem::is_empty("."));
 
     WriteRecords(UserFile, std::vector<TUserRec>{User("alice", "a")});
