@@ -1,43 +1,16 @@
 #include "app/CheckReport.h"
 
 #include "app/AccessText.h"
+#include "app/FindingMend.h"
 #include "cli/PlainLines.h"
 #include "db/FileNames.h"
-#include "db/Records.h"
+#include "platform/FilePermissions.h"
 
 #include <span>
 
 namespace {
 
 using std::to_string;
-
-const ShortStr<255>& FileName(TCheckFile file) {
-    switch (file) {
-    case TCheckFile::cfUsers:
-        return UserFileName;
-    case TCheckFile::cfGroups:
-        return GroupFileName;
-    case TCheckFile::cfMembers:
-        return MemberFileName;
-    case TCheckFile::cfShares:
-        break;
-    }
-    return ShareFileName;
-}
-
-std::size_t RecordSize(TCheckFile file) {
-    switch (file) {
-    case TCheckFile::cfUsers:
-        return sizeof(TUserRec);
-    case TCheckFile::cfGroups:
-        return sizeof(TGroupRec);
-    case TCheckFile::cfMembers:
-        return sizeof(TMemberRec);
-    case TCheckFile::cfShares:
-        break;
-    }
-    return sizeof(TShareRec);
-}
 
 // "1 user", "2 users".
 std::string Count(std::int64_t n, const char* noun) {
@@ -56,6 +29,21 @@ std::string IdList(std::span<const std::int32_t> ids) {
 
 std::string Access(TShareAccess access) {
     return AccessToText(access).Str();
+}
+
+// Permission bits as chmod(1) takes them: "0644".
+std::string Mode(std::int64_t bits) {
+    std::string out(4, '0');
+    for (std::size_t k = 4; k-- > 0; bits >>= 3)
+        out[k] = static_cast<char>('0' + (bits & 7));
+    return out;
+}
+
+// Who of the group and others the bits let read.
+std::string Readers(std::int64_t bits) {
+    const bool group = (bits & platform::PermGroupRead) != 0;
+    const bool others = (bits & platform::PermOthersRead) != 0;
+    return group && others ? "the group and others" : group ? "the group" : "others";
 }
 
 // "user" or "group": what a record of the users' or groups' file is.
@@ -87,7 +75,7 @@ std::string FindingText(const TFinding& f) {
     switch (f.Kind) {
     case TFindingKind::fkPartialRecord:
         return "record " + id + " is partial: " + to_string(f.Number) + " of " +
-               to_string(RecordSize(f.File)) + " bytes";
+               to_string(CheckRecordSize(f.File)) + " bytes";
     case TFindingKind::fkSameName:
         return std::string(Noun(f.File)) + "s " + id + ", " + IdList(f.Ids) + ": the same name " +
                name + "; adding " + name + " replaces only " + Noun(f.File) + " " + id;
@@ -140,10 +128,24 @@ std::string FindingText(const TFinding& f) {
     case TFindingKind::fkFtpPathRelative:
         return subject + ": FTP path " + InQuotes(f.Path) + " is not absolute";
     case TFindingKind::fkUndoneChange:
-        return "an interrupted change of " + Shown(FileName(f.File).View()) + " was undone";
+        return "an interrupted change of " + Shown(CheckFileName(f.File).View()) + " was undone";
     case TFindingKind::fkOtherAccess:
         return subject + ": access for everybody " + Access(f.Access) +
                " is never granted: the path evaluation does not apply it";
+    case TFindingKind::fkNameEmpty:
+        return subject + ": name is empty";
+    case TFindingKind::fkPasswordEmpty:
+        return subject + ": password is empty: a login anyone may guess";
+    case TFindingKind::fkReadableByOthers:
+        return "mode " + Mode(f.Number) + " lets " + Readers(f.Number) +
+               " read the passwords it holds in the clear";
+    case TFindingKind::fkWritableByOthers:
+        return "mode " + Mode(f.Number) +
+               " lets others write it: any user of the machine can change the accounts";
+    case TFindingKind::fkNoDatabaseFiles:
+        return "none of " + Shown(UserFileName.View()) + ", " + Shown(GroupFileName.View()) + ", " +
+               Shown(MemberFileName.View()) + " and " + Shown(ShareFileName.View()) +
+               " is here: probably not the server's directory";
     }
     return subject;
 }
@@ -151,7 +153,7 @@ std::string FindingText(const TFinding& f) {
 } // namespace
 
 std::string FindingLine(const TFinding& finding) {
-    return Shown(FileName(finding.File).View()) + ": " + FindingText(finding);
+    return Shown(CheckFileName(finding.File).View()) + ": " + FindingText(finding);
 }
 
 std::string SummaryLine(const TCheckResult& result) {
@@ -161,8 +163,15 @@ std::string SummaryLine(const TCheckResult& result) {
            (found == 0 ? "no findings" : Count(static_cast<std::int64_t>(found), "finding"));
 }
 
+std::string MendLine(const TFinding& finding) {
+    const std::string command = MendCommand(finding);
+    return command.empty() ? command : "  mend: " + command;
+}
+
 void WriteCheckReport(const TCheckResult& result) {
-    for (const TFinding& f : result.Findings)
+    for (const TFinding& f : result.Findings) {
         WritePlainLine(FindingLine(f));
+        if (const std::string mend = MendLine(f); !mend.empty()) WritePlainLine(mend);
+    }
     WritePlainLine(SummaryLine(result));
 }

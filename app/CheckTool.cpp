@@ -3,6 +3,7 @@
 #include "db/Recovery.h"
 
 #include "app/CheckReport.h"
+#include "app/CommonOptions.h"
 #include "app/RightsExplanation.h"
 #include "cli/ConsoleOutput.h"
 #include "cli/ErrorLines.h"
@@ -18,11 +19,30 @@ namespace {
 
 constexpr const char* UsageLines[] = {
     "Usage:",
-    "  zarncheck                  report what is inconsistent or dangerous in the database",
-    "  zarncheck -p NAME -- PATH  explain the rights of user NAME on the local path PATH",
-    "  zarncheck -g NAME -- PATH  explain the rights of group NAME on the local path PATH",
-    "  zarncheck -h               show this text",
+    "  zarncheck [--wait=SECONDS]               report what is inconsistent or dangerous",
+    "  zarncheck [--wait=SECONDS] -p NAME PATH  explain the rights of user NAME on local PATH",
+    "  zarncheck [--wait=SECONDS] -g NAME PATH  explain the rights of group NAME on local PATH",
+    "  zarncheck -h | --help                    show this text",
+    "  zarncheck --version                      show the program's name and version",
+    "",
+    "The report has a line per finding, which starts with the name of its file; where a",
+    "command mends the finding, a line \"  mend: COMMAND\" follows. zarncheck(1) lists the",
+    "findings: names and passwords (also empty ones), memberships and shares whose records",
+    "are missing or deleted, pairs that stand twice, share paths, partial records, files",
+    "that others may write (or read: zarnd.usr), a directory without the four files.",
+    "",
+    "Options begin with \"-\"; a bare \"--\" ends them.",
+    "  --wait=SECONDS  give up after SECONDS while another program holds a file; without it",
+    "                  zarncheck waits as long as it takes (a wait of over a second is said)",
+    "",
+    "Exit status:",
+    "  0  no findings; the rights explained; this text or the version shown",
+    "  1  findings; or the name or path of -p or -g names nothing",
+    "  2  could not check: a usage error, a file that cannot be read or is held past",
+    "     --wait, an interrupted change that cannot be undone, lost output",
 };
+
+constexpr TLongOption LongOptions[] = {HelpOption, VersionOption, WaitOption};
 
 void ShowUsageOn(bool error) {
     if (!error) {
@@ -74,12 +94,33 @@ bool UndoChanges() {
 } // namespace
 
 int RunCheckTool(std::span<const char* const> args) {
+    const TLongOptions longs = SplitLongOptions(args, LongOptions);
+    if (!longs.Error.empty()) {
+        WriteErrorLine(longs.Error);
+        return ExitCheckTrouble;
+    }
+    for (const TGivenOption& given : longs.Given) {
+        if (given.Name == HelpOption.Name) {
+            ShowUsageOn(false);
+            return ExitCheckClean;
+        }
+        if (given.Name == VersionOption.Name) {
+            WritePlainLine(std::string("zarncheck ") + ProgramVersion);
+            return ExitCheckClean;
+        }
+    }
+    std::string waitError;
+    if (!ApplyWaitOption(longs, waitError)) {
+        WriteErrorLine(waitError);
+        return ExitCheckTrouble;
+    }
+    const std::span<const char* const> rest(longs.Rest);
     // Longer arguments would be cut, and a cut path is another path.
-    if (std::any_of(args.begin(), args.end(), [](const char* a) { return std::strlen(a) > 255; })) {
+    if (std::any_of(rest.begin(), rest.end(), [](const char* a) { return std::strlen(a) > 255; })) {
         WriteErrorLine("an argument is longer than 255 characters");
         return UsageError();
     }
-    const TParams params(args, false);
+    const TParams params(rest, false, TOptionStart::osDashOnly);
     const int option = OptionGiven(params);
     const std::size_t count = static_cast<std::size_t>(params.MainCount);
     if (option < 0) return UsageError();

@@ -2,13 +2,20 @@
 // zarncheck: a read-only look at the account database in the current directory.
 //
 //   zarncheck                   the consistency report (app/CheckReport.h)
-//   zarncheck -p NAME -- PATH   why user NAME holds its rights on local path PATH
-//   zarncheck -g NAME -- PATH   the same for group NAME (app/RightsExplanation.h)
-//   zarncheck -h                the usage text
+//   zarncheck -p NAME PATH      why user NAME holds its rights on local path PATH
+//   zarncheck -g NAME PATH      the same for group NAME (app/RightsExplanation.h)
+//   zarncheck -h, --help        the usage text, on standard output
+//   zarncheck --version         "zarncheck 0.25"
+//   --wait=SECONDS              beside any of the first three: how long an open waits for a
+//                               file that another program holds (app/CommonOptions.h)
 //
-// The options follow zarnacct's conventions (cli/Params.h): "-" or "/" and a letter in
-// either case, and a bare "--" ends them, so a path, which begins with "/", goes after it.
-// Anything else is a usage error: the usage text on standard error, and exit code 2.
+// The long options are taken out first (cli/LongOptions.h): an unknown one, or a bad value
+// of --wait, is refused with one line on standard error and exit code 2 before anything is
+// read. --help and --version answer whatever else the line holds. The one-letter options
+// are "-" and a letter in either case; zarncheck has no "/" options of old, so a path is a
+// parameter wherever it stands (a bare "--" still ends the options). Any other command line
+// is a usage error: a hint line for each argument read as an option that zarncheck does not
+// take, the usage text on standard error, and exit code 2.
 
 #include "cli/ExitCodes.h"
 

@@ -16,4 +16,4 @@ constexpr int ExitNothingThere = 3; // no such record or pair to show or delete:
 // zarncheck
 constexpr int ExitCheckClean = 0;   // nothing found, rights explained, usage shown
 constexpr int ExitCheckFound = 1;   // findings; or a name or path that names nothing
-constexpr int ExitCheckTrouble = 2; // a usage error, a file that cannot be read, lost output
+constexpr int ExitCheckTrouble = 2; // could not check: a usage error, an unreadable or held file

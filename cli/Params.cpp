@@ -30,8 +30,8 @@ TParams::TParams() {
     Parse(rest);
 }
 
-TParams::TParams(std::span<const char* const> args, bool exitOnExcess)
-    : ExitOnExcess(exitOnExcess) {
+TParams::TParams(std::span<const char* const> args, bool exitOnExcess, TOptionStart start)
+    : ExitOnExcess(exitOnExcess), Start(start) {
     Parse(args);
 }
 
@@ -54,7 +54,9 @@ void TParams::Parse(std::span<const char* const> args) {
 }
 
 void TParams::Take(std::string_view arg, bool& optionsEnded) {
-    const bool optionLike = !optionsEnded && !arg.empty() && (arg[0] == '-' || arg[0] == '/');
+    const bool optionLike =
+        !optionsEnded && !arg.empty() &&
+        (arg[0] == '-' || (arg[0] == '/' && Start == TOptionStart::osDashOrSlash));
     if (optionLike && arg == "--") {
         optionsEnded = true;
         return;

@@ -6,9 +6,11 @@
 // Rules, for each argument in order:
 //  - "-" or "/" followed by a letter (any case) is an option: the letter is set and the
 //    rest of the argument is its value (cut to 64); a repeated letter replaces the value.
+//    A program without the "/" options of old parses with "-" alone (osDashOnly): there an
+//    argument that begins with "/", a path, is positional like any other.
 //  - A bare "--" ends the options: every later argument is positional.
 //  - "-" followed by a digit is positional (a negative number such as -1).
-//  - Any other argument starting with "-" or "/" is ignored.
+//  - Any other argument starting with "-" (or "/", where it starts options) is ignored.
 //  - Everything else is positional (cut to 64). A tenth one writes an empty line and
 //    "ERROR: Too many main parameters" and ends the process with exit code 99.
 // An argument is one element of the argument list, taken whole with its blanks: the shell
@@ -25,6 +27,9 @@
 #include <vector>
 
 constexpr int MaxMainParams = 9;
+
+// What begins an option: "-" or "/" (zarnacct, whose scripts of old use both), or "-" alone.
+enum class TOptionStart : std::uint8_t { osDashOrSlash, osDashOnly };
 
 class TParams {
 public:
@@ -46,7 +51,8 @@ public:
     // Parses the given arguments; all of them are looked at. With ExitOnExcess false a tenth
     // positional parameter ends nothing: MainCount goes on counting past MaxMainParams, the
     // parameters past the ninth are dropped, and the caller decides.
-    explicit TParams(std::span<const char* const> args, bool exitOnExcess = true);
+    explicit TParams(std::span<const char* const> args, bool exitOnExcess = true,
+                     TOptionStart start = TOptionStart::osDashOrSlash);
 
     // A character that is no letter A-Z (either case) names no option: not on, empty value.
     bool On(char letter) const { return IsLetter(letter) && OptionOn[Index(letter)]; }
@@ -57,6 +63,7 @@ public:
 
 private:
     bool ExitOnExcess = true;
+    TOptionStart Start = TOptionStart::osDashOrSlash;
     static int Index(char letter) { return (letter & ~0x20) - 'A'; }
     static bool IsLetter(char c) {
         const int i = Index(c);

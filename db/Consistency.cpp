@@ -5,6 +5,8 @@
 #include "db/PairSlices.h"
 #include "db/RecordKinds.h"
 #include "db/RecordScan.h"
+#include "io/OsName.h"
+#include "platform/FilePermissions.h"
 #include "text/NormalPath.h"
 
 #include <algorithm>
@@ -197,11 +199,13 @@ public:
         Groups = TNameBook(groups);
         if (status.Ok()) status = CheckMembers();
         if (status.Ok()) status = CheckShares();
+        if (status.Ok()) status = CheckPermissions();
         if (!status.Ok()) return status;
         Result.Users = static_cast<std::int32_t>(Users.size());
         Result.Groups = static_cast<std::int32_t>(Groups.size());
         AddUses(TCheckFile::cfUsers, Users, UserUses);
         AddUses(TCheckFile::cfGroups, Groups, GroupUses);
+        NotePairsLive();
         SortFindings();
         return status;
     }
@@ -260,6 +264,7 @@ private:
     template <class TRec> TStatus CheckNamed(TCheckFile file, std::vector<TNameEntry>& names) {
         using TKind = TRecordKind<TRec>;
         std::int64_t bytes = 0;
+        const std::size_t firstFinding = Result.Findings.size();
         const TStatus status = ScanRecords<TRec>(
             TKind::FileName(),
             [&](const TRec* recs, std::int32_t count, std::int32_t first) {
@@ -272,6 +277,7 @@ private:
             &bytes);
         if (!status.Ok()) return status;
         AddSameNames(file, names);
+        NoteFirstOfName(firstFinding, names);
         AddPartial(file, static_cast<std::int32_t>(names.size()), sizeof(TRec), bytes);
         return status;
     }
@@ -284,9 +290,45 @@ private:
         if (LengthAbove(name)) Add(file, TFindingKind::fkNameLength, id).Number = name.Len;
         if (HasControl(name.View())) Add(file, TFindingKind::fkNameControl, id).Name = name;
         if constexpr (std::is_same_v<TRec, TUserRec>) {
-            if (LengthAbove(rec.Password))
-                Add(file, TFindingKind::fkPasswordLength, id).Number = rec.Password.Len;
-            if (HasControl(rec.Password.View())) Add(file, TFindingKind::fkPasswordControl, id);
+            if (LengthAbove(rec.Password)) {
+                TFinding& f = Add(file, TFindingKind::fkPasswordLength, id);
+                f.Number = rec.Password.Len;
+                f.Name = name;
+            }
+            if (HasControl(rec.Password.View()))
+                Add(file, TFindingKind::fkPasswordControl, id).Name = name;
+        }
+        if (!IsDeleted(rec.Flags)) CheckEmpty(file, rec, id);
+    }
+
+    // A live record's empty name and a live user's empty password. A deleted record is left
+    // out: it is no login, and adding its name again replaces its password.
+    template <class TRec> void CheckEmpty(TCheckFile file, const TRec& rec, std::int32_t id) {
+        const ShortStr<8>& name = TRecordKind<TRec>::Name(rec);
+        if (name.Len == 0) Add(file, TFindingKind::fkNameEmpty, id);
+        if constexpr (std::is_same_v<TRec, TUserRec>) {
+            if (rec.Password.Len == 0) Add(file, TFindingKind::fkPasswordEmpty, id).Name = name;
+        }
+    }
+
+    // Sets FirstOfName on the password findings made since First: whether adding the record's
+    // name replaces this very record, which it does for a live record that no earlier record
+    // of the name (deleted or not) stands before.
+    void NoteFirstOfName(std::size_t first, const std::vector<TNameEntry>& names) {
+        std::vector<std::int32_t> later; // records that an earlier one of their name shadows
+        for (std::size_t k = first; k < Result.Findings.size(); ++k)
+            if (Result.Findings[k].Kind == TFindingKind::fkSameName)
+                later.insert(later.end(), Result.Findings[k].Ids.begin(),
+                             Result.Findings[k].Ids.end());
+        std::sort(later.begin(), later.end());
+        for (std::size_t k = first; k < Result.Findings.size(); ++k) {
+            TFinding& f = Result.Findings[k];
+            if (f.Kind != TFindingKind::fkPasswordLength &&
+                f.Kind != TFindingKind::fkPasswordControl &&
+                f.Kind != TFindingKind::fkPasswordEmpty)
+                continue;
+            f.FirstOfName = !names[static_cast<std::size_t>(f.Id)].Deleted &&
+                            !std::binary_search(later.begin(), later.end(), f.Id);
         }
     }
 
@@ -447,6 +489,40 @@ private:
         if (s.OtherAccess != 0) Add(file, TFindingKind::fkOtherAccess, id).Access = s.OtherAccess;
     }
 
+    // Who may read and write each file, from its permission bits; and a directory that holds
+    // none of the four files.
+    TStatus CheckPermissions() {
+        const std::pair<const ShortStr<255>*, TCheckFile> files[] = {
+            {&UserFileName, TCheckFile::cfUsers},
+            {&GroupFileName, TCheckFile::cfGroups},
+            {&MemberFileName, TCheckFile::cfMembers},
+            {&ShareFileName, TCheckFile::cfShares}};
+        bool any = false;
+        for (const auto& [name, file] : files) {
+            bool exists = false;
+            unsigned bits = 0;
+            const TStatus status = platform::FilePermissions(OsName(*name).c_str(), exists, bits);
+            if (!status.Ok()) return status;
+            any = any || exists;
+            if (!exists) continue;
+            // The user file holds the passwords in the clear.
+            if (file == TCheckFile::cfUsers &&
+                (bits & (platform::PermGroupRead | platform::PermOthersRead)) != 0)
+                Add(file, TFindingKind::fkReadableByOthers, -1).Number = bits;
+            if ((bits & platform::PermOthersWrite) != 0)
+                Add(file, TFindingKind::fkWritableByOthers, -1).Number = bits;
+        }
+        if (!any) Add(TCheckFile::cfDirectory, TFindingKind::fkNoDatabaseFiles, -1);
+        return {};
+    }
+
+    // Sets PairLive on the repeated pairs: whether the pair's user and group are both live.
+    void NotePairsLive() {
+        for (TFinding& f : Result.Findings)
+            if (f.Kind == TFindingKind::fkRepeatedPair)
+                f.PairLive = Live(Users.Live, f.UserId) && Live(Groups.Live, f.GroupId);
+    }
+
     // One finding per deleted user or group that is still named, with what names it.
     void AddUses(TCheckFile file, const TNameBook& names, std::vector<TUse>& uses) {
         std::sort(uses.begin(), uses.end());
@@ -484,4 +560,37 @@ void NoteUndoneChanges(const std::vector<std::string>& undone, TCheckResult& res
                                      [file](const TFinding& g) { return g.File >= file; });
         result.Findings.insert(at, f);
     }
+}
+
+const ShortStr<255>& CheckFileName(TCheckFile file) {
+    static const ShortStr<255> Here(".");
+    switch (file) {
+    case TCheckFile::cfUsers:
+        return UserFileName;
+    case TCheckFile::cfGroups:
+        return GroupFileName;
+    case TCheckFile::cfMembers:
+        return MemberFileName;
+    case TCheckFile::cfShares:
+        return ShareFileName;
+    case TCheckFile::cfDirectory:
+        break;
+    }
+    return Here;
+}
+
+std::size_t CheckRecordSize(TCheckFile file) {
+    switch (file) {
+    case TCheckFile::cfUsers:
+        return sizeof(TUserRec);
+    case TCheckFile::cfGroups:
+        return sizeof(TGroupRec);
+    case TCheckFile::cfMembers:
+        return sizeof(TMemberRec);
+    case TCheckFile::cfShares:
+        return sizeof(TShareRec);
+    case TCheckFile::cfDirectory:
+        break;
+    }
+    return 0;
 }

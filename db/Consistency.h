@@ -7,12 +7,17 @@
 // them.
 //
 // What is found:
+// - the directory: none of the four files is there (most likely not the server's directory);
 // - every file: a partial record at its end (its size is not a multiple of the record size);
+//   permission bits that let others (not the owner, not the group) write it; for the user
+//   file, which holds the passwords in the clear, bits that let the group or others read it;
 // - users and groups: two or more records of one name, deleted ones included, since adding
 //   that name replaces only the first; a name (or a user's password) whose length byte is
 //   above the field's capacity, or that holds control characters (bytes below 32, and 127);
 //   a deleted record that memberships or live shares still name: a record added now takes
-//   over its id together with that access;
+//   over its id together with that access; a live record with an empty name, which no command
+//   can name; a live user with an empty password, a login anyone may guess (a deleted record
+//   is no login, and adding its name again gives it a new password);
 // - memberships: a user or group id that names no record, or a deleted one; a pair that
 //   stands more than once;
 // - live shares (deleted ones grant nothing and are not looked at): an owner or group id that
@@ -21,7 +26,7 @@
 //   "/" or a drive with a separator, "C:\"), one that climbs above its root (it covers
 //   nothing; see text/NormalPath.h); an empty FTP path, or one that does not begin with "/" or
 //   "\"; access for everybody, which the path evaluation never grants.
-// A missing file is no finding: it reads as an empty one.
+// A missing file is no finding of its own: it reads as an empty one.
 
 #include "db/ShareAccess.h"
 #include "platform/Status.h"
@@ -31,17 +36,20 @@
 #include <string>
 #include <vector>
 
-enum class TCheckFile : std::uint8_t { cfUsers, cfGroups, cfMembers, cfShares };
+// cfDirectory: the directory that holds the four files (the current one).
+enum class TCheckFile : std::uint8_t { cfUsers, cfGroups, cfMembers, cfShares, cfDirectory };
 
 // What each kind fills besides File and Id, the record the finding is about (for a
-// membership, the record's index in its file).
+// membership, the record's index in its file; -1 for a finding about the whole file).
 enum class TFindingKind : std::uint8_t {
-    fkPartialRecord,   // Id: the index the partial record would have; Number: its bytes
-    fkSameName,        // users, groups: Id the first record of Name; Ids the later ones
-    fkNameLength,      // users, groups: Number the length byte
-    fkNameControl,     // users, groups: Name
-    fkPasswordLength,  // users: Number the length byte
-    fkPasswordControl, // users
+    fkPartialRecord, // Id: the index the partial record would have; Number: its bytes
+    fkSameName,      // users, groups: Id the first record of Name; Ids the later ones
+    fkNameLength,    // users, groups: Number the length byte
+    fkNameControl,   // users, groups: Name
+    // Users: Name and FirstOfName; for the length, Number the length byte. Both are found in
+    // deleted records too.
+    fkPasswordLength,
+    fkPasswordControl,
     // Users: Name; Ids the groups the user belongs to, Shares the live shares it owns.
     // Groups: Name; Ids the group's members, Shares the live shares of the group.
     fkDeletedInUse,
@@ -52,7 +60,8 @@ enum class TFindingKind : std::uint8_t {
     fkDeletedUser,
     fkNoGroup,
     fkDeletedGroup,
-    fkRepeatedPair,      // memberships: Id the pair's first record, Number how often it stands
+    // Memberships: Id the pair's first record, Number how often it stands, PairLive.
+    fkRepeatedPair,
     fkLocalPathEmpty,    // shares
     fkLocalPathRelative, // shares: Path
     fkLocalPathClimbs,   // shares: Path
@@ -60,6 +69,11 @@ enum class TFindingKind : std::uint8_t {
     fkFtpPathRelative,   // shares: Path
     fkOtherAccess,       // shares: Access, the access for everybody
     fkUndoneChange,      // any file: a change cut short was undone before the check
+    fkNameEmpty,         // users, groups: a live record
+    fkPasswordEmpty,     // users: a live record; Name, FirstOfName
+    fkReadableByOthers,  // users: Id -1; Number the permission bits (the group or others read)
+    fkWritableByOthers,  // any file: Id -1; Number the permission bits
+    fkNoDatabaseFiles,   // the directory: Id -1
 };
 
 struct TFinding {
@@ -74,6 +88,10 @@ struct TFinding {
     std::string Path;
     std::vector<std::int32_t> Ids;    // ascending
     std::vector<std::int32_t> Shares; // ascending
+    // The record is live and the first of its name, so that adding the name replaces it.
+    bool FirstOfName = false;
+    // The pair's user and group both have live records, so that the pair can be added.
+    bool PairLive = false;
 };
 
 struct TCheckResult {
@@ -83,9 +101,15 @@ struct TCheckResult {
     std::vector<TFinding> Findings;
 };
 
-// Reads the four files and fills Result. On a failed read the status says which file and why,
-// and Result is not to be used.
+// Reads the four files and looks at their permission bits, and fills Result. On a failed
+// read, or a file whose bits cannot be looked at, the status says which file and why, and
+// Result is not to be used.
 TStatus CheckDatabase(TCheckResult& result);
+
+// The name setting of the file (db/FileNames.h), "." for the directory; the size of its
+// records, 0 for the directory.
+const ShortStr<255>& CheckFileName(TCheckFile file);
+std::size_t CheckRecordSize(TCheckFile file);
 
 // Adds a finding for each file named in Undone (by its file name: the changes that the run's
 // start undid, db/Recovery.h), ahead of the file's other findings.

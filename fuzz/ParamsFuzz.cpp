@@ -1,5 +1,6 @@
 // The parameter parser: the input split at NUL bytes into arguments (an empty one among
-// them), parsed, and the result compared with the header's rules applied word by word.
+// them), parsed with "-" or "/" as option starts and with "-" alone, and each result
+// compared with the header's rules applied word by word.
 
 #include "FuzzSupport.h"
 #include "cli/Params.h"
@@ -42,14 +43,15 @@ struct TExpected {
     std::vector<std::string> Options, Ignored;
 };
 
-TExpected Expected(const std::vector<std::string>& words) {
+TExpected Expected(const std::vector<std::string>& words, TOptionStart start) {
     TExpected e;
     bool ended = false;
     for (const std::string& w : words) {
-        const bool dashOrSlash = !w.empty() && (w[0] == '-' || w[0] == '/');
+        const bool slashStarts = start == TOptionStart::osDashOrSlash;
+        const bool optionStart = !w.empty() && (w[0] == '-' || (slashStarts && w[0] == '/'));
         if (!ended && w == "--") {
             ended = true;
-        } else if (!ended && dashOrSlash &&
+        } else if (!ended && optionStart &&
                    !(w[0] == '-' && w.size() > 1 && w[1] >= '0' && w[1] <= '9')) {
             if (w.size() < 2 || !IsLetter(w[1])) {
                 e.Ignored.push_back(w);
@@ -77,25 +79,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             args.back() += static_cast<char>(data[i]);
     }
     const std::vector<std::string> words = Words(args);
-    const TExpected want = Expected(words);
-    // A tenth positional parameter ends the process by design; such inputs are not run.
-    if (want.Main.size() > MaxMainParams) return 0;
-
     std::vector<const char*> argv;
     for (const std::string& a : args)
         argv.push_back(a.c_str());
-    const TParams params{std::span<const char* const>(argv)};
+    for (const TOptionStart start : {TOptionStart::osDashOrSlash, TOptionStart::osDashOnly}) {
+        const TExpected want = Expected(words, start);
+        // A tenth positional parameter ends the process by design, so the parse is told to
+        // count it and go on; the parameters past the ninth are then dropped.
+        const TParams params(std::span<const char* const>(argv), false, start);
 
-    FUZZ_CHECK(params.MainCount == static_cast<std::int32_t>(want.Main.size()));
-    for (std::size_t k = 0; k < want.Main.size(); ++k)
-        FUZZ_CHECK(params.MainParam[k + 1] == want.Main[k]);
-    for (int letter = 0; letter < 26; ++letter) {
-        const char upper = static_cast<char>('A' + letter), lower = static_cast<char>('a' + letter);
-        FUZZ_CHECK(params.On(upper) == want.On[letter] && params.On(lower) == want.On[letter]);
-        FUZZ_CHECK(params.Value(upper) == want.Value[letter] &&
-                   params.Value(lower) == want.Value[letter]);
+        FUZZ_CHECK(params.MainCount == static_cast<std::int32_t>(want.Main.size()));
+        for (std::size_t k = 0; k < want.Main.size() && k < MaxMainParams; ++k)
+            FUZZ_CHECK(params.MainParam[k + 1] == want.Main[k]);
+        for (int letter = 0; letter < 26; ++letter) {
+            const char upper = static_cast<char>('A' + letter);
+            const char lower = static_cast<char>('a' + letter);
+            FUZZ_CHECK(params.On(upper) == want.On[letter] && params.On(lower) == want.On[letter]);
+            FUZZ_CHECK(params.Value(upper) == want.Value[letter] &&
+                       params.Value(lower) == want.Value[letter]);
+        }
+        FUZZ_CHECK(params.OptionArgs == want.Options);
+        FUZZ_CHECK(params.IgnoredArgs == want.Ignored);
     }
-    FUZZ_CHECK(params.OptionArgs == want.Options);
-    FUZZ_CHECK(params.IgnoredArgs == want.Ignored);
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "db/RecordAccess.h"
 
 #include <filesystem>
+#include <memory>
 
 namespace app_test {
 namespace {
@@ -17,10 +18,27 @@ std::string LfLines(std::initializer_list<std::string_view> lines) {
 
 const std::string CheckUsage = LfLines({
     "Usage:",
-    "  zarncheck                  report what is inconsistent or dangerous in the database",
-    "  zarncheck -p NAME -- PATH  explain the rights of user NAME on the local path PATH",
-    "  zarncheck -g NAME -- PATH  explain the rights of group NAME on the local path PATH",
-    "  zarncheck -h               show this text",
+    "  zarncheck [--wait=SECONDS]               report what is inconsistent or dangerous",
+    "  zarncheck [--wait=SECONDS] -p NAME PATH  explain the rights of user NAME on local PATH",
+    "  zarncheck [--wait=SECONDS] -g NAME PATH  explain the rights of group NAME on local PATH",
+    "  zarncheck -h | --help                    show this text",
+    "  zarncheck --version                      show the program's name and version",
+    "",
+    "The report has a line per finding, which starts with the name of its file; where a",
+    "command mends the finding, a line \"  mend: COMMAND\" follows. zarncheck(1) lists the",
+    "findings: names and passwords (also empty ones), memberships and shares whose records",
+    "are missing or deleted, pairs that stand twice, share paths, partial records, files",
+    "that others may write (or read: zarnd.usr), a directory without the four files.",
+    "",
+    "Options begin with \"-\"; a bare \"--\" ends them.",
+    "  --wait=SECONDS  give up after SECONDS while another program holds a file; without it",
+    "                  zarncheck waits as long as it takes (a wait of over a second is said)",
+    "",
+    "Exit status:",
+    "  0  no findings; the rights explained; this text or the version shown",
+    "  1  findings; or the name or path of -p or -g names nothing",
+    "  2  could not check: a usage error, a file that cannot be read or is held past",
+    "     --wait, an interrupted change that cannot be undone, lost output",
 });
 
 class CheckTool : public testing_support::ScratchTest {
@@ -62,6 +80,7 @@ TEST_F(CheckTool, ReportOnTheReadmeDatabase) {
             "zarnd.grp: group 1 \"upload\" is deleted but still has users 0 as members and is "
             "the group of shares 1: whoever takes over id 1 inherits this access",
             "zarnd.mem: record 1 (user 0, group 1): group 1 \"upload\" is deleted",
+            "  mend: zarnacct -dm 1 0",
             "zarnd.sha: share 0: access for everybody r---- is never granted: the path "
             "evaluation does not apply it",
             "zarnd.sha: share 1: group 1 \"upload\" is deleted; a group that takes over id 1 "
@@ -72,7 +91,8 @@ TEST_F(CheckTool, ReportOnTheReadmeDatabase) {
     EXPECT_EQ(r.ExitCode, 1);
 }
 
-// Every kind of finding once, and the words of each line (zarncheck.1 shows the same).
+// Every kind of finding once, and the words of each line and of each mend line (zarncheck.1
+// shows the same).
 TEST_F(CheckTool, EveryFindingLine) {
     TUserRec longName = User("bobbybob", "pw");
     longName.UserName.Len = 12;
@@ -80,10 +100,12 @@ TEST_F(CheckTool, EveryFindingLine) {
     longPassword.Password.Len = 200;
     WriteRecords(UserFile,
                  std::vector<TUserRec>{User("alice", "a"), Deleted(User("bob")), longName,
-                                       longPassword, User("e\x1b[1m", "p\x01"), User("alice")},
+                                       longPassword, User("e\x1b[1m", "p\x01"), User("alice"),
+                                       User("", "pw")},
                  3);
+    std::filesystem::permissions(UserFile, static_cast<std::filesystem::perms>(0640));
     WriteRecords(GroupFile, std::vector<TGroupRec>{Group("staff"), Deleted(Group("old")),
-                                                   Group("staff"), Group("\x7f")});
+                                                   Group("staff"), Group("\x7f"), Group("")});
     WriteRecords(MemberFile, std::vector<TMemberRec>{Member(0, 0), Member(1, 0), Member(9, 1),
                                                      Member(0, 7), Member(0, 0)});
     WriteRecords(ShareFile,
@@ -94,28 +116,46 @@ TEST_F(CheckTool, EveryFindingLine) {
                      Share("/srv/../..", "/x", 0, 0),
                      Deleted(Share("", "", 9, 9, 0, 0, AccessRead)),
                  });
+    std::filesystem::permissions(ShareFile, static_cast<std::filesystem::perms>(0646));
     const TChildResult r = Zarncheck({});
     EXPECT_EQ(
         r.Out,
         LfLines({
+            "zarnd.usr: mode 0640 lets the group read the passwords it holds in the clear",
+            "  mend: chmod go-r zarnd.usr",
             "zarnd.usr: users 0, 5: the same name \"alice\"; adding \"alice\" replaces only user 0",
             "zarnd.usr: user 1 \"bob\" is deleted but still belongs to groups 0 and owns shares 0: "
             "whoever takes over id 1 inherits this access",
             "zarnd.usr: user 2: name length byte 12 is above 8",
             "zarnd.usr: user 3: password length byte 200 is above 8",
+            "  mend: zarnacct -au dave <password>",
             "zarnd.usr: user 4: name \"e\\x1b[1m\" holds control characters",
             "zarnd.usr: user 4: password holds control characters",
-            "zarnd.usr: record 6 is partial: 3 of 1024 bytes",
+            "zarnd.usr: user 5: password is empty: a login anyone may guess",
+            "  mend: zarnacct -du 5",
+            "zarnd.usr: user 6: name is empty",
+            "  mend: zarnacct -du 6",
+            "zarnd.usr: record 7 is partial: 3 of 1024 bytes",
+            "  mend: flock zarnd.usr truncate -s /1024 zarnd.usr",
             "zarnd.grp: groups 0, 2: the same name \"staff\"; adding \"staff\" replaces only group "
             "0",
             "zarnd.grp: group 1 \"old\" is deleted but still has users 9 as members and is the "
             "group of shares 0: whoever takes over id 1 inherits this access",
             "zarnd.grp: group 3: name \"\\x7f\" holds control characters",
+            "zarnd.grp: group 4: name is empty",
             "zarnd.mem: record 0 (user 0, group 0): the pair stands 2 times",
+            "  mend: zarnacct -dm 0 0 && zarnacct -am 0 0",
             "zarnd.mem: record 1 (user 1, group 0): user 1 \"bob\" is deleted",
+            "  mend: zarnacct -dm 0 1",
             "zarnd.mem: record 2 (user 9, group 1): user 9 has no record",
+            "  mend: zarnacct -dm 1 9",
             "zarnd.mem: record 2 (user 9, group 1): group 1 \"old\" is deleted",
+            "  mend: zarnacct -dm 1 9",
             "zarnd.mem: record 3 (user 0, group 7): group 7 has no record",
+            "  mend: zarnacct -dm 7 0",
+            "zarnd.sha: mode 0646 lets others write it: any user of the machine can change the "
+            "accounts",
+            "  mend: chmod o-w zarnd.sha",
             "zarnd.sha: share 0: owner 1 \"bob\" is deleted; a user who takes over id 1 gets the "
             "owner access r----",
             "zarnd.sha: share 0: group 1 \"old\" is deleted; a group that takes over id 1 gives "
@@ -134,16 +174,75 @@ TEST_F(CheckTool, EveryFindingLine) {
             "zarnd.sha: share 2: FTP path is empty",
             "zarnd.sha: share 3: local path \"/srv/../..\" climbs above its root: the share covers "
             "nothing",
-            "checked 6 users, 4 groups, 5 memberships, 5 shares: 27 findings",
+            "checked 7 users, 5 groups, 5 memberships, 5 shares: 32 findings",
         }));
     EXPECT_EQ(r.ExitCode, 1);
 }
 
-TEST_F(CheckTool, NothingFoundIsExitZero) {
-    // No files at all: nothing to find, and nothing is created.
+// A directory without any of the four files is most likely not the server's: that is a
+// finding, so that a check in the wrong place does not pass. Nothing is created.
+// Each mend line, run by a shell as an administrator would run it (with a password in the
+// place of "<password>"), mends its finding: afterwards zarncheck finds only what has no
+// mend, here the name that two users share.
+TEST_F(CheckTool, EveryMendLineMendsItsFinding) {
+    WriteRecords(UserFile, std::vector<TUserRec>{User("alice", "a"), User("bob"), User("", "pw"),
+                                                 User("alice"), User("-x", "\x01"), User("o'n"),
+                                                 Deleted(User("carol", "c"))});
+    std::filesystem::permissions(UserFile, static_cast<std::filesystem::perms>(0644));
+    WriteRecords(GroupFile, std::vector<TGroupRec>{Group("staff")});
+    WriteRecords(MemberFile, std::vector<TMemberRec>{Member(0, 0), Member(9, 0), Member(0, 0),
+                                                     Member(6, 0), Member(1, 0)});
+    std::filesystem::permissions(MemberFile, static_cast<std::filesystem::perms>(0666));
+    WriteRecords(ShareFile, std::vector<TShareRec>{Share("/srv/ftp", "/", 0, 0, 31, 31)}, 5);
+    const TChildResult before = Zarncheck({});
+    std::vector<std::string> mends;
+    for (std::size_t at = 0; (at = before.Out.find("\n  mend: ", at)) != std::string::npos;) {
+        at += 9;
+        mends.push_back(before.Out.substr(at, before.Out.find('\n', at) - at));
+    }
+    EXPECT_EQ(mends, (std::vector<std::string>{
+                         "chmod go-r zarnd.usr",
+                         "zarnacct -au bob <password>",
+                         "zarnacct -du 2",
+                         "zarnacct -du 3",
+                         "zarnacct -au -- -x <password>",
+                         "zarnacct -au 'o'\\''n' <password>",
+                         "chmod o-w zarnd.mem",
+                         "zarnacct -dm 0 0 && zarnacct -am 0 0",
+                         "zarnacct -dm 0 9",
+                         "zarnacct -dm 0 6",
+                         "flock zarnd.sha truncate -s /1024 zarnd.sha",
+                     }));
+    EXPECT_EQ(before.ExitCode, 1);
+    const std::string tools = std::filesystem::path(ZARNACCT_BIN).parent_path().string();
+    const auto shell = [&](const std::string& command) {
+        return testing_support::RunChild(
+            "/bin/sh", {"-c", "PATH=\"$0:$PATH\"; " + command + " >/dev/null", tools});
+    };
+    // As it stands, a line with the placeholder is refused by the shell: no password is set.
+    const Bytes users = FileBytes(UserFile);
+    EXPECT_NE(shell(mends[1]).ExitCode, 0);
+    EXPECT_EQ(FileBytes(UserFile), users);
+    for (std::string mend : mends) {
+        SCOPED_TRACE(mend);
+        if (const std::size_t at = mend.find("<password>"); at != std::string::npos)
+            mend.replace(at, 10, "n3w-pw");
+        const TChildResult r = shell(mend);
+        EXPECT_EQ(r.Err, "");
+        EXPECT_EQ(r.ExitCode, 0);
+    }
+    const TChildResult after = Zarncheck({});
+    EXPECT_EQ(after.Out, LfLines({"zarnd.usr: users 0, 3: the same name \"alice\"; adding "
+                                  "\"alice\" replaces only user 0",
+                                  "checked 7 users, 1 group, 2 memberships, 1 share: 1 finding"}));
+}
+
+TEST_F(CheckTool, NothingFoundIsExitZeroButNoFilesIsAFinding) {
     TChildResult r = Zarncheck({"--"});
-    EXPECT_EQ(r.Out, "checked 0 users, 0 groups, 0 memberships, 0 shares: no findings\n");
-    EXPECT_EQ(r.ExitCode, 0);
+    EXPECT_EQ(r.Out, LfLines({".: none of zarnd.usr, zarnd.grp, zarnd.mem and zarnd.sha is here: "
+                              "probably not the server's directory",
+                              "checked 0 users, 0 groups, 0 memberships, 0 shares: 1 finding"}));
+    EXPECT_EQ(r.ExitCode, 1);
     EXPECT_TRUE(std::filesystem::is_empty("."));
 
     WriteRecords(UserFile, std::vector<TUserRec>{User("alice", "a")});
@@ -255,7 +354,7 @@ TEST_F(CheckTool, ExplanationOfMembershipsAndOfTheEarlyStop) {
                          "at: 2, 4 (a v or n that only they give is missing)",
                      }));
     // Ben's record is deleted; his membership in web still counts.
-    r = Zarncheck({"/P", "ben", "--", "/srv/ftp/pub/a"});
+    r = Zarncheck({"-P", "ben", "/srv/ftp/pub/a"});
     EXPECT_EQ(r.Out, LfLines({
                          "user ben [1] on \"/srv/ftp/pub/a\": -w-vn",
                          "note: user ben [1] is marked deleted; the path evaluation does not look "
@@ -304,6 +403,7 @@ TEST_F(CheckTool, NamesAndPathsThatNameNothing) {
 TEST_F(CheckTool, UsageAndUsageErrors) {
     TChildResult r = Zarncheck({"-h"});
     EXPECT_EQ(r.Out, CheckUsage);
+    EXPECT_EQ(r.Err, "");
     EXPECT_EQ(r.ExitCode, 0);
     const struct {
         std::vector<std::string> Args;
@@ -314,9 +414,8 @@ TEST_F(CheckTool, UsageAndUsageErrors) {
         {{"-g", "staff", "--", "/srv", "x"}, ""},
         {{"-h", "x"}, ""},
         {{"-p", "-g", "a", "--", "/b"}, ""},
-        {{"-p", "alice", "/srv/ftp"},
-         "zarncheck: \"/srv/ftp\" was read as option \"/s\", not as a path; give paths after "
-         "\"--\"\n"},
+        {{"--", "--help"}, ""},
+        {{"/p", "alice", "/srv/ftp"}, ""},
         {{"-px", "a", "--", "/b"},
          "zarncheck: \"-px\" was read as option \"-p\", not as a parameter; give parameters after "
          "\"--\"\n"},
@@ -336,6 +435,133 @@ TEST_F(CheckTool, UsageAndUsageErrors) {
         EXPECT_EQ(r.ExitCode, 2);
     }
     EXPECT_TRUE(std::filesystem::is_empty("."));
+}
+
+// The long options come first: --help and --version answer whatever else the line holds, and
+// a long option that zarncheck does not take is refused before any file is read (here the
+// user file could not be read at all).
+TEST_F(CheckTool, LongOptions) {
+    std::filesystem::create_directory(UserFile);
+    const struct {
+        std::vector<std::string> Args;
+        std::string Out, Err;
+        int ExitCode;
+    } cases[] = {
+        {{"--help"}, CheckUsage, "", 0},
+        {{"-p", "alice", "--help", "/srv"}, CheckUsage, "", 0},
+        {{"--version"}, "zarncheck 0.25\n", "", 0},
+        {{"--version", "--help"}, "zarncheck 0.25\n", "", 0},
+        {{"--dry-run"}, "", "zarncheck: unknown option \"--dry-run\"\n", 2},
+        {{"--help", "--verbose"}, "", "zarncheck: unknown option \"--verbose\"\n", 2},
+        {{"-p", "alice", "--dir=/srv", "/srv"}, "", "zarncheck: unknown option \"--dir\"\n", 2},
+        {{"--help=all"}, "", "zarncheck: option \"--help\" takes no value\n", 2},
+        {{"--wait"}, "", "zarncheck: option \"--wait\" needs a value\n", 2},
+        {{"--wait=1s"},
+         "",
+         "zarncheck: \"1s\" is no number of seconds for \"--wait\" (0 to 2147483)\n",
+         2},
+        {{"--wait", "-1"},
+         "",
+         "zarncheck: \"-1\" is no number of seconds for \"--wait\" (0 to 2147483)\n",
+         2},
+        // A valid wait lets the run go on, up to the file that cannot be read.
+        {{"--wait=5"}, "", "zarncheck: cannot read zarnd.usr: Is a directory\n", 2},
+        {{"--wait", "0", "-p", "alice", "/srv"},
+         "",
+         "zarncheck: cannot read zarnd.usr: Is a directory\n",
+         2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.Args));
+        const TChildResult r = Zarncheck(c.Args);
+        EXPECT_EQ(r.Out, c.Out);
+        EXPECT_EQ(r.Err, c.Err);
+        EXPECT_EQ(r.ExitCode, c.ExitCode);
+    }
+}
+
+// zarncheck has no "/" options: a path needs no "--" before it, and gets the same answer.
+TEST_F(CheckTool, APathNeedsNoDoubleDash) {
+    MakeReadmeDatabase();
+    const TChildResult with = Zarncheck({"-p", "carol", "--", "/srv/ftp/pub/docs"});
+    ASSERT_EQ(with.ExitCode, 0) << with.Err;
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"-p", "carol", "/srv/ftp/pub/docs"}, {"carol", "/srv/ftp/pub/docs", "-p"}}) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        const TChildResult without = Zarncheck(args);
+        EXPECT_EQ(without.Out, with.Out);
+        EXPECT_EQ(without.Err, "");
+        EXPECT_EQ(without.ExitCode, 0);
+    }
+}
+
+// Another program holds a file through flock(1), as an administrator's script would: it runs
+// cat under the lock, which echoes a line once the lock is held and ends when its input
+// closes.
+class CheckToolBesideAHolder : public CheckTool {
+protected:
+    static constexpr const char* Flock = "/usr/bin/flock";
+    void SetUp() override {
+        if (!std::filesystem::exists(Flock)) GTEST_SKIP() << "no " << Flock;
+        MakeReadmeDatabase();
+        Report = Zarncheck({}).Out;
+    }
+    // A holder of File; Shared for "flock -s".
+    std::unique_ptr<testing_support::TChild> Hold(const std::string& file, bool shared = false) {
+        TChildOptions options;
+        options.Stdin = "held\n";
+        options.KeepStdinOpen = true;
+        std::vector<std::string> args = {file, "/bin/cat"};
+        if (shared) args.insert(args.begin(), "-s");
+        auto holder = std::make_unique<testing_support::TChild>(Flock, args, options);
+        EXPECT_TRUE(holder->WaitForOut("held\n", 10000)) << "flock did not take " << file;
+        return holder;
+    }
+    std::string Report; // the report on the database, with nobody holding a file
+};
+
+TEST_F(CheckToolBesideAHolder, WaitIsSaidAndEndsWhenTheHolderLetsGo) {
+    const auto holder = Hold(MemberFile);
+    testing_support::TChild check(ZARNCHECK_BIN, {});
+    const std::string notice = "zarncheck: waiting for zarnd.mem, which another program holds\n";
+    ASSERT_TRUE(check.WaitForErr(notice, 10000));
+    holder->CloseStdin();
+    EXPECT_EQ(holder->Finish().ExitCode, 0);
+    const TChildResult r = check.Finish();
+    EXPECT_EQ(r.Out, Report);
+    EXPECT_EQ(r.Err, notice);
+    EXPECT_EQ(r.ExitCode, 1);
+}
+
+TEST_F(CheckToolBesideAHolder, WaitGivesUpAfterTheSecondsOfWaitOption) {
+    const std::string gaveUp = "zarncheck: zarnd.usr is held by another program\n";
+    const std::string notice = "zarncheck: waiting for zarnd.usr, which another program holds\n";
+    const struct {
+        std::vector<std::string> Args;
+        std::string Err;
+    } cases[] = {
+        {{"--wait=0"}, gaveUp},
+        {{"--wait", "0", "-p", "alice", "/srv/ftp/pub"}, gaveUp},
+        // The notice comes after a second, the end after two.
+        {{"--wait=2"}, notice + gaveUp},
+    };
+    const auto holder = Hold(UserFile);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.Args));
+        const TChildResult r = Zarncheck(c.Args);
+        EXPECT_EQ(r.Out, "");
+        EXPECT_EQ(r.Err, c.Err);
+        EXPECT_EQ(r.ExitCode, 2);
+    }
+}
+
+// A shared holder, such as "flock -s zarnd.usr cp zarnd.usr backup/", lets zarncheck read.
+TEST_F(CheckToolBesideAHolder, ASharedHolderKeepsNobodyWaiting) {
+    const auto holder = Hold(UserFile, true);
+    const TChildResult r = Zarncheck({"--wait=0"});
+    EXPECT_EQ(r.Out, Report);
+    EXPECT_EQ(r.Err, "");
+    EXPECT_EQ(r.ExitCode, 1);
 }
 
 TEST_F(CheckTool, UnreadableFilesAndLostOutputAreExitTwo) {

@@ -18,7 +18,7 @@ class InterruptedChange : public testing_support::ScratchTest {
 protected:
     Bytes Members;
     void SetUp() override {
-        WriteRecords(UserFile, std::vector<TUserRec>{User("alice"), User("bob")});
+        WriteRecords(UserFile, std::vector<TUserRec>{User("alice", "a"), User("bob", "b")});
         WriteRecords(GroupFile, std::vector<TGroupRec>{Group("staff")});
         WriteRecords(MemberFile, std::vector<TMemberRec>{Member(0, 0), Member(1, 0)});
         Members = FileBytes(MemberFile);

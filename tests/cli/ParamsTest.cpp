@@ -113,3 +113,16 @@ TEST(Params, WithoutExitOnExcessATenthIsCountedAndDropped) {
     EXPECT_EQ(p.MainParam[9], "9");
     EXPECT_TRUE(p.On('p'));
 }
+
+// Where only "-" starts an option, a path is a parameter before "--" as after it; "-" and a
+// letter is still an option, and "--" still ends them.
+TEST(Params, WithDashOnlyASlashStartsNoOption) {
+    const TParams p(
+        std::vector<const char*>{"-p", "alice", "/srv/ftp/pub", "/x", "/", "-lu", "--", "-g"}, true,
+        TOptionStart::osDashOnly);
+    EXPECT_EQ(p.MainArgs, (std::vector<std::string>{"alice", "/srv/ftp/pub", "/x", "/", "-g"}));
+    EXPECT_EQ(p.OptionArgs, (std::vector<std::string>{"-p", "-lu"}));
+    EXPECT_TRUE(p.IgnoredArgs.empty());
+    EXPECT_FALSE(p.On('s') || p.On('x') || p.On('g'));
+    EXPECT_TRUE(p.On('p') && p.On('L'));
+}

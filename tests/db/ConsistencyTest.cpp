@@ -1,10 +1,12 @@
 #include "db/Consistency.h"
 
 #include "helpers/RecordFixtures.h"
+#include "helpers/SysCallFaults.h"
 #include "helpers/TestFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -23,12 +25,16 @@ struct TDb {
     std::vector<TMemberRec> Members;
     std::vector<TShareRec> Shares;
     std::size_t Stray[4] = {};
+    unsigned Modes[4] = {0600, 0644, 0644, 0644}; // as the tool creates them under umask 022
 
     void Write() const {
         WriteRecords("zarnd.usr", Users, Stray[0]);
         WriteRecords("zarnd.grp", Groups, Stray[1]);
         WriteRecords("zarnd.mem", Members, Stray[2]);
         WriteRecords("zarnd.sha", Shares, Stray[3]);
+        const char* const names[] = {"zarnd.usr", "zarnd.grp", "zarnd.mem", "zarnd.sha"};
+        for (std::size_t k = 0; k < 4; ++k)
+            std::filesystem::permissions(names[k], static_cast<std::filesystem::perms>(Modes[k]));
     }
 };
 
@@ -44,13 +50,16 @@ TDb Clean() {
 
 // A finding with every field that its kind may fill, in one line.
 std::string Describe(const TFinding& f) {
-    static const char* const Files[] = {"usr", "grp", "mem", "sha"};
+    static const char* const Files[] = {"usr", "grp", "mem", "sha", "dir"};
     static const char* const Kinds[] = {
-        "PartialRecord",   "SameName",          "NameLength",      "NameControl",
-        "PasswordLength",  "PasswordControl",   "DeletedInUse",    "NoUser",
-        "DeletedUser",     "NoGroup",           "DeletedGroup",    "RepeatedPair",
-        "LocalPathEmpty",  "LocalPathRelative", "LocalPathClimbs", "FtpPathEmpty",
-        "FtpPathRelative", "OtherAccess"};
+        "PartialRecord",   "SameName",          "NameLength",       "NameControl",
+        "PasswordLength",  "PasswordControl",   "DeletedInUse",     "NoUser",
+        "DeletedUser",     "NoGroup",           "DeletedGroup",     "RepeatedPair",
+        "LocalPathEmpty",  "LocalPathRelative", "LocalPathClimbs",  "FtpPathEmpty",
+        "FtpPathRelative", "OtherAccess",       "UndoneChange",     "NameEmpty",
+        "PasswordEmpty",   "ReadableByOthers",  "WritableByOthers", "NoDatabaseFiles"};
+    const bool mode =
+        f.Kind == TFindingKind::fkReadableByOthers || f.Kind == TFindingKind::fkWritableByOthers;
     std::string s = std::string(Files[static_cast<int>(f.File)]) + " " +
                     Kinds[static_cast<int>(f.Kind)] + " " + std::to_string(f.Id);
     const auto list = [](const std::vector<std::int32_t>& ids) {
@@ -61,12 +70,20 @@ std::string Describe(const TFinding& f) {
     };
     if (f.UserId != 0 || f.GroupId != 0)
         s += " u" + std::to_string(f.UserId) + " g" + std::to_string(f.GroupId);
-    if (f.Number != 0) s += " n" + std::to_string(f.Number);
+    if (mode) {
+        char octal[8];
+        std::snprintf(octal, sizeof octal, "%04o", static_cast<unsigned>(f.Number));
+        s += std::string(" mode=") + octal;
+    } else if (f.Number != 0) {
+        s += " n" + std::to_string(f.Number);
+    }
     if (f.Access != 0) s += " a" + std::to_string(f.Access);
     if (!f.Name.Empty()) s += " '" + f.Name.Str() + "'";
     if (!f.Path.empty()) s += " path=" + f.Path;
     if (!f.Ids.empty()) s += " ids=" + list(f.Ids);
     if (!f.Shares.empty()) s += " shares=" + list(f.Shares);
+    if (f.FirstOfName) s += " first";
+    if (f.PairLive) s += " live";
     return s;
 }
 
@@ -109,9 +126,9 @@ TEST_F(Consistency, EachFindingAppearsAndGoesOnceMended) {
         // A deleted record of the name counts: adding the name replaces only the first.
         {"one user name twice, once deleted",
          [](TDb& d) {
-             d.Users.push_back(User("carol"));
+             d.Users.push_back(User("carol", "c"));
              d.Users.push_back(Deleted(User("alice")));
-             d.Users.push_back(User("alice"));
+             d.Users.push_back(User("alice", "a"));
          },
          {"usr SameName 0 'alice' ids=3,4"},
          [](TDb& d) {
@@ -121,8 +138,8 @@ TEST_F(Consistency, EachFindingAppearsAndGoesOnceMended) {
         // Names are compared whole: a prefix is another name; two empty names are the same.
         {"names that share a beginning, and empty names",
          [](TDb& d) {
-             d.Users = {User("abcdefgh"), User("abcdefg"), User(""), User("abcdefgh\x01"),
-                        User("")};
+             d.Users = {User("abcdefgh", "p"), User("abcdefg", "p"), Deleted(User("")),
+                        User("abcdefgh\x01", "p"), Deleted(User(""))};
              d.Members.clear();
              d.Shares.clear();
          },
@@ -144,7 +161,7 @@ TEST_F(Consistency, EachFindingAppearsAndGoesOnceMended) {
              d.Groups[0].GroupName = "staffers";
              d.Groups[0].GroupName.Len = 255;
          },
-         {"usr PasswordLength 0 n9", "usr NameLength 1 n12", "grp NameLength 0 n255"},
+         {"usr PasswordLength 0 n9 'alice' first", "usr NameLength 1 n12", "grp NameLength 0 n255"},
          [](TDb& d) {
              d.Users[1].UserName.Len = 8;
              d.Users[0].Password.Len = 8;
@@ -156,7 +173,8 @@ TEST_F(Consistency, EachFindingAppearsAndGoesOnceMended) {
              d.Users[1].Password = "p\x7fw";
              d.Groups[1].GroupName = "f\ttp";
          },
-         {"usr NameControl 0 'al\x1b[2J'", "usr PasswordControl 1", "grp NameControl 1 'f\ttp'"},
+         {"usr NameControl 0 'al\x1b[2J'", "usr PasswordControl 1 'bob' first",
+          "grp NameControl 1 'f\ttp'"},
          [](TDb& d) {
              d.Users[0].UserName = "al[2J";
              d.Users[1].Password = "p\x80w"; // a letter of the code page, not a control
@@ -169,13 +187,13 @@ TEST_F(Consistency, EachFindingAppearsAndGoesOnceMended) {
          },
          {"mem NoUser 2 u2 g0", "mem NoUser 3 u-1 g7", "mem NoGroup 3 u-1 g7"},
          [](TDb& d) {
-             d.Users.push_back(User("carol"));
+             d.Users.push_back(User("carol", "c"));
              d.Members[3] = Member(2, 1);
          }},
         // The same hazard seen from the membership and from the deleted user.
         {"membership of a deleted user",
          [](TDb& d) {
-             d.Users.push_back(Deleted(User("carol")));
+             d.Users.push_back(Deleted(User("carol", "c")));
              d.Members.push_back(Member(2, 1));
              d.Members.push_back(Member(2, 0));
          },
@@ -197,7 +215,7 @@ TEST_F(Consistency, EachFindingAppearsAndGoesOnceMended) {
              d.Members.push_back(Member(0, 1));
              d.Members.push_back(Member(1, 1));
          },
-         {"mem RepeatedPair 1 u1 g1 n3"},
+         {"mem RepeatedPair 1 u1 g1 n3 live"},
          [](TDb& d) {
              d.Members = {Member(0, 0), Member(1, 1), Member(0, 1)};
          }},
@@ -221,7 +239,7 @@ TEST_F(Consistency, EachFindingAppearsAndGoesOnceMended) {
         // Only live shares count: share 2 is deleted.
         {"shares of a deleted owner and a deleted group",
          [](TDb& d) {
-             d.Users.push_back(Deleted(User("carol")));
+             d.Users.push_back(Deleted(User("carol", "c")));
              d.Groups.push_back(Deleted(Group("old")));
              d.Shares.push_back(Share("/srv/a", "/a", 2, 2, R, W));
              d.Shares.push_back(Deleted(Share("/srv/b", "/b", 2, 2, R, W)));
@@ -258,6 +276,63 @@ TEST_F(Consistency, EachFindingAppearsAndGoesOnceMended) {
          [](TDb& d) { d.Shares.push_back(Deleted(Share("", "pub", 9, 9, 0, 0, R))); },
          {},
          [](TDb&) {}},
+        {"empty names and an empty password",
+         [](TDb& d) {
+             d.Users.push_back(User("", "pw"));
+             d.Users.push_back(User("carol"));
+             d.Groups.push_back(Group(""));
+         },
+         {"usr NameEmpty 2", "usr PasswordEmpty 3 'carol' first", "grp NameEmpty 2"},
+         [](TDb& d) {
+             d.Users[2].UserName = "dave";
+             d.Users[3].Password = "c";
+             d.Groups[2].GroupName = "web";
+         }},
+        // A deleted record is no login; adding its name again gives it a password.
+        {"a deleted record's empty name and password",
+         [](TDb& d) {
+             d.Users.push_back(Deleted(User("")));
+             d.Groups.push_back(Deleted(Group("")));
+         },
+         {},
+         [](TDb&) {}},
+        // Adding a name replaces its first record, deleted or not: only there does it mend
+        // a password.
+        {"password findings of records that adding their name reaches, or not",
+         [](TDb& d) {
+             d.Users.push_back(User("alice"));
+             d.Users.push_back(User("carol", "p\x01"));
+             d.Users.push_back(Deleted(User("dave", "\x02")));
+             d.Users.push_back(Deleted(User("eve", "e")));
+             d.Users.push_back(User("eve"));
+         },
+         {"usr SameName 0 'alice' ids=2", "usr PasswordEmpty 2 'alice'",
+          "usr PasswordControl 3 'carol' first", "usr PasswordControl 4 'dave'",
+          "usr SameName 5 'eve' ids=6", "usr PasswordEmpty 6 'eve'"},
+         [](TDb& d) { d.Users.resize(2); }},
+        {"a user file that the group or others may read",
+         [](TDb& d) { d.Modes[0] = 0640; },
+         {"usr ReadableByOthers -1 mode=0640"},
+         [](TDb& d) { d.Modes[0] = 0600; }},
+        {"a user file that others may read and write",
+         [](TDb& d) { d.Modes[0] = 0666; },
+         {"usr ReadableByOthers -1 mode=0666", "usr WritableByOthers -1 mode=0666"},
+         [](TDb& d) { d.Modes[0] = 0600; }},
+        // The group may write: the files are shared by the server's group at many sites.
+        {"files that others may write",
+         [](TDb& d) {
+             d.Modes[0] = 0602;
+             d.Modes[1] = 0664;
+             d.Modes[2] = 0666;
+             d.Modes[3] = 0642;
+         },
+         {"usr WritableByOthers -1 mode=0602", "mem WritableByOthers -1 mode=0666",
+          "sha WritableByOthers -1 mode=0642"},
+         [](TDb& d) {
+             d.Modes[0] = 0600;
+             d.Modes[2] = 0664;
+             d.Modes[3] = 0640;
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -273,11 +348,11 @@ TEST_F(Consistency, EachFindingAppearsAndGoesOnceMended) {
 
 TEST_F(Consistency, CountsRecordsAndSortsByFileThenRecord) {
     TDb db = Clean();
-    db.Shares[1].OtherAccess = R;       // a share finding, found last while reading
-    db.Members.push_back(Member(0, 0)); // a repeated pair, known only at the end
-    db.Members.push_back(Member(5, 0)); // record 3
-    db.Users.push_back(User("alice"));  // same name, found after the scan
-    db.Users[1].UserName = "b\x01";     // a name finding for user 1, found while reading
+    db.Shares[1].OtherAccess = R;           // a share finding, found last while reading
+    db.Members.push_back(Member(0, 0));     // a repeated pair, known only at the end
+    db.Members.push_back(Member(5, 0));     // record 3
+    db.Users.push_back(User("alice", "a")); // same name, found after the scan
+    db.Users[1].UserName = "b\x01";         // a name finding for user 1, found while reading
     db.Stray[0] = 10;
     db.Write();
     TCheckResult result;
@@ -291,23 +366,33 @@ TEST_F(Consistency, CountsRecordsAndSortsByFileThenRecord) {
         found.push_back(Describe(f));
     EXPECT_EQ(found,
               (std::vector<std::string>{"usr SameName 0 'alice' ids=2", "usr NameControl 1 'b\x01'",
-                                        "usr PartialRecord 3 n10", "mem RepeatedPair 0 n2",
+                                        "usr PartialRecord 3 n10", "mem RepeatedPair 0 n2 live",
                                         "mem NoUser 3 u5 g0", "sha OtherAccess 1 a1"}));
 }
 
-TEST_F(Consistency, MissingFilesAreNoFindingAndAreNotCreated) {
+// A missing file reads as an empty one; only a directory without any of the four is a
+// finding. Nothing is created.
+TEST_F(Consistency, MissingFilesAndADirectoryWithoutThem) {
     TCheckResult result;
     ASSERT_TRUE(CheckDatabase(result).Ok());
-    EXPECT_TRUE(result.Findings.empty());
+    const auto found = [&] {
+        std::vector<std::string> out;
+        for (const TFinding& f : result.Findings)
+            out.push_back(Describe(f));
+        return out;
+    };
+    EXPECT_EQ(found(), (std::vector<std::string>{"dir NoDatabaseFiles -1"}));
     EXPECT_EQ(result.Users + result.Groups + result.Members + result.Shares, 0);
     EXPECT_TRUE(std::filesystem::is_empty("."));
     // Without a user file every owner and member names no record.
     WriteRecords("zarnd.sha", std::vector<TShareRec>{Share("/srv", "/", 0, 0)});
     ASSERT_TRUE(CheckDatabase(result).Ok());
-    std::vector<std::string> found;
-    for (const TFinding& f : result.Findings)
-        found.push_back(Describe(f));
-    EXPECT_EQ(found, (std::vector<std::string>{"sha NoUser 0", "sha NoGroup 0"}));
+    EXPECT_EQ(found(), (std::vector<std::string>{"sha NoUser 0", "sha NoGroup 0"}));
+    // An empty file is there.
+    std::filesystem::remove("zarnd.sha");
+    WriteRecords("zarnd.grp", std::vector<TGroupRec>{});
+    ASSERT_TRUE(CheckDatabase(result).Ok());
+    EXPECT_EQ(found(), std::vector<std::string>{});
 }
 
 TEST_F(Consistency, AFileThatCannotBeReadIsAnError) {
@@ -319,6 +404,17 @@ TEST_F(Consistency, AFileThatCannotBeReadIsAnError) {
     EXPECT_FALSE(status.Ok());
     EXPECT_EQ(status.Path, "zarnd.mem");
     EXPECT_EQ(status.Error, EISDIR);
+}
+
+TEST_F(Consistency, AFileWhoseBitsCannotBeLookedAtIsAnError) {
+    Clean().Write();
+    const testing_support::TSysCallFault fault(testing_support::TSysCall::scStat, 1, EACCES);
+    TCheckResult result;
+    const TStatus status = CheckDatabase(result);
+    EXPECT_TRUE(fault.Struck());
+    EXPECT_EQ(status.Error, EACCES);
+    EXPECT_EQ(status.Op, TOp::opRead);
+    EXPECT_EQ(status.Path, "zarnd.usr");
 }
 
 } // namespace

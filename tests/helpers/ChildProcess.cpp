@@ -91,10 +91,27 @@ TChild::TChild(const std::string& program, const std::vector<std::string>& args,
         const ssize_t n = ::write(in[1], options.Stdin.data(), options.Stdin.size());
         (void)n;
     }
-    ::close(in[1]);
+    if (options.KeepStdinOpen)
+        InPipe = in[1];
+    else
+        ::close(in[1]);
+}
+
+void TChild::CloseStdin() {
+    if (InPipe >= 0) ::close(InPipe);
+    InPipe = -1;
+}
+
+bool TChild::WaitForOut(const std::string& text, int timeoutMs) {
+    return Collect(timeoutMs, &Result.Out, text);
+}
+
+bool TChild::WaitForErr(const std::string& text, int timeoutMs) {
+    return Collect(timeoutMs, &Result.Err, text);
 }
 
 TChild::~TChild() {
+    CloseStdin();
     if (!Reaped && ChildPid > 0) {
         ::kill(ChildPid, SIGKILL);
         ::waitpid(ChildPid, nullptr, 0);
@@ -103,12 +120,13 @@ TChild::~TChild() {
     if (ErrPipe >= 0) ::close(ErrPipe);
 }
 
-bool TChild::Collect(int timeoutMs) {
+bool TChild::Collect(int timeoutMs, const std::string* sink, const std::string& text) {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     int* fds[2] = {&OutPipe, &ErrPipe};
     std::string* sinks[2] = {&Result.Out, &Result.Err};
     for (;;) {
+        if (sink != nullptr && sink->find(text) != std::string::npos) return true;
         pollfd p[2];
         int n = 0;
         int which[2];
@@ -117,7 +135,7 @@ bool TChild::Collect(int timeoutMs) {
             p[n] = {*fds[i], POLLIN, 0};
             which[n++] = i;
         }
-        if (n == 0) return true;
+        if (n == 0) return sink == nullptr;
         int wait = -1;
         if (timeoutMs >= 0) {
             const auto left =
@@ -153,6 +171,7 @@ std::optional<TChildResult> TChild::FinishWithin(int timeoutMs) {
 }
 
 TChildResult TChild::Finish() {
+    CloseStdin();
     return *FinishWithin(-1);
 }
 

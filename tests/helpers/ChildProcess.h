@@ -26,6 +26,9 @@ struct TChildOptions {
     std::string StdOutFile;   // non-empty: standard output goes to this file, not to a pipe
     std::string StdErrFile;   // the same for standard error (for instance /dev/full)
     std::string Stdin;        // bytes fed to the child's standard input
+    // Standard input stays open after Stdin until CloseStdin (or the end of the TChild), so
+    // that a child reading it, such as cat, runs until the test lets it end.
+    bool KeepStdinOpen = false;
     // A descriptor from which the child reads one byte before it starts the program: children
     // that share a gate start together when the parent writes one byte per child into it.
     int Gate = -1;
@@ -47,16 +50,26 @@ public:
     // reads it itself.
     int OutFd() const { return OutPipe; }
 
-    // Reads standard output and error until the child closes both, then reaps it.
+    // Reads until what the child wrote to standard output (or error) holds Text, within
+    // TimeoutMs; false when it did not come in time. What is read is kept for Finish.
+    bool WaitForOut(const std::string& text, int timeoutMs);
+    bool WaitForErr(const std::string& text, int timeoutMs);
+    // Closes the child's standard input (with KeepStdinOpen).
+    void CloseStdin();
+
+    // Closes standard input, reads standard output and error until the child closes both,
+    // then reaps it.
     TChildResult Finish();
     // The same within TimeoutMs: nullopt, with the child still running, when it did not end
     // in time. What it printed so far is kept for a later call.
     std::optional<TChildResult> FinishWithin(int timeoutMs);
 
 private:
-    bool Collect(int timeoutMs); // false when the time ran out
+    // Reads until both pipes are closed, or until Sink holds Text when one is given; false
+    // when the time ran out first.
+    bool Collect(int timeoutMs, const std::string* sink = nullptr, const std::string& text = {});
     pid_t ChildPid = -1;
-    int OutPipe = -1, ErrPipe = -1;
+    int InPipe = -1, OutPipe = -1, ErrPipe = -1;
     bool Reaped = false;
     TChildResult Result;
 };

@@ -6,8 +6,10 @@
 #include "helpers/TestFiles.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace record_fixtures {
@@ -52,12 +54,16 @@ template <class TRec> TRec Deleted(TRec rec) {
     return rec;
 }
 
-// A file of the given records, optionally followed by stray bytes (a partial record).
+// A file of the given records, optionally followed by stray bytes (a partial record). A file
+// of users is made readable by its owner alone, as the tool creates it.
 template <class TRec>
 void WriteRecords(const std::string& file, const std::vector<TRec>& recs, std::size_t stray = 0) {
     testing_support::Bytes image = testing_support::ImagesOf(recs);
     image.insert(image.end(), stray, 0xAB);
     testing_support::WriteFileBytes(file, image);
+    if constexpr (std::is_same_v<TRec, TUserRec>)
+        std::filesystem::permissions(file, std::filesystem::perms::owner_read |
+                                               std::filesystem::perms::owner_write);
 }
 
 } // namespace record_fixtures

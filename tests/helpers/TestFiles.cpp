@@ -2,11 +2,13 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace testing_support {
 
-TScratchDir::TScratchDir() : Previous(std::filesystem::current_path()) {
+TScratchDir::TScratchDir()
+    : Previous(std::filesystem::current_path()), PreviousUmask(::umask(022)) {
     std::string pattern = (std::filesystem::temp_directory_path() / "zarn-test-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     Dir = pattern;
@@ -14,6 +16,7 @@ TScratchDir::TScratchDir() : Previous(std::filesystem::current_path()) {
 }
 
 TScratchDir::~TScratchDir() {
+    ::umask(static_cast<mode_t>(PreviousUmask));
     std::error_code ec;
     std::filesystem::current_path(Previous, ec);
     std::filesystem::remove_all(Dir, ec);

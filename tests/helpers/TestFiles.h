@@ -14,7 +14,8 @@ namespace testing_support {
 using Bytes = std::vector<std::uint8_t>;
 
 // Makes a fresh directory under the system's temporary directory and enters it; leaves and
-// removes it again on destruction.
+// removes it again on destruction. Meanwhile the umask is 022, so that the files a test or
+// a program it starts creates get the same permission bits wherever the tests run.
 class TScratchDir {
 public:
     TScratchDir();
@@ -26,6 +27,7 @@ public:
 private:
     std::filesystem::path Dir;
     std::filesystem::path Previous;
+    unsigned PreviousUmask;
 };
 
 // A test fixture whose every test runs in its own scratch directory.
