@@ -40,14 +40,16 @@ bool ErrorOutputLost() {
 }
 
 void WriteFailureLine(const TStatus& status) {
+    // Held by another program past the wait: said so whatever the open was for (also the
+    // open that would undo an interrupted change).
+    if (platform::IsHeldElsewhere(status.Error)) {
+        WriteErrorLine(status.Path + " is held by another program");
+        return;
+    }
     if (status.Op == TOp::opRecover) {
         WriteErrorLine("an interrupted change of " + status.Path +
                        " cannot be undone: " + platform::ErrorText(status.Error) +
                        "; run again with write access to its directory");
-        return;
-    }
-    if (platform::IsHeldElsewhere(status.Error)) {
-        WriteErrorLine(status.Path + " is held by another program");
         return;
     }
     const char* verb = status.Op == TOp::opRead    ? "cannot read "

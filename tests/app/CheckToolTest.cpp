@@ -190,8 +190,9 @@ TEST_F(CheckTool, EveryMendLineMendsItsFinding) {
                                                  Deleted(User("carol", "c"))});
     std::filesystem::permissions(UserFile, static_cast<std::filesystem::perms>(0644));
     WriteRecords(GroupFile, std::vector<TGroupRec>{Group("staff")});
+    // User 0 in group 4, which has no record: -dm removes such a pair too.
     WriteRecords(MemberFile, std::vector<TMemberRec>{Member(0, 0), Member(9, 0), Member(0, 0),
-                                                     Member(6, 0), Member(1, 0)});
+                                                     Member(6, 0), Member(1, 0), Member(0, 4)});
     std::filesystem::permissions(MemberFile, static_cast<std::filesystem::perms>(0666));
     WriteRecords(ShareFile, std::vector<TShareRec>{Share("/srv/ftp", "/", 0, 0, 31, 31)}, 5);
     const TChildResult before = Zarncheck({});
@@ -211,6 +212,7 @@ TEST_F(CheckTool, EveryMendLineMendsItsFinding) {
                          "zarnacct -dm 0 0 && zarnacct -am 0 0",
                          "zarnacct -dm 0 9",
                          "zarnacct -dm 0 6",
+                         "zarnacct -dm 4 0",
                          "flock zarnd.sha truncate -s /1024 zarnd.sha",
                      }));
     EXPECT_EQ(before.ExitCode, 1);
