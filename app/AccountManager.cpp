@@ -5,7 +5,6 @@
 #include "app/Usage.h"
 #include "cli/ConsoleOutput.h"
 #include "cli/ErrorLines.h"
-#include "db/RecordAccess.h"
 #include "db/Recovery.h"
 #include "platform/Process.h"
 #include "text/NumberText.h"
@@ -207,7 +206,7 @@ bool TAccountManager::UserIdParam(int n, std::int32_t& id) {
     if (Arg(n).empty() || TryStrToInt(Param(n), id)) return IdParam(n, id);
     TUserBuf user;
     bool found = false;
-    if (!Succeeded(FindUser(ShortStr<255>(Arg(n)), user, found))) return false;
+    if (!Succeeded(Store->FindUser(ShortStr<255>(Arg(n)), user, found))) return false;
     if (!found) {
         Refuse("no user named " + Quoted(Arg(n)));
         return false;
@@ -220,7 +219,7 @@ bool TAccountManager::GroupIdParam(int n, std::int32_t& id) {
     if (Arg(n).empty() || TryStrToInt(Param(n), id)) return IdParam(n, id);
     TGroupBuf group;
     bool found = false;
-    if (!Succeeded(FindGroup(ShortStr<255>(Arg(n)), group, found))) return false;
+    if (!Succeeded(Store->FindGroup(ShortStr<255>(Arg(n)), group, found))) return false;
     if (!found) {
         Refuse("no group named " + Quoted(Arg(n)));
         return false;
@@ -231,9 +230,10 @@ bool TAccountManager::GroupIdParam(int n, std::int32_t& id) {
 
 bool TAccountManager::LiveUser(std::int32_t id) {
     TUserBuf user;
-    TStatus why;
-    if (!ReadUser(user, id, &why)) {
-        if (Succeeded(why)) Refuse("no user with id " + std::to_string(id));
+    bool found = false;
+    if (!Succeeded(Store->ReadUser(id, user, found))) return false;
+    if (!found) {
+        Refuse("no user with id " + std::to_string(id));
         return false;
     }
     if (IsDeleted(user.Flags)) {
@@ -246,7 +246,7 @@ bool TAccountManager::LiveUser(std::int32_t id) {
 bool TAccountManager::LiveGroup(std::int32_t id) {
     TGroupBuf group;
     bool found = false;
-    if (!Succeeded(ReadGroupAt(id, group, found))) return false;
+    if (!Succeeded(Store->ReadGroup(id, group, found))) return false;
     if (!found) {
         Refuse("no group with id " + std::to_string(id));
         return false;

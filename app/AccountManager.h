@@ -33,6 +33,7 @@
 
 #include "cli/ExitCodes.h"
 #include "cli/Params.h"
+#include "db/AccountStore.h"
 #include "db/RecordTies.h"
 #include "db/Records.h"
 #include "platform/Status.h"
@@ -51,6 +52,9 @@ public:
     TGroupBuf GroupBuf;              // the group record a command reads or writes
     TShareBuf ShareBuf;
     int ExitCode = 0;
+    // Where the change commands look up and change records: the files themselves, or a
+    // batch that holds them (set before Carry).
+    TAccountStore* Store = &Files;
 
     TAccountManager();
     ~TAccountManager();
@@ -81,6 +85,7 @@ public:
     void DeleteMembership();
 
 private:
+    TFileStore Files;
     // Positional parameter n (1-based), its first 64 characters; empty when fewer were given.
     const ShortStr<64>& Param(int n) const { return Params->MainParam[n]; }
     // Positional parameter n whole.
@@ -107,6 +112,8 @@ private:
     static void SayTakeOver(bool user, std::string_view name, std::int32_t id,
                             const TRecordTies& ties);
     bool CheckCommandLine(int command);
+    // Marks record Id of File deleted, saying what is not there (What names the kind).
+    void DeleteRecord(TMarkedFile file, const char* what, std::int32_t id);
     void Dispatch();
     void ShowUser(const ShortStr<255>& name);
     void ListAllUsers();

@@ -7,9 +7,6 @@
 #include "app/FieldFit.h"
 #include "cli/ConsoleOutput.h"
 #include "cli/ErrorLines.h"
-#include "db/Membership.h"
-#include "db/RecordAccess.h"
-#include "db/RecordTies.h"
 #include "db/RecordWrite.h"
 #include "text/NumberText.h"
 
@@ -43,9 +40,7 @@ void TAccountManager::AddUser() {
     UserBuf.Password = Param(2);
     TPlacement how{};
     TRecordTies ties;
-    const auto countTies = [&ties](std::int32_t id) { return ReadUserTies(id, ties); };
-    if (!Succeeded(PutByName(static_cast<const TUserRec&>(UserBuf), UserBuf.Id, how, countTies)))
-        return;
+    if (!Succeeded(Store->PutUser(UserBuf, UserBuf.Id, how, ties))) return;
     WriteLine(PlacedMessage("User", how, UserBuf.Id));
     SayCut(CutNote("user name", Arg(1), sizeof UserBuf.UserName - 1));
     SayCut(PasswordCutNote(Arg(2), sizeof UserBuf.Password - 1));
@@ -57,9 +52,7 @@ void TAccountManager::AddGroup() {
     GroupBuf.GroupName = Param(1);
     TPlacement how{};
     TRecordTies ties;
-    const auto countTies = [&ties](std::int32_t id) { return ReadGroupTies(id, ties); };
-    if (!Succeeded(PutByName(static_cast<const TGroupRec&>(GroupBuf), GroupBuf.Id, how, countTies)))
-        return;
+    if (!Succeeded(Store->PutGroup(GroupBuf, GroupBuf.Id, how, ties))) return;
     WriteLine(PlacedMessage("Group", how, GroupBuf.Id));
     SayCut(CutNote("group name", Arg(1), sizeof GroupBuf.GroupName - 1));
     if (how == TPlacement::plReused)
@@ -79,8 +72,7 @@ void TAccountManager::AddShare() {
     ShareBuf.GroupId = group;
     ShareBuf.GroupAccess = ParseAccess(AccessPiece(access, 5));
     ShareBuf.OtherAccess = ParseAccess(AccessPiece(access, 10));
-    ShareBuf.Id = AppendId;
-    if (!Succeeded(PutRecord(static_cast<const TShareRec&>(ShareBuf), ShareBuf.Id))) return;
+    if (!Succeeded(Store->AppendShare(ShareBuf, ShareBuf.Id))) return;
     SayCut(CutNote("access text", access, AccessTextRoom));
 }
 
@@ -89,7 +81,7 @@ void TAccountManager::AddMembership() {
     if (!GroupIdParam(1, group) || !UserIdParam(2, user) || !LiveGroup(group) || !LiveUser(user))
         return;
     bool added = false;
-    if (Succeeded(AppendNewPair(group, user, added)) && !added)
+    if (Succeeded(Store->AddPair(group, user, added)) && !added)
         WriteErrorLine("user " + std::to_string(user) + " is already in group " +
                        std::to_string(group) + ": nothing written");
 }
