@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -13,6 +14,7 @@ constexpr std::size_t BufferSize = 64 * 1024;
 alignas(4096) char Buffer[BufferSize]; // aligned: the kernel copies from it faster
 std::size_t Used = 0;
 int Error = 0;
+std::string* Captured = nullptr; // set: output collects here instead of going out
 
 // Room for Size more bytes in the buffer (written out first when it is too full), or null
 // once a write has failed.
@@ -24,7 +26,12 @@ char* Room(std::size_t size) {
 
 void Put(const char* data, std::size_t size) {
     if (size > BufferSize) { // too large to collect: straight out
-        if (FlushOutput() == 0) Error = platform::WriteStdOut(data, size).Error;
+        if (FlushOutput() == 0) {
+            if (Captured != nullptr)
+                Captured->append(data, size);
+            else
+                Error = platform::WriteStdOut(data, size).Error;
+        }
         return;
     }
     if (char* at = Room(size)) {
@@ -78,9 +85,19 @@ void WriteChars(std::string_view s) {
 }
 
 int FlushOutput() {
-    if (Error == 0 && Used > 0) Error = platform::WriteStdOut(Buffer, Used).Error;
+    if (Error == 0 && Used > 0) {
+        if (Captured != nullptr)
+            Captured->append(Buffer, Used);
+        else
+            Error = platform::WriteStdOut(Buffer, Used).Error;
+    }
     Used = 0;
     return Error;
+}
+
+void CaptureOutput(std::string* into) {
+    FlushOutput(); // what was written before goes where it was meant to
+    Captured = into;
 }
 
 int OutputError() {

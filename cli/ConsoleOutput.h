@@ -10,6 +10,7 @@
 #include "text/ShortStr.h"
 
 #include <initializer_list>
+#include <string>
 #include <string_view>
 
 void WriteText(const ShortStr<255>& s);
@@ -34,3 +35,8 @@ void OutputUsed(std::size_t size);
 int FlushOutput();
 // The error number of the first failed write of standard output, 0 while none failed.
 int OutputError();
+
+// While Into is set, what the buffer holds collects in *Into instead of going out (at every
+// flush, also the one before a line on standard error); null lets output go out again. What
+// was written before the call goes out first.
+void CaptureOutput(std::string* into);

@@ -12,6 +12,8 @@ namespace {
 std::string_view Program = "zarnacct";
 std::string_view LineEnd = "\r\n";
 bool ErrorLost = false; // a write to standard error failed
+std::string Context;           // after the program's name: "line 4: "
+std::string* Deferred = nullptr; // set: lines collect here instead of going out
 
 std::string Quoted(std::string_view text) {
     return "\"" + std::string(text) + "\"";
@@ -25,14 +27,26 @@ void SetErrorLineForm(std::string_view program, std::string_view lineEnd) {
 }
 
 void WriteErrorText(std::string_view text) {
+    if (Deferred != nullptr) {
+        Deferred->append(text);
+        return;
+    }
     FlushOutput(); // a failure here is reported when the program ends
     if (!platform::WriteStdErr(text.data(), text.size()).Ok()) ErrorLost = true;
 }
 
 void WriteErrorLine(std::string_view text) {
     std::string line(Program);
-    line.append(": ").append(text).append(LineEnd);
+    line.append(": ").append(Context).append(text).append(LineEnd);
     WriteErrorText(line);
+}
+
+void SetErrorContext(std::string_view context) {
+    Context = context;
+}
+
+void DeferErrorLines(std::string* into) {
+    Deferred = into;
 }
 
 bool ErrorOutputLost() {

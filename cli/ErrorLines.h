@@ -17,6 +17,13 @@ void SetErrorLineForm(std::string_view program, std::string_view lineEnd);
 void WriteErrorLine(std::string_view text);
 // Text exactly as it is (for the few lines of the system's own form).
 void WriteErrorText(std::string_view text);
+
+// Put between the program's name and the text of every line from now on ("line 4: " while a
+// batch line runs); empty for none.
+void SetErrorContext(std::string_view context);
+// While Into is set, lines collect in *Into instead of going out, and standard output is not
+// flushed for them; null lets them go out again.
+void DeferErrorLines(std::string* into);
 // True once a write to standard error has failed: the program's end turns that into its
 // exit code for lost output, since nothing else can tell of it.
 bool ErrorOutputLost();
