@@ -18,10 +18,6 @@ bool Holds(const TMemberRec& rec, std::int32_t groupId, std::int32_t userId) {
 
 constexpr std::size_t RecSize = sizeof(TMemberRec);
 
-// The compaction streams through one block of this many records, however large the file:
-// the journal holds the old bytes, so nothing of the tail needs to be kept in memory.
-constexpr std::int32_t StreamRecords = 4096;
-
 } // namespace
 
 TStatus AppendMember(std::int32_t groupId, std::int32_t userId) {
@@ -101,26 +97,10 @@ TStatus Remove(std::int32_t groupId, std::int32_t userId, bool cutAnyway, bool& 
     // position never passes the reading one.
     const std::int64_t start = static_cast<std::int64_t>(from) * static_cast<std::int64_t>(RecSize);
     if (!c.Protect(start, c.Bytes() - start)) return c.Status();
-    TAlignedBlock block(static_cast<std::size_t>(StreamRecords) * RecSize);
-    if (!block.Ok()) {
-        c.Refuse(ENOMEM);
-        return c.Status();
-    }
-    TMemberRec* recs = block.As<TMemberRec>();
     std::int64_t written = start;
-    for (std::int32_t at = from; at < c.Records();) {
-        const std::int32_t n = std::min(StreamRecords, c.Records() - at);
-        const std::size_t bytes = static_cast<std::size_t>(n) * RecSize;
-        if (!c.ReadBytes(static_cast<std::int64_t>(at) * static_cast<std::int64_t>(RecSize), recs,
-                         bytes))
-            return c.Status();
-        const auto keptEnd = std::remove_if(
-            recs, recs + n, [&](const TMemberRec& r) { return Holds(r, groupId, userId); });
-        const auto kept = static_cast<std::size_t>(keptEnd - recs) * RecSize;
-        if (kept > 0 && !c.Write(written, recs, kept)) return c.Status();
-        written += static_cast<std::int64_t>(kept);
-        at += n;
-    }
+    if (!CompactPairs(
+            c, from, [&](const TMemberRec& r) { return Holds(r, groupId, userId); }, written))
+        return c.Status();
     if (!c.Cut(written)) return c.Status();
     return c.Commit();
 }

@@ -4,9 +4,12 @@
 // group file. Each call opens and closes the file itself; changes are made under one hold
 // of the file and are whole or absent (see db/FileChange.h).
 
+#include "db/FileChange.h"
 #include "db/Records.h"
 #include "platform/Status.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <vector>
 
@@ -27,6 +30,36 @@ TStatus RemovePair(std::int32_t groupId, std::int32_t userId, bool& missing);
 // The same, saying whether the pair stood (Found): the form for a caller that tells "nothing
 // there" from a removal. Where the pair stands nowhere, nothing is written or cut.
 TStatus RemovePair(std::int32_t groupId, std::int32_t userId, bool& missing, bool& found);
+
+// The compaction of a change of the membership file C (held alone): the records from From
+// on move forward over those that Removed picks, keeping their order, streamed through one
+// block (each block is read before anything is written over it, since the writing position
+// never passes the reading one). The journal must keep everything from From on (Protect)
+// first. Written becomes the end of the kept records. False when C failed (C.Status()).
+template <class TRemoved>
+bool CompactPairs(TFileChange& c, std::int32_t from, TRemoved removed, std::int64_t& written) {
+    // One block of this many records, however large the file: the journal holds the old
+    // bytes, so nothing of the tail needs to be kept in memory.
+    constexpr std::int32_t StreamRecords = 4096;
+    constexpr std::size_t RecSize = sizeof(TMemberRec);
+    TAlignedBlock block(static_cast<std::size_t>(StreamRecords) * RecSize);
+    if (!block.Ok()) return c.Refuse(ENOMEM);
+    TMemberRec* recs = block.As<TMemberRec>();
+    written = static_cast<std::int64_t>(from) * static_cast<std::int64_t>(RecSize);
+    for (std::int32_t at = from; at < c.Records();) {
+        const std::int32_t n = std::min(StreamRecords, c.Records() - at);
+        const std::size_t bytes = static_cast<std::size_t>(n) * RecSize;
+        if (!c.ReadBytes(static_cast<std::int64_t>(at) * static_cast<std::int64_t>(RecSize), recs,
+                         bytes))
+            return false;
+        const auto keptEnd = std::remove_if(recs, recs + n, removed);
+        const auto kept = static_cast<std::size_t>(keptEnd - recs) * RecSize;
+        if (kept > 0 && !c.Write(written, recs, kept)) return false;
+        written += static_cast<std::int64_t>(kept);
+        at += n;
+    }
+    return true;
+}
 
 // The ids of the groups that UserId belongs to, each once, in ascending order, counting only
 // groups below GroupCount (those that have a record).
