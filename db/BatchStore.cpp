@@ -1,0 +1,504 @@
+#include "db/BatchStore.h"
+
+#include "db/FileNames.h"
+#include "db/Membership.h"
+#include "db/RecordKinds.h"
+#include "db/RecordScan.h"
+#include "io/OsName.h"
+#include "platform/File.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <unordered_set>
+
+namespace {
+
+// A user's or group's name: the first bytes of its record.
+std::string NameKey(const ShortStr<8>& name) {
+    return std::string(name.View());
+}
+
+std::uint64_t PairKey(std::int32_t groupId, std::int32_t userId) {
+    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(groupId)) << 32 |
+           static_cast<std::uint32_t>(userId);
+}
+
+template <class TRec> std::vector<std::uint8_t> ImageOf(const TRec& rec) {
+    const auto* p = reinterpret_cast<const std::uint8_t*>(&rec);
+    return std::vector<std::uint8_t>(p, p + sizeof rec);
+}
+
+// One file as the batch holds it: alone through a change, or shared through a reader.
+struct THeld {
+    TBatchHold Hold = TBatchHold::bhNone;
+    std::unique_ptr<TFileChange> Change;
+    TRecFile Reader;
+    std::int32_t Records = 0; // whole records at the open
+
+    // Takes the hold and hands every record to Visit(recs, count, first).
+    template <class TRec, class TVisit> TStatus Open(TBatchHold hold, TVisit visit) {
+        using TKind = TRecordKind<TRec>;
+        Hold = hold;
+        if (hold == TBatchHold::bhChange) {
+            Change = std::make_unique<TFileChange>(TKind::FileName(), sizeof(TRec));
+            if (!Change->Open(true, TKind::CreateMode)) return Change->Status();
+            Records = Change->Records();
+            if (!Change->Scan<TRec>([&](const TRec* recs, std::int32_t count, std::int32_t first) {
+                    visit(recs, count, first);
+                    return false;
+                }))
+                return Change->Status();
+            return {};
+        }
+        if (hold != TBatchHold::bhRead) return {};
+        bool missing = false;
+        if (!OpenForReading(Reader, TKind::FileName(), missing))
+            return missing ? TStatus{}
+                           : TStatus::ReadFailed(OsName(TKind::FileName()), Reader.Status());
+        const std::int64_t size = Reader.ByteSize();
+        if (Reader.Status() != 0) return Reader.Result();
+        Records = WholeRecords(size, sizeof(TRec));
+        const std::int32_t room = std::max(1, std::min(Records, BlockRecords<TRec>));
+        TAlignedBlock block(static_cast<std::size_t>(room) * sizeof(TRec));
+        if (!block.Ok()) return TStatus::ReadFailed(OsName(TKind::FileName()), ENOMEM);
+        if (!ReadBlocks(Reader, sizeof(TRec), Records, block.Data(), room,
+                        [&](std::int32_t count, std::int32_t first) {
+                            visit(block.As<TRec>(), count, first);
+                            return false;
+                        }))
+            return TStatus::ReadFailed(OsName(TKind::FileName()), Reader.Status());
+        return {};
+    }
+    void Close() {
+        Change.reset(); // a change not finished is put back
+        if (Reader.IsOpen()) Reader.Close();
+    }
+};
+
+} // namespace
+
+struct TBatchStore::TNamed {
+    THeld File;
+    std::size_t RecSize = 0;
+    std::vector<ShortStr<8>> Names;
+    std::vector<std::uint8_t> Flags;
+    std::unordered_map<std::string, std::vector<std::int32_t>> ByName; // ids, ascending
+    std::set<std::int32_t> Deleted;
+    std::map<std::int32_t, std::vector<std::uint8_t>> Pending; // record images to write
+
+    void Add(const ShortStr<8>& name, std::uint8_t flags) {
+        const auto id = static_cast<std::int32_t>(Names.size());
+        Names.push_back(name);
+        Flags.push_back(flags);
+        ByName[NameKey(name)].push_back(id);
+        if (IsDeleted(flags)) Deleted.insert(id);
+    }
+    // Record Id now holds Name and Flags.
+    void Rename(std::int32_t id, const ShortStr<8>& name, std::uint8_t flags) {
+        const auto k = static_cast<std::size_t>(id);
+        if (k == Names.size()) {
+            Add(name, flags);
+            return;
+        }
+        auto& ids = ByName[NameKey(Names[k])];
+        ids.erase(std::find(ids.begin(), ids.end(), id));
+        Names[k] = name;
+        auto& now = ByName[NameKey(name)];
+        now.insert(std::lower_bound(now.begin(), now.end(), id), id);
+        SetFlags(id, flags);
+    }
+    void SetFlags(std::int32_t id, std::uint8_t flags) {
+        Flags[static_cast<std::size_t>(id)] = flags;
+        if (IsDeleted(flags))
+            Deleted.insert(id);
+        else
+            Deleted.erase(id);
+    }
+    std::int32_t First(const std::string& key) const {
+        const auto it = ByName.find(key);
+        return it == ByName.end() || it->second.empty() ? -1 : it->second.front();
+    }
+};
+
+struct TBatchStore::TPairs {
+    THeld File;
+    std::unordered_map<std::uint64_t, std::int32_t> Count; // records of each pair standing
+    std::unordered_map<std::int32_t, std::int32_t> GroupsOfUser, UsersOfGroup; // distinct
+    std::unordered_set<std::uint64_t> Removed; // pairs whose records at the open go
+    std::vector<std::pair<std::int32_t, std::int32_t>> Appended; // (group, user), in order
+
+    void Stand(std::int32_t groupId, std::int32_t userId) {
+        if (++Count[PairKey(groupId, userId)] > 1) return;
+        ++GroupsOfUser[userId];
+        ++UsersOfGroup[groupId];
+    }
+    static std::int32_t Of(const std::unordered_map<std::int32_t, std::int32_t>& m,
+                           std::int32_t id) {
+        const auto it = m.find(id);
+        return it == m.end() ? 0 : it->second;
+    }
+};
+
+struct TBatchStore::TShares {
+    THeld File;
+    std::vector<std::int32_t> Owner, Group;
+    std::vector<std::uint8_t> Flags;
+    std::map<std::int32_t, std::vector<std::uint8_t>> Pending;
+};
+
+TBatchStore::TBatchStore()
+    : Users(std::make_unique<TNamed>()), Groups(std::make_unique<TNamed>()),
+      Pairs(std::make_unique<TPairs>()), Shares(std::make_unique<TShares>()) {
+    Users->RecSize = sizeof(TUserRec);
+    Groups->RecSize = sizeof(TGroupRec);
+}
+
+TBatchStore::~TBatchStore() {
+    // The files' changes are put back first, while the super-journal stands.
+    Users->File.Close();
+    Groups->File.Close();
+    Pairs->File.Close();
+    Shares->File.Close();
+    Super.Discard();
+}
+
+TStatus TBatchStore::Open(const TBatchHolds& holds) {
+    TStatus s = Users->File.Open<TUserRec>(
+        holds.Users, [&](const TUserRec* recs, std::int32_t count, std::int32_t) {
+            for (std::int32_t i = 0; i < count; ++i)
+                Users->Add(recs[i].UserName, recs[i].Flags);
+        });
+    if (s.Ok())
+        s = Groups->File.Open<TGroupRec>(
+            holds.Groups, [&](const TGroupRec* recs, std::int32_t count, std::int32_t) {
+                for (std::int32_t i = 0; i < count; ++i)
+                    Groups->Add(recs[i].GroupName, recs[i].Flags);
+            });
+    if (s.Ok())
+        s = Pairs->File.Open<TMemberRec>(
+            holds.Members, [&](const TMemberRec* recs, std::int32_t count, std::int32_t) {
+                for (std::int32_t i = 0; i < count; ++i)
+                    Pairs->Stand(recs[i].GroupId, recs[i].UserId);
+            });
+    if (s.Ok())
+        s = Shares->File.Open<TShareRec>(
+            holds.Shares, [&](const TShareRec* recs, std::int32_t count, std::int32_t) {
+                for (std::int32_t i = 0; i < count; ++i) {
+                    Shares->Owner.push_back(recs[i].OwnerId);
+                    Shares->Group.push_back(recs[i].GroupId);
+                    Shares->Flags.push_back(recs[i].Flags);
+                }
+            });
+    if (!s.Ok()) {
+        Users->File.Close();
+        Groups->File.Close();
+        Pairs->File.Close();
+        Shares->File.Close();
+    }
+    return s;
+}
+
+TStatus TBatchStore::FindUser(const ShortStr<255>& name, TUserBuf& buf, bool& found) {
+    const std::int32_t id = Users->First(std::string(name.View()));
+    found = id >= 0;
+    if (found) return ReadUser(id, buf, found);
+    return {};
+}
+
+TStatus TBatchStore::FindGroup(const ShortStr<255>& name, TGroupBuf& buf, bool& found) {
+    const std::int32_t id = Groups->First(std::string(name.View()));
+    found = id >= 0;
+    if (found) return ReadGroup(id, buf, found);
+    return {};
+}
+
+TStatus TBatchStore::ReadUser(std::int32_t id, TUserBuf& buf, bool& found) {
+    found = id >= 0 && static_cast<std::size_t>(id) < Users->Names.size();
+    if (!found) return {};
+    static_cast<TUserRec&>(buf) = TUserRec{};
+    buf.UserName = Users->Names[static_cast<std::size_t>(id)];
+    buf.Flags = Users->Flags[static_cast<std::size_t>(id)];
+    buf.Id = id;
+    return {};
+}
+
+TStatus TBatchStore::ReadGroup(std::int32_t id, TGroupBuf& buf, bool& found) {
+    found = id >= 0 && static_cast<std::size_t>(id) < Groups->Names.size();
+    if (!found) return {};
+    static_cast<TGroupRec&>(buf) = TGroupRec{};
+    buf.GroupName = Groups->Names[static_cast<std::size_t>(id)];
+    buf.Flags = Groups->Flags[static_cast<std::size_t>(id)];
+    buf.Id = id;
+    return {};
+}
+
+TRecordTies TBatchStore::TiesOf(bool user, std::int32_t id) const {
+    TRecordTies ties;
+    ties.Memberships = TPairs::Of(user ? Pairs->GroupsOfUser : Pairs->UsersOfGroup, id);
+    const std::vector<std::int32_t>& named = user ? Shares->Owner : Shares->Group;
+    for (std::size_t s = 0; s < named.size(); ++s)
+        if (named[s] == id && !IsDeleted(Shares->Flags[s])) ++ties.Shares;
+    return ties;
+}
+
+// The record as the file had it at the open.
+TStatus TBatchStore::ReadOld(TMarkedFile file, std::int32_t id, void* rec, std::size_t size) {
+    THeld& held = file == TMarkedFile::mfUsers    ? Users->File
+                  : file == TMarkedFile::mfGroups ? Groups->File
+                                                  : Shares->File;
+    if (!held.Change ||
+        !held.Change->ReadBytes(static_cast<std::int64_t>(id) * static_cast<std::int64_t>(size),
+                                rec, size))
+        return held.Change ? held.Change->Status() : TStatus::ReadFailed("", EBADF);
+    return {};
+}
+
+template <class TRec>
+TStatus TBatchStore::PutNamed(TNamed& named, const TRec& rec, std::int32_t& id, TPlacement& how,
+                              TRecordTies& ties, bool user) {
+    ties = {};
+    const ShortStr<8>& name = *reinterpret_cast<const ShortStr<8>*>(&rec);
+    const std::int32_t same = named.First(NameKey(name));
+    const std::int32_t free = named.Deleted.empty() ? -1 : *named.Deleted.begin();
+    how = same >= 0   ? TPlacement::plUpdated
+          : free >= 0 ? TPlacement::plReused
+                      : TPlacement::plAppended;
+    id = same >= 0 ? same : free >= 0 ? free : static_cast<std::int32_t>(named.Names.size());
+    if (how == TPlacement::plReused) ties = TiesOf(user, id);
+
+    TBatchChange change;
+    change.File = user ? TMarkedFile::mfUsers : TMarkedFile::mfGroups;
+    change.Id = id;
+    change.Appended = how == TPlacement::plAppended;
+    if (const auto p = named.Pending.find(id); p != named.Pending.end()) {
+        change.Old = p->second;
+    } else if (id < named.File.Records) {
+        change.Old.resize(sizeof(TRec));
+        if (TStatus s = ReadOld(change.File, id, change.Old.data(), sizeof(TRec)); !s.Ok())
+            return s;
+    }
+    change.New = ImageOf(rec);
+    named.Pending[id] = change.New;
+    named.Rename(id, name, rec.Flags);
+    Log.push_back(std::move(change));
+    return {};
+}
+
+TStatus TBatchStore::PutUser(const TUserRec& rec, std::int32_t& id, TPlacement& how,
+                             TRecordTies& ties) {
+    return PutNamed(*Users, rec, id, how, ties, true);
+}
+
+TStatus TBatchStore::PutGroup(const TGroupRec& rec, std::int32_t& id, TPlacement& how,
+                              TRecordTies& ties) {
+    return PutNamed(*Groups, rec, id, how, ties, false);
+}
+
+TStatus TBatchStore::AppendShare(const TShareRec& rec, std::int32_t& id) {
+    id = static_cast<std::int32_t>(Shares->Owner.size());
+    Shares->Owner.push_back(rec.OwnerId);
+    Shares->Group.push_back(rec.GroupId);
+    Shares->Flags.push_back(rec.Flags);
+    TBatchChange change;
+    change.File = TMarkedFile::mfShares;
+    change.Id = id;
+    change.Appended = true;
+    change.New = ImageOf(rec);
+    Shares->Pending[id] = change.New;
+    Log.push_back(std::move(change));
+    return {};
+}
+
+TStatus TBatchStore::AddPair(std::int32_t groupId, std::int32_t userId, bool& added) {
+    const auto it = Pairs->Count.find(PairKey(groupId, userId));
+    added = it == Pairs->Count.end() || it->second == 0;
+    if (!added) return {};
+    Pairs->Stand(groupId, userId);
+    Pairs->Appended.emplace_back(groupId, userId);
+    TBatchChange change;
+    change.Kind = TBatchChange::TKind::ckPairAdded;
+    change.GroupId = groupId;
+    change.UserId = userId;
+    change.Records = 1;
+    Log.push_back(std::move(change));
+    return {};
+}
+
+TStatus TBatchStore::RemovePair(std::int32_t groupId, std::int32_t userId, bool& found) {
+    const std::uint64_t key = PairKey(groupId, userId);
+    const auto it = Pairs->Count.find(key);
+    found = it != Pairs->Count.end() && it->second > 0;
+    if (!found) return {};
+    TBatchChange change;
+    change.Kind = TBatchChange::TKind::ckPairRemoved;
+    change.GroupId = groupId;
+    change.UserId = userId;
+    change.Records = it->second;
+    it->second = 0;
+    if (--Pairs->GroupsOfUser[userId] == 0) Pairs->GroupsOfUser.erase(userId);
+    if (--Pairs->UsersOfGroup[groupId] == 0) Pairs->UsersOfGroup.erase(groupId);
+    Pairs->Removed.insert(key);
+    auto& appended = Pairs->Appended;
+    appended.erase(std::remove(appended.begin(), appended.end(), std::make_pair(groupId, userId)),
+                   appended.end());
+    Log.push_back(std::move(change));
+    return {};
+}
+
+TStatus TBatchStore::MarkDeleted(TMarkedFile file, std::int32_t id, bool& found, bool& wasDeleted) {
+    found = wasDeleted = false;
+    const bool share = file == TMarkedFile::mfShares;
+    TNamed* named = file == TMarkedFile::mfUsers ? Users.get() : Groups.get();
+    std::vector<std::uint8_t>& flags = share ? Shares->Flags : named->Flags;
+    auto& pending = share ? Shares->Pending : named->Pending;
+    const std::int32_t records = share ? Shares->File.Records : named->File.Records;
+    const std::size_t size = share ? sizeof(TShareRec) : named->RecSize;
+    found = id >= 0 && static_cast<std::size_t>(id) < flags.size();
+    if (!found) return {};
+    wasDeleted = IsDeleted(flags[static_cast<std::size_t>(id)]);
+    if (wasDeleted) return {};
+    TBatchChange change;
+    change.File = file;
+    change.Id = id;
+    if (const auto p = pending.find(id); p != pending.end()) {
+        change.Old = p->second;
+    } else {
+        change.Old.resize(size);
+        if (id < records) {
+            if (TStatus s = ReadOld(file, id, change.Old.data(), size); !s.Ok()) return s;
+        }
+    }
+    change.New = change.Old;
+    change.New.back() = static_cast<std::uint8_t>(change.New.back() | FlagDeleted);
+    pending[id] = change.New;
+    if (share)
+        flags[static_cast<std::size_t>(id)] = change.New.back();
+    else
+        named->SetFlags(id, change.New.back());
+    Log.push_back(std::move(change));
+    return {};
+}
+
+namespace {
+
+// The records of a file of users, groups or shares that the batch writes: each protected,
+// then (after every journal is sealed) written.
+bool ProtectRecords(TFileChange& c, const std::map<std::int32_t, std::vector<std::uint8_t>>& recs) {
+    for (const auto& [id, image] : recs)
+        if (!c.Protect(static_cast<std::int64_t>(id) * static_cast<std::int64_t>(image.size()),
+                       static_cast<std::int64_t>(image.size())))
+            return false;
+    return true;
+}
+
+bool WriteRecords(TFileChange& c, const std::map<std::int32_t, std::vector<std::uint8_t>>& recs) {
+    for (const auto& [id, image] : recs)
+        if (!c.Write(static_cast<std::int64_t>(id) * static_cast<std::int64_t>(image.size()),
+                     image.data(), image.size()))
+            return false;
+    return true;
+}
+
+// Where the super-journal of the batch goes: beside the user file, by its absolute path.
+TStatus SuperJournalPath(std::string& path) {
+    const std::string user = OsName(UserFileName);
+    const std::size_t slash = user.rfind('/');
+    std::string dir = slash == std::string::npos ? "" : user.substr(0, slash + 1);
+    if (dir.empty() || dir[0] != '/') {
+        std::string here;
+        if (TStatus s = platform::CurrentDirectory(here); !s.Ok()) return s;
+        dir = here + "/" + dir;
+    }
+    path = dir + SuperJournalName;
+    return {};
+}
+
+} // namespace
+
+TStatus TBatchStore::Commit() {
+    TFileChange* users = Users->Pending.empty() ? nullptr : Users->File.Change.get();
+    TFileChange* groups = Groups->Pending.empty() ? nullptr : Groups->File.Change.get();
+    TFileChange* shares = Shares->Pending.empty() ? nullptr : Shares->File.Change.get();
+    TFileChange* pairs =
+        Pairs->Removed.empty() && Pairs->Appended.empty() ? nullptr : Pairs->File.Change.get();
+    std::vector<TFileChange*> changed;
+    for (TFileChange* c : {users, groups, pairs, shares})
+        if (c != nullptr) changed.push_back(c);
+    const auto letGo = [&] {
+        Users->File.Close();
+        Groups->File.Close();
+        Pairs->File.Close();
+        Shares->File.Close();
+    };
+    if (changed.empty()) {
+        letGo(); // nothing written: each hold lets go with its file as it was
+        return {};
+    }
+    const auto failed = [&](TFileChange* c) { return c->Status(); };
+
+    std::string superPath;
+    if (TStatus s = SuperJournalPath(superPath); !s.Ok()) return s;
+    if (TStatus s = Super.Begin(superPath); !s.Ok()) return s;
+    for (TFileChange* c : changed)
+        c->SetSuperJournal(&Super);
+
+    // The memberships: the first record that goes, found in one more pass under the hold;
+    // everything from there on is rewritten, the pairs that the batch added after it.
+    std::int32_t from = Pairs->File.Records;
+    const auto goes = [&](const TMemberRec& r) {
+        return Pairs->Removed.count(PairKey(r.GroupId, r.UserId)) != 0;
+    };
+    if (pairs != nullptr && !Pairs->Removed.empty()) {
+        if (!pairs->Scan<TMemberRec>(
+                [&](const TMemberRec* recs, std::int32_t count, std::int32_t first) {
+                    const TMemberRec* hit = std::find_if(recs, recs + count, goes);
+                    if (hit == recs + count) return false;
+                    from = first + static_cast<std::int32_t>(hit - recs);
+                    return true;
+                }))
+            return failed(pairs);
+    }
+    const std::int64_t pairsFrom =
+        static_cast<std::int64_t>(from) * static_cast<std::int64_t>(sizeof(TMemberRec));
+
+    // Every journal on the device before any file is touched.
+    if ((users && !ProtectRecords(*users, Users->Pending)) ||
+        (groups && !ProtectRecords(*groups, Groups->Pending)) ||
+        (shares && !ProtectRecords(*shares, Shares->Pending)))
+        return users && !users->Status().Ok()     ? failed(users)
+               : groups && !groups->Status().Ok() ? failed(groups)
+                                                  : failed(shares);
+    if (pairs && !pairs->Protect(pairsFrom, std::max<std::int64_t>(pairs->Bytes() - pairsFrom, 0)))
+        return failed(pairs);
+    for (TFileChange* c : changed)
+        if (!c->SealJournal()) return failed(c);
+
+    if (users && !WriteRecords(*users, Users->Pending)) return failed(users);
+    if (groups && !WriteRecords(*groups, Groups->Pending)) return failed(groups);
+    if (pairs) {
+        std::int64_t written = pairsFrom;
+        if (!Pairs->Removed.empty() && !CompactPairs(*pairs, from, goes, written))
+            return failed(pairs);
+        std::vector<TMemberRec> added(Pairs->Appended.size());
+        for (std::size_t i = 0; i < added.size(); ++i) {
+            added[i].GroupId = Pairs->Appended[i].first;
+            added[i].UserId = Pairs->Appended[i].second;
+        }
+        const std::size_t bytes = added.size() * sizeof(TMemberRec);
+        if (bytes > 0 && !pairs->Write(written, added.data(), bytes)) return failed(pairs);
+        written += static_cast<std::int64_t>(bytes);
+        if (written < pairs->Bytes() && !Pairs->Removed.empty() && !pairs->Cut(written))
+            return failed(pairs);
+    }
+    if (shares && !WriteRecords(*shares, Shares->Pending)) return failed(shares);
+
+    for (TFileChange* c : changed)
+        if (!c->SyncChange()) return failed(c);
+    // The one act that commits every file.
+    if (TStatus s = Super.Remove(); !s.Ok()) return s;
+    for (TFileChange* c : changed)
+        c->Finish();
+    letGo();
+    return {};
+}

@@ -1,0 +1,101 @@
+#pragma once
+// TBatchStore: the store of a batch (db/AccountStore.h). Open holds every file the batch
+// needs at once, in the one order (users, groups, memberships, shares): alone where the
+// batch may change it (a missing one is created, empty), shared where it only reads it.
+// It reads what the commands look up (the names, flags and ids of users and groups, every
+// pair, every share's owner, group and flags) into memory, and every change goes into
+// memory too, so that each line sees the lines before it. Commit then writes all changes
+// under the same holds, each file synced once, and commits them together through a
+// super-journal (io/SuperJournal.h): after a kill or a power cut every file is old or every
+// file new. A store that is not committed changes no file.
+//
+// Memory grows with the files it holds: about 40 bytes a user or group, 24 a pair and 16 a
+// share, plus the records a batch writes.
+
+#include "db/AccountStore.h"
+#include "db/FileChange.h"
+#include "io/RecFile.h"
+#include "io/SuperJournal.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+// How a batch needs each file.
+enum class TBatchHold : std::uint8_t {
+    bhNone,   // not opened
+    bhRead,   // held shared
+    bhChange, // held alone, created when missing
+};
+
+struct TBatchHolds {
+    TBatchHold Users = TBatchHold::bhNone;
+    TBatchHold Groups = TBatchHold::bhNone;
+    TBatchHold Members = TBatchHold::bhNone;
+    TBatchHold Shares = TBatchHold::bhNone;
+};
+
+// One change that a commit would write, in the order the lines made them: for --dry-run.
+struct TBatchChange {
+    enum class TKind : std::uint8_t { ckRecord, ckPairAdded, ckPairRemoved };
+    TKind Kind = TKind::ckRecord;
+    TMarkedFile File = TMarkedFile::mfUsers; // the record's file (ckRecord)
+    std::int32_t Id = 0;                     // the record (ckRecord)
+    bool Appended = false;                   // a new record at the end
+    std::vector<std::uint8_t> Old, New;      // the record's image before and after
+    std::int32_t GroupId = 0, UserId = 0;    // the pair
+    std::int32_t Records = 0;                // how many records of the pair go
+};
+
+class TBatchStore final : public TAccountStore {
+public:
+    TBatchStore();
+    ~TBatchStore() override;
+    TBatchStore(const TBatchStore&) = delete;
+    TBatchStore& operator=(const TBatchStore&) = delete;
+
+    // Takes the holds and reads the files; a failure lets go of everything.
+    TStatus Open(const TBatchHolds& holds);
+
+    TStatus FindUser(const ShortStr<255>& name, TUserBuf& buf, bool& found) override;
+    TStatus FindGroup(const ShortStr<255>& name, TGroupBuf& buf, bool& found) override;
+    TStatus ReadUser(std::int32_t id, TUserBuf& buf, bool& found) override;
+    TStatus ReadGroup(std::int32_t id, TGroupBuf& buf, bool& found) override;
+    TStatus PutUser(const TUserRec& rec, std::int32_t& id, TPlacement& how,
+                    TRecordTies& ties) override;
+    TStatus PutGroup(const TGroupRec& rec, std::int32_t& id, TPlacement& how,
+                     TRecordTies& ties) override;
+    TStatus AppendShare(const TShareRec& rec, std::int32_t& id) override;
+    TStatus AddPair(std::int32_t groupId, std::int32_t userId, bool& added) override;
+    TStatus MarkDeleted(TMarkedFile file, std::int32_t id, bool& found, bool& wasDeleted) override;
+    TStatus RemovePair(std::int32_t groupId, std::int32_t userId, bool& found) override;
+
+    const std::vector<TBatchChange>& Changes() const { return Log; }
+
+    // Writes every change and commits them all at once, then lets go of the files. On a
+    // failure every file is put back as it was (also one already synced).
+    TStatus Commit();
+
+    struct TNamed; // the users or the groups in memory
+    struct TPairs; // the memberships in memory
+    struct TShares;
+
+private:
+    template <class TRec>
+    TStatus PutNamed(TNamed& named, const TRec& rec, std::int32_t& id, TPlacement& how,
+                     TRecordTies& ties, bool user);
+    TRecordTies TiesOf(bool user, std::int32_t id) const;
+    TStatus ReadOld(TMarkedFile file, std::int32_t id, void* rec, std::size_t size);
+
+    // Declared first, so that it goes last: the files' journals are played back while it
+    // stands.
+    TSuperJournal Super;
+    std::unique_ptr<TNamed> Users, Groups;
+    std::unique_ptr<TPairs> Pairs;
+    std::unique_ptr<TShares> Shares;
+    std::vector<TBatchChange> Log;
+};
