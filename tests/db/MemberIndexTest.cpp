@@ -58,8 +58,11 @@ TEST_F(MemberIndex, ALargeFileGivesWhatTheSetOfItsPairsGives) {
     for (int i = 0; i < 60000; ++i)
         recs.push_back(Member(static_cast<std::int32_t>(next() % (Users + 5)) - 2,
                               static_cast<std::int32_t>(next() % (Groups + 5)) - 2));
-    for (std::int32_t g = Groups - 1; g >= 0; --g) // user 7 in every group, twice, descending
-        recs.insert(recs.end(), {Member(7, g), Member(7, g)});
+    // User 7 in every group, descending, 90 times over: more pairs in one range of users
+    // than the radix sort takes (db/PairSlices.cpp), so that range is sorted in place.
+    for (int times = 0; times < 90; ++times)
+        for (std::int32_t g = Groups - 1; g >= 0; --g)
+            recs.push_back(Member(7, g));
     WriteRecords("zarnd.mem", recs);
     std::vector<std::set<std::int32_t>> expected(Users);
     for (const TMemberRec& r : recs)
