@@ -46,27 +46,31 @@ public:
     // First; Records is the file's number of records.
     void Add(int pass, const TMemberRec* recs, std::int32_t count, std::int32_t first,
              std::int32_t records) {
-        if (pass == 0 && first == 0) Slices.emplace(Users, Groups, records);
-        if (pass == 1 && first == 0) Slices->Slices();
-        if (pass == 2 && first == 0 && !Found) FindRepeated();
-        for (std::int32_t i = 0; i < count; ++i) {
-            const std::int32_t u = recs[i].UserId, g = recs[i].GroupId;
-            const bool known = static_cast<std::uint32_t>(u) < static_cast<std::uint32_t>(Users) &&
-                               static_cast<std::uint32_t>(g) < static_cast<std::uint32_t>(Groups);
-            if (!known) {
-                if (pass == 0) Unknown.push_back({u, g, first + i});
-            } else if (pass == 0) {
-                Slices->Count(u);
-            } else if (pass == 1) {
-                Slices->Place(u, g);
-            } else if (HasRepeat[static_cast<std::size_t>(u)]) {
-                const auto r = std::lower_bound(Repeated.begin(), Repeated.end(), TPair{u, g, 0},
-                                                [](const TPair& a, const TPair& b) {
-                                                    return a.User != b.User ? a.User < b.User
-                                                                            : a.Group < b.Group;
-                                                });
-                if (r != Repeated.end() && r->User == u && r->Group == g && r->Record < 0)
-                    r->Record = first + i;
+        const auto known = [this](std::int32_t u, std::int32_t g) {
+            return static_cast<std::uint32_t>(u) < static_cast<std::uint32_t>(Users) &&
+                   static_cast<std::uint32_t>(g) < static_cast<std::uint32_t>(Groups);
+        };
+        if (pass == 0) {
+            if (first == 0) Slices.emplace(Users, Groups, records);
+            for (std::int32_t i = 0; i < count; ++i) {
+                const std::int32_t u = recs[i].UserId, g = recs[i].GroupId;
+                if (known(u, g))
+                    Slices->Count(u);
+                else
+                    Unknown.push_back({u, g, first + i});
+            }
+        } else if (pass == 1) {
+            if (first == 0) Slices->Slices();
+            for (std::int32_t i = 0; i < count; ++i) {
+                const std::int32_t u = recs[i].UserId, g = recs[i].GroupId;
+                if (known(u, g)) Slices->Place(u, g);
+            }
+        } else {
+            if (first == 0 && !Found) FindRepeated();
+            for (std::int32_t i = 0; i < count; ++i) {
+                const std::int32_t u = recs[i].UserId, g = recs[i].GroupId;
+                if (known(u, g) && HasRepeat[static_cast<std::size_t>(u)]) [[unlikely]]
+                    NoteFirst(u, g, first + i);
             }
         }
     }
@@ -108,6 +112,16 @@ private:
         }
     };
 
+    // Record is the pair's first when it is repeated and none was seen before.
+    void NoteFirst(std::int32_t u, std::int32_t g, std::int32_t record) {
+        const auto r = std::lower_bound(
+            Repeated.begin(), Repeated.end(), TPair{u, g, 0}, [](const TPair& a, const TPair& b) {
+                return a.User != b.User ? a.User < b.User : a.Group < b.Group;
+            });
+        if (r != Repeated.end() && r->User == u && r->Group == g && r->Record < 0)
+            r->Record = record;
+    }
+
     // The repeated pairs, ascending by user and group, as the slices tell of them; the
     // slices are let go at once.
     void FindRepeated() {
@@ -115,7 +129,7 @@ private:
         Found = true;
         if (!Slices) return; // an empty file
         HasRepeat.assign(static_cast<std::size_t>(std::max(Users, 0)), false);
-        Slices->Finish([&](std::int32_t user, std::int32_t group, std::int32_t times) {
+        Slices->ForRepeated([&](std::int32_t user, std::int32_t group, std::int32_t times) {
             Repeated.push_back({user, group, -1});
             Counts.push_back(times);
             HasRepeat[static_cast<std::size_t>(user)] = true;

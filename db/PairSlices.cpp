@@ -101,37 +101,54 @@ const std::uint32_t* TPairSlices::SortRange(std::uint32_t* first, std::uint32_t 
     return from;
 }
 
-// Each range in turn is sorted and unpacked into the places where its pairs stood (never
-// behind the next pair to read, since a range gives at most as many groups as it held).
-void TPairSlices::Finish(const TRepeated& repeated) {
+// Each range in turn is sorted, and to Build the slices its groups are unpacked into the
+// places where its pairs stood (never behind the next pair to read, since a range gives at
+// most as many groups as it held).
+template <bool Build> void TPairSlices::SortRanges(const TRepeated* repeated) {
     std::vector<std::uint32_t> room(std::min(Largest, RadixRoom));
     const std::uint32_t groupMask = GroupBits == 0 ? 0 : ~std::uint32_t(0) >> (32 - GroupBits);
     std::uint32_t* keys = Keys();
     std::uint32_t out = 0, from = 0;
     std::size_t user = 0; // the next user whose slice has no start yet
     for (std::size_t r = 0; r < At.size(); ++r) {
-        const std::uint32_t end = At[r];
-        const std::uint32_t* sorted = SortRange(keys + from, end - from, room);
+        const std::uint32_t end = At[r], n = end - from;
+        const std::uint32_t* sorted = SortRange(keys + from, n, room);
         const std::uint32_t base = static_cast<std::uint32_t>(r) << Shift;
-        const std::uint32_t n = end - from;
         for (std::uint32_t k = 0; k < n;) {
             const std::uint32_t key = sorted[k];
             std::uint32_t next = k + 1;
             while (next < n && sorted[next] == key)
                 ++next;
             const std::size_t u = base + (key >> GroupBits);
-            while (user <= u)
-                Start[user++] = static_cast<std::int32_t>(out);
             const auto group = static_cast<std::int32_t>(key & groupMask);
-            if (next - k > 1 && repeated)
-                repeated(static_cast<std::int32_t>(u), group, static_cast<std::int32_t>(next - k));
-            Groups[out++] = group; // may overwrite sorted[k], which is read no more
+            if (!Build) {
+                if (next - k > 1)
+                    (*repeated)(static_cast<std::int32_t>(u), group,
+                                static_cast<std::int32_t>(next - k));
+            } else {
+                while (user <= u)
+                    Start[user++] = static_cast<std::int32_t>(out);
+                Groups[out++] = group; // may overwrite sorted[k], which is read no more
+            }
             k = next;
         }
         from = end;
     }
+    At = std::vector<std::uint32_t>();
+    if (!Build) {
+        Groups = std::vector<std::int32_t>();
+        Start = std::vector<std::int32_t>();
+        return;
+    }
     while (user < Start.size())
         Start[user++] = static_cast<std::int32_t>(out);
     Groups.resize(out);
-    At = std::vector<std::uint32_t>();
+}
+
+void TPairSlices::Finish() {
+    SortRanges<true>(nullptr);
+}
+
+void TPairSlices::ForRepeated(const TRepeated& repeated) {
+    SortRanges<false>(&repeated);
 }

@@ -4,8 +4,9 @@
 // file in two passes under one hold (db/RecordScan.h, ScanRecordsInPasses) and hands every
 // pair whose ids it counts (user below Users, group below Groups) to Count in the first pass
 // and to Place in the second; Slices goes in between and Finish after them. Afterwards
-// Start[u] .. Start[u + 1] are user u's group ids. Finish tells of every pair that stood
-// more than once, so the consistency check and the listings build on the same pass.
+// Start[u] .. Start[u + 1] are user u's group ids. ForRepeated, in Finish's place, tells of
+// every pair that stood more than once instead: the consistency check and the listings build
+// on the same pass.
 // Memory: one id per pair, one offset per user, and up to 1.2 MiB for the sorting.
 //
 // How, and why so: the users are cut into ranges of 2^Shift ids, so that a range holds a
@@ -37,11 +38,14 @@ public:
         const auto u = static_cast<std::uint32_t>(user);
         Keys()[At[u >> Shift]++] = (u & RangeMask) << GroupBits | static_cast<std::uint32_t>(group);
     }
-    // After the second pass. Repeated(user, group, times), when given, sees each pair that
-    // was placed more than once, ascending by user and then by group.
+    // After the second pass: builds the slices.
+    void Finish();
+    // After the second pass instead of Finish, for a caller that wants only the pairs that
+    // were placed more than once: Repeated(user, group, times) sees each of them, ascending
+    // by user and then by group. No slices are built, and the pairs' memory is let go.
     using TRepeated =
         std::function<void(std::int32_t user, std::int32_t group, std::int32_t times)>;
-    void Finish(const TRepeated& repeated = {});
+    void ForRepeated(const TRepeated& repeated);
 
     std::vector<std::int32_t> Start; // Users + 1 offsets into Groups, after Finish
     std::vector<std::int32_t> Groups;
@@ -51,6 +55,7 @@ private:
     std::uint32_t* Keys() { return reinterpret_cast<std::uint32_t*>(Groups.data()); }
     const std::uint32_t* SortRange(std::uint32_t* first, std::uint32_t n,
                                    std::vector<std::uint32_t>& room);
+    template <bool Build> void SortRanges(const TRepeated* repeated);
 
     unsigned GroupBits = 0, Shift = 0;
     std::uint32_t RangeMask = 0;
