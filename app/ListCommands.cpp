@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -121,28 +122,26 @@ void TAccountManager::ListAllUsers() {
     const auto slotOf = [&lines](std::int32_t g) {
         return &lines[static_cast<std::size_t>(g) * Slot];
     };
-    for (std::size_t u = 0; u < users.size(); ++u) {
-        if (users[u].Deleted) continue;
-        const auto id = static_cast<std::int32_t>(u);
+    members.ForEachUser([&](std::int32_t id, std::span<const std::int32_t> groupsOf) {
+        const TNameEntry& user = users[static_cast<std::size_t>(id)];
+        if (user.Deleted) return;
         // Deleted groups take part: a membership in one is listed under its stored name.
-        const auto groupsOf = members.GroupsOf(id);
         // A user's lines go into the output buffer in one piece: listings write millions.
         // The room is a slot per line, as each is copied whole.
         if (char* room = OutputRoom(257 + groupsOf.size() * Slot)) {
-            char* at =
-                room + ComposeLine({users[u].Name.View(), " [", Decimal(id).View(), "]"}, room);
+            char* at = room + ComposeLine({user.Name.View(), " [", Decimal(id).View(), "]"}, room);
             for (const std::int32_t g : groupsOf) {
                 const char* slot = slotOf(g);
                 std::memcpy(at, slot, Slot);
                 at += static_cast<std::uint8_t>(slot[Slot - 1]);
             }
             OutputUsed(static_cast<std::size_t>(at - room));
-            continue;
+            return;
         }
-        WriteNameWithId("", users[u].Name, id);
+        WriteNameWithId("", user.Name, id);
         for (const std::int32_t g : groupsOf)
             WriteChars(std::string_view(slotOf(g), static_cast<std::uint8_t>(slotOf(g)[Slot - 1])));
-    }
+    });
 }
 
 void TAccountManager::ShowUser(const ShortStr<255>& name) {

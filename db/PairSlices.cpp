@@ -5,9 +5,6 @@
 
 namespace {
 
-// Ranges up to this many pairs are sorted through a second array of their size; a larger
-// one, which only a user in a great many groups makes, is sorted in place.
-constexpr std::uint32_t RadixRoom = 1u << 18;
 // Below this many pairs a range is sorted by insertion: the radix sort's counts would cost
 // more than the comparisons.
 constexpr std::uint32_t FewPairs = 48;
@@ -20,8 +17,8 @@ constexpr std::int64_t MaxRanges = 512;
 } // namespace
 
 TPairSlices::TPairSlices(std::int32_t users, std::int32_t groups, std::int64_t pairs)
-    : Start(static_cast<std::size_t>(std::max(users, 0)) + 1, 0) {
-    users = std::max(users, 0);
+    : Users(std::max(users, 0)) {
+    users = Users;
     groups = std::max(groups, 0);
     GroupBits = groups > 1
                     ? static_cast<unsigned>(std::bit_width(static_cast<std::uint32_t>(groups - 1)))
@@ -37,6 +34,7 @@ TPairSlices::TPairSlices(std::int32_t users, std::int32_t groups, std::int64_t p
     // The place in the range and the group share 32 bits.
     Shift = std::min({shift, 32 - GroupBits, 31u});
     RangeMask = (std::uint32_t(1) << Shift) - 1;
+    GroupMask = GroupBits == 0 ? 0 : ~std::uint32_t(0) >> (32 - GroupBits);
     At.assign(users > 0 ? (static_cast<std::size_t>(users - 1) >> Shift) + 1 : 0, 0);
 }
 
@@ -50,7 +48,7 @@ void TPairSlices::Slices() {
         total += count;
         Largest = std::max(Largest, count);
     }
-    Groups.resize(total);
+    Keys.resize(total);
 }
 
 // The range's packed pairs ascending, in place or in Room: an LSD radix sort in steps of up
@@ -101,54 +99,17 @@ const std::uint32_t* TPairSlices::SortRange(std::uint32_t* first, std::uint32_t 
     return from;
 }
 
-// Each range in turn is sorted, and to Build the slices its groups are unpacked into the
-// places where its pairs stood (never behind the next pair to read, since a range gives at
-// most as many groups as it held).
-template <bool Build> void TPairSlices::SortRanges(const TRepeated* repeated) {
-    std::vector<std::uint32_t> room(std::min(Largest, RadixRoom));
-    const std::uint32_t groupMask = GroupBits == 0 ? 0 : ~std::uint32_t(0) >> (32 - GroupBits);
-    std::uint32_t* keys = Keys();
-    std::uint32_t out = 0, from = 0;
-    std::size_t user = 0; // the next user whose slice has no start yet
-    for (std::size_t r = 0; r < At.size(); ++r) {
-        const std::uint32_t end = At[r], n = end - from;
-        const std::uint32_t* sorted = SortRange(keys + from, n, room);
-        const std::uint32_t base = static_cast<std::uint32_t>(r) << Shift;
+void TPairSlices::ForRepeated(const TRepeated& repeated) {
+    ForEachRange([&](std::uint32_t base, const std::uint32_t* sorted, std::uint32_t n) {
         for (std::uint32_t k = 0; k < n;) {
-            const std::uint32_t key = sorted[k];
             std::uint32_t next = k + 1;
-            while (next < n && sorted[next] == key)
+            while (next < n && sorted[next] == sorted[k])
                 ++next;
-            const std::size_t u = base + (key >> GroupBits);
-            const auto group = static_cast<std::int32_t>(key & groupMask);
-            if (!Build) {
-                if (next - k > 1)
-                    (*repeated)(static_cast<std::int32_t>(u), group,
-                                static_cast<std::int32_t>(next - k));
-            } else {
-                while (user <= u)
-                    Start[user++] = static_cast<std::int32_t>(out);
-                Groups[out++] = group; // may overwrite sorted[k], which is read no more
-            }
+            if (next - k > 1)
+                repeated(static_cast<std::int32_t>(base + (sorted[k] >> GroupBits)),
+                         static_cast<std::int32_t>(sorted[k] & GroupMask),
+                         static_cast<std::int32_t>(next - k));
             k = next;
         }
-        from = end;
-    }
-    At = std::vector<std::uint32_t>();
-    if (!Build) {
-        Groups = std::vector<std::int32_t>();
-        Start = std::vector<std::int32_t>();
-        return;
-    }
-    while (user < Start.size())
-        Start[user++] = static_cast<std::int32_t>(out);
-    Groups.resize(out);
-}
-
-void TPairSlices::Finish() {
-    SortRanges<true>(nullptr);
-}
-
-void TPairSlices::ForRepeated(const TRepeated& repeated) {
-    SortRanges<false>(&repeated);
+    });
 }
