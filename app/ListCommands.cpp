@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -104,44 +105,43 @@ void TAccountManager::ListAllUsers() {
     WriteLine("username [id]");
     WriteLine("  in groups");
     WriteLine("-------------");
-    // Each group's line is composed once, into one table: a group stands under many users,
-    // and the lines of a listing lie side by side in memory.
-    std::string lines;
-    lines.reserve(groups.size() * 24); // "  -> " name " [" id "]" CR LF, most of them
-    std::vector<std::uint32_t> lineAt(groups.size() + 1, 0);
+    // Each group's line is composed once, into one table of slots of one size: a group
+    // stands under many users, the lines of a listing lie side by side in memory, and a
+    // slot is copied whole (one fixed-size copy, no call) and counted by its line's length,
+    // its last byte.
+    constexpr std::size_t Slot = 32; // "  -> " name " [" id "]" CR LF: at most 28 bytes
+    std::vector<char> lines(groups.size() * Slot);
     for (std::size_t g = 0; g < groups.size(); ++g) {
         char composed[257];
-        lines.append(composed, ComposeLine({"  -> ", groups[g].Name.View(), " [",
-                                            Decimal(static_cast<std::int32_t>(g)).View(), "]"},
-                                           composed));
-        lineAt[g + 1] = static_cast<std::uint32_t>(lines.size());
+        const std::size_t length = ComposeLine({"  -> ", groups[g].Name.View(), " [",
+                                                Decimal(static_cast<std::int32_t>(g)).View(), "]"},
+                                               composed);
+        std::memcpy(&lines[g * Slot], composed, length);
+        lines[g * Slot + Slot - 1] = static_cast<char>(length);
     }
-    for (std::size_t u = 0; u < users.size(); ++u) {
-        if (users[u].Deleted) continue;
-        const auto id = static_cast<std::int32_t>(u);
+    const auto slotOf = [&lines](std::int32_t g) {
+        return &lines[static_cast<std::size_t>(g) * Slot];
+    };
+    members.ForEachUser([&](std::int32_t id, std::span<const std::int32_t> groupsOf) {
+        const TNameEntry& user = users[static_cast<std::size_t>(id)];
+        if (user.Deleted) return;
         // Deleted groups take part: a membership in one is listed under its stored name.
-        const auto groupsOf = members.GroupsOf(id);
-        std::size_t size = 257; // the user's own line at most
-        for (const std::int32_t g : groupsOf)
-            size += lineAt[static_cast<std::size_t>(g) + 1] - lineAt[static_cast<std::size_t>(g)];
         // A user's lines go into the output buffer in one piece: listings write millions.
-        if (char* room = OutputRoom(size)) {
-            char* at =
-                room + ComposeLine({users[u].Name.View(), " [", Decimal(id).View(), "]"}, room);
+        // The room is a slot per line, as each is copied whole.
+        if (char* room = OutputRoom(257 + groupsOf.size() * Slot)) {
+            char* at = room + ComposeLine({user.Name.View(), " [", Decimal(id).View(), "]"}, room);
             for (const std::int32_t g : groupsOf) {
-                const auto k = static_cast<std::size_t>(g);
-                std::memcpy(at, lines.data() + lineAt[k], lineAt[k + 1] - lineAt[k]);
-                at += lineAt[k + 1] - lineAt[k];
+                const char* slot = slotOf(g);
+                std::memcpy(at, slot, Slot);
+                at += static_cast<std::uint8_t>(slot[Slot - 1]);
             }
             OutputUsed(static_cast<std::size_t>(at - room));
-            continue;
+            return;
         }
-        WriteNameWithId("", users[u].Name, id);
-        for (const std::int32_t g : groupsOf) {
-            const auto k = static_cast<std::size_t>(g);
-            WriteChars(std::string_view(lines).substr(lineAt[k], lineAt[k + 1] - lineAt[k]));
-        }
-    }
+        WriteNameWithId("", user.Name, id);
+        for (const std::int32_t g : groupsOf)
+            WriteChars(std::string_view(slotOf(g), static_cast<std::uint8_t>(slotOf(g)[Slot - 1])));
+    });
 }
 
 void TAccountManager::ShowUser(const ShortStr<255>& name) {

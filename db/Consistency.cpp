@@ -14,6 +14,7 @@
 #include <cstring>
 #include <functional>
 #include <numeric>
+#include <optional>
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
@@ -33,41 +34,45 @@ template <std::size_t N> bool LengthAbove(const ShortStr<N>& s) {
 
 // The membership pairs that stand more than once, with their first record and how often
 // they stand, in memory that follows the pairs and not the copies: three passes over the
-// file under one hold. The first two build each user's group ids in one slice
-// (db/PairSlices.h); sorted, a slice shows its repeated pairs as runs. The third pass finds
-// the first record of each of them (they are few, and each is a finding). Pairs whose user
-// or group has no record are set aside and sorted; they are few, and each is a finding
-// already.
+// file under one hold. The first two sort each user's group ids into one slice
+// (db/PairSlices.h), which tells of the repeated pairs. The third pass finds the first
+// record of each of them (they are few, and each is a finding). Pairs whose user or group
+// has no record are set aside and sorted; they are few, and each is a finding already.
 class TRepeatedPairs {
 public:
     static constexpr int Passes = 3;
 
-    TRepeatedPairs(std::int32_t users, std::int32_t groups)
-        : Users(users), Groups(groups), Slices(users) {}
+    TRepeatedPairs(std::int32_t users, std::int32_t groups) : Users(users), Groups(groups) {}
 
     // Takes a block of records of the given pass in file order, the first of them record
-    // First.
-    void Add(int pass, const TMemberRec* recs, std::int32_t count, std::int32_t first) {
-        if (pass == 1 && first == 0) Slices.Slices();
-        if (pass == 2 && first == 0 && !Found) FindRepeated();
-        for (std::int32_t i = 0; i < count; ++i) {
-            const std::int32_t u = recs[i].UserId, g = recs[i].GroupId;
-            const bool known = static_cast<std::uint32_t>(u) < static_cast<std::uint32_t>(Users) &&
-                               static_cast<std::uint32_t>(g) < static_cast<std::uint32_t>(Groups);
-            if (!known) {
-                if (pass == 0) Unknown.push_back({u, g, first + i});
-            } else if (pass == 0) {
-                Slices.Count(u, g);
-            } else if (pass == 1) {
-                Slices.Place(u, g);
-            } else if (HasRepeat[static_cast<std::size_t>(u)]) {
-                const auto r = std::lower_bound(Repeated.begin(), Repeated.end(), TPair{u, g, 0},
-                                                [](const TPair& a, const TPair& b) {
-                                                    return a.User != b.User ? a.User < b.User
-                                                                            : a.Group < b.Group;
-                                                });
-                if (r != Repeated.end() && r->User == u && r->Group == g && r->Record < 0)
-                    r->Record = first + i;
+    // First; Records is the file's number of records.
+    void Add(int pass, const TMemberRec* recs, std::int32_t count, std::int32_t first,
+             std::int32_t records) {
+        const auto known = [this](std::int32_t u, std::int32_t g) {
+            return static_cast<std::uint32_t>(u) < static_cast<std::uint32_t>(Users) &&
+                   static_cast<std::uint32_t>(g) < static_cast<std::uint32_t>(Groups);
+        };
+        if (pass == 0) {
+            if (first == 0) Slices.emplace(Users, Groups, records);
+            for (std::int32_t i = 0; i < count; ++i) {
+                const std::int32_t u = recs[i].UserId, g = recs[i].GroupId;
+                if (known(u, g))
+                    Slices->Count(u);
+                else
+                    Unknown.push_back({u, g, first + i});
+            }
+        } else if (pass == 1) {
+            if (first == 0) Slices->Slices();
+            for (std::int32_t i = 0; i < count; ++i) {
+                const std::int32_t u = recs[i].UserId, g = recs[i].GroupId;
+                if (known(u, g)) Slices->Place(u, g);
+            }
+        } else {
+            if (first == 0 && !Found) FindRepeated();
+            for (std::int32_t i = 0; i < count; ++i) {
+                const std::int32_t u = recs[i].UserId, g = recs[i].GroupId;
+                if (known(u, g) && HasRepeat[static_cast<std::size_t>(u)]) [[unlikely]]
+                    NoteFirst(u, g, first + i);
             }
         }
     }
@@ -109,37 +114,33 @@ private:
         }
     };
 
-    // The runs of each sorted slice: the repeated pairs, ascending by user and group. The
-    // slices are let go as soon as they are read.
+    // Record is the pair's first when it is repeated and none was seen before.
+    void NoteFirst(std::int32_t u, std::int32_t g, std::int32_t record) {
+        const auto r = std::lower_bound(
+            Repeated.begin(), Repeated.end(), TPair{u, g, 0}, [](const TPair& a, const TPair& b) {
+                return a.User != b.User ? a.User < b.User : a.Group < b.Group;
+            });
+        if (r != Repeated.end() && r->User == u && r->Group == g && r->Record < 0)
+            r->Record = record;
+    }
+
+    // The repeated pairs, ascending by user and group, as the slices tell of them; the
+    // slices are let go at once.
     void FindRepeated() {
         if (Found) return;
         Found = true;
-        Slices.Finish();
+        if (!Slices) return; // an empty file
         HasRepeat.assign(static_cast<std::size_t>(std::max(Users, 0)), false);
-        std::int32_t* g = Slices.Groups.data();
-        for (std::size_t u = 0; u + 1 < Slices.Start.size(); ++u) {
-            std::int32_t* first = g + Slices.Start[u];
-            std::int32_t* end = g + Slices.Start[u + 1];
-            SortSlice(first, end);
-            for (std::int32_t* k = first; k < end;) {
-                std::int32_t* run = k;
-                while (k < end && *k == *run)
-                    ++k;
-                if (k - run > 1) {
-                    Repeated.push_back({static_cast<std::int32_t>(u), *run, -1});
-                    Counts.push_back(static_cast<std::int32_t>(k - run));
-                    HasRepeat[u] = true;
-                }
-            }
-        }
-        // Assigned from a new vector, not from {}: that would keep the memory (it is the
-        // initializer-list assignment, which only empties).
-        Slices.Start = std::vector<std::int32_t>();
-        Slices.Groups = std::vector<std::int32_t>();
+        Slices->ForRepeated([&](std::int32_t user, std::int32_t group, std::int32_t times) {
+            Repeated.push_back({user, group, -1});
+            Counts.push_back(times);
+            HasRepeat[static_cast<std::size_t>(user)] = true;
+        });
+        Slices.reset();
     }
 
     std::int32_t Users, Groups;
-    TPairSlices Slices;
+    std::optional<TPairSlices> Slices; // sized by the file, which the first block follows
     bool Found = false;
     std::vector<bool> HasRepeat; // per user
     std::vector<TPair> Repeated; // Record: its first record, once the third pass found it
@@ -406,7 +407,7 @@ private:
                     }
                     records = first + count;
                 }
-                pairs.Add(pass, recs, count, first);
+                pairs.Add(pass, recs, count, first, WholeRecords(bytes, sizeof(TMemberRec)));
                 return false;
             },
             [&](int pass) { return pairs.Wanted(pass); }, &bytes);

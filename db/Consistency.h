@@ -1,7 +1,7 @@
 #pragma once
 // What is inconsistent or dangerous in the account database, from one reading of each of its
 // four files, one after the other (users, groups, memberships, shares): no two files are held
-// at once and nothing is written. What is kept is a name and a flag per user and group, 8
+// at once and nothing is written. What is kept is a name and a flag per user and group, 4
 // bytes per membership record (to find the pairs that stand twice) and the findings
 // themselves; the time is linear in the records. The findings are data; the front end words
 // them.

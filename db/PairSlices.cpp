@@ -1,46 +1,115 @@
 #include "db/PairSlices.h"
 
 #include <algorithm>
+#include <bit>
 
-TPairSlices::TPairSlices(std::int32_t users)
-    : Start(static_cast<std::size_t>(std::max(users, 0)) + 1, 0), Direct(users < 65536) {
-    if (!Direct) Pairs.resize(Buckets * Room);
-    while ((static_cast<std::int64_t>(std::max(users, 0)) >> Shift) >
-           static_cast<std::int64_t>(Buckets))
-        ++Shift;
+namespace {
+
+// Below this many pairs a range is sorted by insertion: the radix sort's counts would cost
+// more than the comparisons.
+constexpr std::uint32_t FewPairs = 48;
+// The radix sort takes up to this many bits of a packed pair at a time, and no more than a
+// range's pairs would make worth counting: fewer steps over the range, each of which costs
+// more than its counts (2^14 of them at most, which the cache holds beside the range).
+constexpr unsigned DigitBits = 14;
+constexpr std::int64_t MaxRanges = 512;
+
+} // namespace
+
+TPairSlices::TPairSlices(std::int32_t users, std::int32_t groups, std::int64_t pairs)
+    : Users(std::max(users, 0)) {
+    users = Users;
+    groups = std::max(groups, 0);
+    GroupBits = groups > 1
+                    ? static_cast<unsigned>(std::bit_width(static_cast<std::uint32_t>(groups - 1)))
+                    : 0;
+    // Ranges of at least 2,048 pairs when the pairs spread as the estimate says, and at
+    // most MaxRanges of them, whose next places the second pass keeps in the cache.
+    const std::int64_t density = std::max<std::int64_t>(pairs, 0);
+    const std::int64_t users64 = std::max<std::int64_t>(users, 1);
+    unsigned shift = 0;
+    while (shift < 31 && ((std::int64_t(1) << shift) * density < 2048 * users64 ||
+                          (static_cast<std::int64_t>(users) - 1) >> shift >= MaxRanges))
+        ++shift;
+    // The place in the range and the group share 32 bits.
+    Shift = std::min({shift, 32 - GroupBits, 31u});
+    RangeMask = (std::uint32_t(1) << Shift) - 1;
+    GroupMask = GroupBits == 0 ? 0 : ~std::uint32_t(0) >> (32 - GroupBits);
+    At.assign(users > 0 ? (static_cast<std::size_t>(users - 1) >> Shift) + 1 : 0, 0);
 }
 
-void TPairSlices::Empty(std::size_t b, bool place) {
-    const TPair* p = Pairs.data() + b * Room;
-    if (place) {
-        for (std::size_t k = 0; k < Used[b]; ++k)
-            Groups[static_cast<std::size_t>(--Start[static_cast<std::size_t>(p[k].User)])] =
-                p[k].Group;
-    } else {
-        for (std::size_t k = 0; k < Used[b]; ++k)
-            ++Start[static_cast<std::size_t>(p[k].User) + 1];
-    }
-    Used[b] = 0;
-}
-
-void TPairSlices::EmptyAll(bool place) {
-    if (Direct) return;
-    for (std::size_t b = 0; b < Buckets; ++b)
-        Empty(b, place);
-}
-
-// Start[u + 1] counts user u's pairs, then becomes the end of its slice; the second pass
-// fills each slice from its end down, which leaves Start[u] its first place.
+// At[r] counts range r's pairs, then becomes the place of its first; the second pass moves
+// it on to the range's end.
 void TPairSlices::Slices() {
-    EmptyAll(false);
-    for (std::size_t u = 1; u < Start.size(); ++u)
-        Start[u] += Start[u - 1];
-    Groups.resize(static_cast<std::size_t>(Start.back()));
-    for (std::size_t u = 0; u + 1 < Start.size(); ++u)
-        Start[u] = Start[u + 1];
+    std::uint32_t total = 0;
+    for (std::uint32_t& at : At) {
+        const std::uint32_t count = at;
+        at = total;
+        total += count;
+        Largest = std::max(Largest, count);
+    }
+    Keys.resize(total);
 }
 
-void TPairSlices::Finish() {
-    EmptyAll(true);
-    Pairs = std::vector<TPair>(); // not {}, which would empty it and keep its memory
+// The range's packed pairs ascending, in place or in Room: an LSD radix sort in steps of up
+// to DigitBits bits, all counted in one read of the range.
+const std::uint32_t* TPairSlices::SortRange(std::uint32_t* first, std::uint32_t n,
+                                            std::vector<std::uint32_t>& room) {
+    const unsigned bits = Shift + GroupBits;
+    if (n < 2 || bits == 0) return first;
+    if (n < FewPairs) {
+        for (std::uint32_t* k = first + 1; k < first + n; ++k) {
+            const std::uint32_t v = *k;
+            std::uint32_t* j = k;
+            for (; j > first && j[-1] > v; --j)
+                *j = j[-1];
+            *j = v;
+        }
+        return first;
+    }
+    if (n > room.size()) {
+        std::sort(first, first + n);
+        return first;
+    }
+    const unsigned most = std::clamp(static_cast<unsigned>(std::bit_width(n)), 8u, DigitBits);
+    const unsigned steps = (bits + most - 1) / most;
+    const unsigned digit = (bits + steps - 1) / steps;
+    const std::uint32_t bins = std::uint32_t(1) << digit, mask = bins - 1;
+    Counts.assign(std::size_t(steps) * bins, 0);
+    for (std::uint32_t k = 0; k < n; ++k)
+        for (unsigned s = 0; s < steps; ++s)
+            ++Counts[s * bins + ((first[k] >> (s * digit)) & mask)];
+    std::uint32_t* from = first;
+    std::uint32_t* to = room.data();
+    for (unsigned s = 0; s < steps; ++s) {
+        std::uint32_t* count = Counts.data() + std::size_t(s) * bins;
+        const unsigned low = s * digit;
+        if (count[(from[0] >> low) & mask] == n) continue; // one digit throughout: in order
+        for (std::uint32_t b = 0, sum = 0; b < bins; ++b) {
+            const std::uint32_t c = count[b];
+            count[b] = sum;
+            sum += c;
+        }
+        for (std::uint32_t k = 0; k < n; ++k) {
+            const std::uint32_t v = from[k];
+            to[count[(v >> low) & mask]++] = v;
+        }
+        std::swap(from, to);
+    }
+    return from;
+}
+
+void TPairSlices::ForRepeated(const TRepeated& repeated) {
+    ForEachRange([&](std::uint32_t base, const std::uint32_t* sorted, std::uint32_t n) {
+        for (std::uint32_t k = 0; k < n;) {
+            std::uint32_t next = k + 1;
+            while (next < n && sorted[next] == sorted[k])
+                ++next;
+            if (next - k > 1)
+                repeated(static_cast<std::int32_t>(base + (sorted[k] >> GroupBits)),
+                         static_cast<std::int32_t>(sorted[k] & GroupMask),
+                         static_cast<std::int32_t>(next - k));
+            k = next;
+        }
+    });
 }

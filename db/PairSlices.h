@@ -1,74 +1,107 @@
 #pragma once
-// Memberships by user, built without holding the file's pairs: each user's group ids in one
-// slice of one array. The caller reads the membership file in two passes under one hold
-// (db/RecordScan.h, ScanRecordsInPasses) and hands every pair whose ids it counts to Count
-// in the first pass and to Place in the second; Slices in between turns the counts into
-// slices. Afterwards Start[u] .. Start[u + 1] are user u's group ids, in no particular order.
-// Memory: one id per pair, one offset per user, and 2 MiB of buckets when there are many
-// users (below 65,536 users the pairs go straight to their places).
+// Memberships by user, built without holding the file's pairs: each user's group ids, in
+// ascending order and each once, user after user. The caller reads the membership file in
+// two passes under one hold (db/RecordScan.h, ScanRecordsInPasses) and hands every pair
+// whose ids it counts (user below Users, group below Groups) to Count in the first pass and
+// to Place in the second; Slices goes in between. Afterwards ForEachUser walks the users
+// with their groups, or ForRepeated tells of every pair that stood more than once instead:
+// the listing and the consistency check build on the same pass.
+// Memory: one id per pair, and up to 1.2 MiB for the sorting.
 //
-// The pairs go through buckets by user range before they are counted or placed: the users
-// of a bucket own one stretch of the array, so emptying a bucket touches memory that stays
-// in the cache, where pairs taken in file order would jump all over it.
+// How, and why so: the users are cut into ranges of 2^Shift ids, so that a range holds a
+// few thousand pairs and there are at most 512 ranges (more only when the group ids take so
+// many bits that a place in a larger range would not fit beside them). The first pass only
+// counts the pairs of each range; the second puts each pair, packed into 32 bits as its
+// user's place in the range and its group, at the next place of its range. So the second
+// pass writes into one cache line (and one page) per range, which stay cached, where
+// placing each pair at its user's own place would touch a line that is no longer cached for
+// nearly every pair. Finish then sorts each range by its packed numbers in the cache (a
+// radix sort in two steps, no comparisons): that orders the range by user and each user's
+// groups ascending, and sets copies of a pair side by side, so they are squeezed out while
+// the groups are unpacked, one user's at a time and while the range is still in the cache.
 
 #include <algorithm>
-#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <vector>
 
-// Sorts a user's slice ascending: insertion sort, as a slice mostly holds few ids, and the
-// library's sort for a long one (a user in thousands of groups).
-inline void SortSlice(std::int32_t* first, std::int32_t* end) {
-    if (end - first > 32) {
-        std::sort(first, end);
-        return;
-    }
-    for (std::int32_t* k = first + (first < end ? 1 : 0); k < end; ++k) {
-        const std::int32_t v = *k;
-        std::int32_t* j = k;
-        for (; j > first && j[-1] > v; --j)
-            *j = j[-1];
-        *j = v;
-    }
-}
+// Ranges up to this many pairs are sorted through a second array of their size; a larger
+// one, which only a user in a great many groups makes, is sorted in place.
+inline constexpr std::uint32_t RadixRoom = 1u << 18;
 
 class TPairSlices {
 public:
-    // Users: ids 0 to Users - 1 (at least 0).
-    explicit TPairSlices(std::int32_t users);
+    // Users and Groups: the ids counted are 0 to Users - 1 and 0 to Groups - 1 (a count below
+    // 0 counts as 0). Pairs: about how many pairs there will be (the file's records), which
+    // sizes the ranges; any number is correct, a far wrong one only slower.
+    TPairSlices(std::int32_t users, std::int32_t groups, std::int64_t pairs);
 
-    void Count(std::int32_t user, std::int32_t group) { Add(user, group, false); }
+    void Count(std::int32_t user) { ++At[static_cast<std::uint32_t>(user) >> Shift]; }
     void Slices();
-    void Place(std::int32_t user, std::int32_t group) { Add(user, group, true); }
-    // After the second pass.
-    void Finish();
-
-    std::vector<std::int32_t> Start; // Users + 1 offsets into Groups
-    std::vector<std::int32_t> Groups;
+    void Place(std::int32_t user, std::int32_t group) {
+        const auto u = static_cast<std::uint32_t>(user);
+        Keys[At[u >> Shift]++] = (u & RangeMask) << GroupBits | static_cast<std::uint32_t>(group);
+    }
+    // After the second pass: Visit(user, groups) for each user from 0 to Users - 1 in turn,
+    // with its group ids ascending and each once (a span that lasts until the next visit).
+    // Once: the pairs' memory is let go.
+    template <class TVisit> void ForEachUser(TVisit visit);
+    // After the second pass instead of ForEachUser, for a caller that wants only the pairs
+    // that were placed more than once: Repeated(user, group, times) sees each of them,
+    // ascending by user and then by group. Once: the pairs' memory is let go.
+    using TRepeated =
+        std::function<void(std::int32_t user, std::int32_t group, std::int32_t times)>;
+    void ForRepeated(const TRepeated& repeated);
 
 private:
-    static constexpr std::size_t Buckets = 256;
-    static constexpr std::size_t Room = 1024; // pairs per bucket
-    struct TPair {
-        std::int32_t User, Group;
-    };
-    void Add(std::int32_t user, std::int32_t group, bool place) {
-        if (Direct) { // few users: their stretch of the index stays in the cache anyway
-            if (place)
-                Groups[static_cast<std::size_t>(--Start[static_cast<std::size_t>(user)])] = group;
-            else
-                ++Start[static_cast<std::size_t>(user) + 1];
-            return;
-        }
-        const auto b = static_cast<std::size_t>(user) >> Shift;
-        Pairs[b * Room + Used[b]++] = {user, group};
-        if (Used[b] == Room) Empty(b, place);
-    }
-    void Empty(std::size_t b, bool place);
-    void EmptyAll(bool place);
+    // Each range in turn, sorted: Visit(base, sorted, n), Base its first user; then the
+    // pairs' memory is let go.
+    template <class TVisit> void ForEachRange(TVisit visit);
+    const std::uint32_t* SortRange(std::uint32_t* first, std::uint32_t n,
+                                   std::vector<std::uint32_t>& room);
 
-    bool Direct;
-    unsigned Shift = 0;
-    std::vector<TPair> Pairs;
-    std::size_t Used[Buckets] = {};
+    std::int32_t Users = 0;
+    unsigned GroupBits = 0, Shift = 0;
+    std::uint32_t RangeMask = 0, GroupMask = 0;
+    std::vector<std::uint32_t> Keys; // the packed pairs, range after range
+    // Per range: its count (first pass), then the place of its next pair (second pass), which
+    // leaves the end of its pairs.
+    std::vector<std::uint32_t> At;
+    std::uint32_t Largest = 0;         // pairs in the largest range
+    std::vector<std::uint32_t> Counts; // the radix sort's, kept from range to range
 };
+
+template <class TVisit> void TPairSlices::ForEachRange(TVisit visit) {
+    std::vector<std::uint32_t> room(std::min(Largest, RadixRoom));
+    std::uint32_t from = 0;
+    for (std::size_t r = 0; r < At.size(); ++r) {
+        const std::uint32_t end = At[r], n = end - from;
+        visit(static_cast<std::uint32_t>(r) << Shift, SortRange(Keys.data() + from, n, room), n);
+        from = end;
+    }
+    Keys = std::vector<std::uint32_t>(); // not {}, which would empty it and keep its memory
+    At = std::vector<std::uint32_t>();
+}
+
+template <class TVisit> void TPairSlices::ForEachUser(TVisit visit) {
+    std::vector<std::int32_t> groups; // one user's
+    std::int32_t user = 0;            // the next user to visit
+    ForEachRange([&](std::uint32_t base, const std::uint32_t* sorted, std::uint32_t n) {
+        for (std::uint32_t k = 0; k < n;) {
+            const auto u = static_cast<std::int32_t>(base + (sorted[k] >> GroupBits));
+            for (; user < u; ++user)
+                visit(user, std::span<const std::int32_t>());
+            groups.clear();
+            const std::uint32_t placeBits = sorted[k] >> GroupBits;
+            for (std::uint32_t last = ~sorted[k]; k < n && sorted[k] >> GroupBits == placeBits; ++k)
+                if (sorted[k] != last) {
+                    last = sorted[k];
+                    groups.push_back(static_cast<std::int32_t>(last & GroupMask));
+                }
+            visit(user++, std::span<const std::int32_t>(groups));
+        }
+    });
+    for (; user < Users; ++user)
+        visit(user, std::span<const std::int32_t>());
+}

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <set>
+#include <span>
 #include <vector>
 
 using namespace record_fixtures;
@@ -15,9 +17,16 @@ namespace {
 
 using MemberIndex = testing_support::ScratchTest;
 
-std::vector<std::int32_t> GroupsOf(const TMemberIndex& index, std::int32_t user) {
-    const auto groups = index.GroupsOf(user);
-    return {groups.begin(), groups.end()};
+// Each user's groups, as the walk over the users gives them; the walk must take every
+// user in turn, once.
+std::vector<std::vector<std::int32_t>> Walk(TMemberIndex& index, std::int32_t users) {
+    std::vector<std::vector<std::int32_t>> groups;
+    index.ForEachUser([&](std::int32_t user, std::span<const std::int32_t> of) {
+        EXPECT_EQ(user, static_cast<std::int32_t>(groups.size()));
+        groups.emplace_back(of.begin(), of.end());
+    });
+    EXPECT_EQ(groups.size(), static_cast<std::size_t>(std::max(users, 0)));
+    return groups;
 }
 
 } // namespace
@@ -28,10 +37,14 @@ TEST_F(MemberIndex, GroupsAscendOnceEachAndOnlyBelowTheCounts) {
                              Member(2, 1), Member(1, 9), Member(-1, 0), Member(0, -1)});
     TMemberIndex index;
     ASSERT_TRUE(index.Read(2, 4).Ok());
-    EXPECT_EQ(GroupsOf(index, 0), (std::vector<std::int32_t>{2}));
-    EXPECT_EQ(GroupsOf(index, 1), (std::vector<std::int32_t>{0, 2, 3}));
-    EXPECT_TRUE(GroupsOf(index, 2).empty()); // user 2 has no record
-    EXPECT_TRUE(GroupsOf(index, -1).empty());
+    // User 2 has no record, and is not walked.
+    EXPECT_EQ(Walk(index, 2), (std::vector<std::vector<std::int32_t>>{{2}, {0, 2, 3}}));
+}
+
+TEST_F(MemberIndex, WithoutAFileEveryUserIsWalkedWithNoGroups) {
+    TMemberIndex index;
+    ASSERT_TRUE(index.Read(3, 4).Ok());
+    EXPECT_EQ(Walk(index, 3), std::vector<std::vector<std::int32_t>>(3));
 }
 
 TEST_F(MemberIndex, CountsBelowZeroMeanNoRecords) {
@@ -43,8 +56,8 @@ TEST_F(MemberIndex, CountsBelowZeroMeanNoRecords) {
         SCOPED_TRACE(testing::Message() << c.Users << " users, " << c.Groups << " groups");
         TMemberIndex index;
         ASSERT_TRUE(index.Read(c.Users, c.Groups).Ok());
-        for (std::int32_t u = -1; u <= 2; ++u)
-            EXPECT_TRUE(GroupsOf(index, u).empty()) << u;
+        for (const auto& groups : Walk(index, c.Users))
+            EXPECT_TRUE(groups.empty());
     }
 }
 
@@ -58,8 +71,11 @@ TEST_F(MemberIndex, ALargeFileGivesWhatTheSetOfItsPairsGives) {
     for (int i = 0; i < 60000; ++i)
         recs.push_back(Member(static_cast<std::int32_t>(next() % (Users + 5)) - 2,
                               static_cast<std::int32_t>(next() % (Groups + 5)) - 2));
-    for (std::int32_t g = Groups - 1; g >= 0; --g) // user 7 in every group, twice, descending
-        recs.insert(recs.end(), {Member(7, g), Member(7, g)});
+    // User 7 in every group, descending, 90 times over: more pairs in one range of users
+    // than the radix sort takes (db/PairSlices.cpp), so that range is sorted in place.
+    for (int times = 0; times < 90; ++times)
+        for (std::int32_t g = Groups - 1; g >= 0; --g)
+            recs.push_back(Member(7, g));
     WriteRecords("zarnd.mem", recs);
     std::vector<std::set<std::int32_t>> expected(Users);
     for (const TMemberRec& r : recs)
@@ -67,8 +83,8 @@ TEST_F(MemberIndex, ALargeFileGivesWhatTheSetOfItsPairsGives) {
             expected[static_cast<std::size_t>(r.UserId)].insert(r.GroupId);
     TMemberIndex index;
     ASSERT_TRUE(index.Read(Users, Groups).Ok());
-    for (std::int32_t u = 0; u < Users; ++u) {
-        const auto& e = expected[static_cast<std::size_t>(u)];
-        ASSERT_EQ(GroupsOf(index, u), std::vector<std::int32_t>(e.begin(), e.end())) << u;
-    }
+    const auto walked = Walk(index, Users);
+    for (std::size_t u = 0; u < walked.size(); ++u)
+        ASSERT_EQ(walked[u], std::vector<std::int32_t>(expected[u].begin(), expected[u].end()))
+            << u;
 }
