@@ -41,7 +41,9 @@ const TCommand Commands[] = {
     {'D', 'm', &TAccountManager::DeleteMembership, 2, 2, {"groupid", "userid"}},
 };
 
-constexpr TLongOption LongOptions[] = {HelpOption, VersionOption, WaitOption};
+constexpr TLongOption LongOptions[] = {HelpOption,         VersionOption,
+                                       WaitOption,         {"batch", true},
+                                       {"dry-run", false}, {"ignore-missing", false}};
 
 // An option argument such as "-lu" or "/Dm" that names a command by its letter and kind.
 bool NamesCommand(std::string_view arg) {
@@ -109,19 +111,63 @@ bool TAccountManager::Begin(std::span<const char* const> args) {
         return false;
     }
     CommandArgs = options.Rest;
+    Batch = {};
+    if (const std::string* file = options.Last("batch")) Batch.File = *file;
+    Batch.DryRun = options.Has("dry-run");
+    Batch.IgnoreMissing = options.Has("ignore-missing");
+    if (Batch.File.empty() && options.Has("batch")) {
+        Refuse("\"--batch\" needs a file, or \"-\" for standard input");
+        return false;
+    }
+    if (!Batch.File.empty() && !CommandArgs.empty()) {
+        Refuse("a batch takes its commands from its file, not from the command line");
+        return false;
+    }
+    if (Batch.IgnoreMissing && Batch.File.empty()) {
+        Refuse("\"--ignore-missing\" goes with \"--batch\"");
+        return false;
+    }
     return true;
 }
 
 void TAccountManager::Carry() {
+    if (!Batch.File.empty()) {
+        RunBatchFile();
+        return;
+    }
     Params = std::make_unique<TParams>(CommandArgs);
+    const int k = CommandIndex();
+    if (Batch.DryRun && k >= 0 && Commands[k].Letter != 'L') {
+        // A change, tried as a batch of one line that is never committed.
+        std::vector<std::string> words(CommandArgs.begin(), CommandArgs.end());
+        RunBatchLines({{0, std::move(words)}});
+        return;
+    }
+    SayOptionHints();
+    Dispatch(false);
+}
+
+void TAccountManager::SayOptionHints() const {
     for (const std::string& arg : Params->OptionArgs)
         if (!NamesCommand(arg)) WriteOptionHintLine(arg);
     for (const std::string& arg : Params->IgnoredArgs)
         WriteIgnoredHintLine(arg);
-    Dispatch();
 }
 
-void TAccountManager::Dispatch() {
+int TAccountManager::CommandIndex() const {
+    for (int k = 0; k < static_cast<int>(std::size(Commands)); ++k) {
+        const TCommand& c = Commands[k];
+        if (Params->On(c.Letter) && Params->Value(c.Letter) == std::string_view(&c.Kind, 1))
+            return k;
+    }
+    return -1;
+}
+
+std::string TAccountManager::CommandName(int k) {
+    return Spelled(Commands[k]);
+}
+
+void TAccountManager::Dispatch(bool batchLine) {
     std::vector<std::string_view> named;
     for (const std::string& arg : Params->OptionArgs)
         if (NamesCommand(arg)) named.push_back(arg);
@@ -130,19 +176,27 @@ void TAccountManager::Dispatch() {
                " were both given");
         return;
     }
-    for (int k = 0; k < static_cast<int>(std::size(Commands)); ++k) {
-        const TCommand& c = Commands[k];
-        if (!Params->On(c.Letter) || Params->Value(c.Letter) != std::string_view(&c.Kind, 1))
-            continue;
-        if (!CheckCommandLine(k)) return;
+    const int k = CommandIndex();
+    if (k < 0) {
+        if (batchLine)
+            Refuse("the line names no command");
+        else
+            ShowUsage();
+        return;
+    }
+    const TCommand& c = Commands[k];
+    if (!CheckCommandLine(k)) return;
+    if (batchLine && c.Letter == 'L') {
+        Refuse(Spelled(c) + " is a listing: a batch holds changes only");
+        return;
+    }
+    if (!batchLine) {
         // A change cut short (a kill, a power cut) is undone before anything else, in every
         // file, so that no command works on a file half changed.
         std::vector<std::string> undone;
         if (!Succeeded(UndoInterruptedChanges(undone))) return;
-        (this->*c.Method)();
-        return;
     }
-    ShowUsage();
+    (this->*c.Method)();
 }
 
 // What can be refused without reading a file: the number of parameters and the texts that

@@ -44,6 +44,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class TAccountManager {
 public:
@@ -114,7 +115,29 @@ private:
     bool CheckCommandLine(int command);
     // Marks record Id of File deleted, saying what is not there (What names the kind).
     void DeleteRecord(TMarkedFile file, const char* what, std::int32_t id);
-    void Dispatch();
+    // Runs the one command of Params; a batch line is not mended first (the batch was) and
+    // may not be a listing.
+    void Dispatch(bool batchLine);
+    // The command that Params names (by the order of precedence), or -1.
+    int CommandIndex() const;
+    // The lines for arguments of Params read as options that name no command, or ignored.
+    void SayOptionHints() const;
+    static std::string CommandName(int command);
+
+    // --batch, --dry-run, --ignore-missing (app/BatchRun.cpp).
+    struct TBatchOptions {
+        std::string File; // "-" for standard input; empty: no batch
+        bool DryRun = false;
+        bool IgnoreMissing = false;
+    } Batch;
+    struct TBatchLine {
+        int Number; // its line in the file, from 1; 0 for the command line's one command
+        std::vector<std::string> Words;
+    };
+    void RunBatchFile();
+    void RunBatchLines(const std::vector<TBatchLine>& lines);
+    // Runs one line against the batch's store; the exit code says how it ended.
+    void RunBatchLine(const TBatchLine& line);
     void ShowUser(const ShortStr<255>& name);
     void ListAllUsers();
 };

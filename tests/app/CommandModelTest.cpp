@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <set>
 #include <string>
@@ -202,7 +203,6 @@ bool IsNumber(const std::string& s, std::int32_t& value) {
     value = static_cast<std::int32_t>(v);
     return true;
 }
-
 
 std::string AccessText(std::uint8_t access) {
     std::string text;
@@ -694,6 +694,26 @@ std::string Describe(const TDb& db) {
 
 class CommandModel : public testing_support::ScratchTest {};
 
+// A word as a batch line gives it back: in quotes, its quotes and backslashes escaped.
+std::string QuotedWord(const std::string& word) {
+    std::string quoted = "\"";
+    for (const char c : word) {
+        if (c == '"' || c == '\\') quoted += '\\';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+// A batch holds the files it may change from its start, creating a missing one: where that
+// is all that differs, the files are as the model has them.
+bool OnlyCreatedEmpty(const TDbImage& want, const TDbImage& got) {
+    for (const auto& [name, bytes] : want) {
+        const std::optional<Bytes>& now = got.at(name);
+        if (now != bytes && !(!bytes && now && now->empty())) return false;
+    }
+    return true;
+}
+
 // Syncs are not waited for here: thousands of them would cost seconds and show nothing.
 class TNoSync {
 public:
@@ -737,6 +757,35 @@ TEST_F(CommandModel, EveryCommandGivesWhatAWalkOverTheRecordsGives) {
                 ++failures;
             }
             if (after != before) testing_support::WriteDbFiles(before);
+            if (c.Name[1] == 'l') continue; // a listing is no batch line
+
+            // The same command as a batch of one line: the same answer, said of line 1.
+            std::string line;
+            for (const std::string& a : args)
+                line += (line.empty() ? "" : " ") + QuotedWord(a);
+            testing_support::WriteFileText("batch", line + "\n");
+            std::filesystem::permissions("batch", std::filesystem::perms::owner_read |
+                                                      std::filesystem::perms::owner_write);
+            const TRunResult batch = RunInProcess({"--batch", "batch"});
+            const TDbImage batched = testing_support::ReadDbFiles();
+            std::string err = want.Err;
+            for (std::size_t at = 0; (at = err.find("zarnacct: ", at)) != std::string::npos;)
+                at = err.insert(at + 10, "line 1: ").find('\n', at);
+            const std::string batchFiles = testing_support::DbDifference(want.Files, batched);
+            ++runs;
+            if (batch.Out != want.Out || batch.Err != err || batch.ExitCode != want.ExitCode ||
+                !(batchFiles.empty() || OnlyCreatedEmpty(want.Files, batched))) {
+                ADD_FAILURE() << "database " << d << " (" << Describe(db) << ")\n  batch line "
+                              << ::testing::PrintToString(line)
+                              << "\n  output:   " << ::testing::PrintToString(batch.Out)
+                              << "\n  expected: " << ::testing::PrintToString(want.Out)
+                              << "\n  error:    " << ::testing::PrintToString(batch.Err)
+                              << "\n  expected: " << ::testing::PrintToString(err)
+                              << "\n  exit code " << batch.ExitCode << ", expected "
+                              << want.ExitCode << "\n  files: " << batchFiles;
+                ++failures;
+            }
+            if (batched != before) testing_support::WriteDbFiles(before);
         }
     }
     EXPECT_GT(runs, 5000);

@@ -1,0 +1,176 @@
+// --batch FILE: many changes in one transaction. Every line is one command as it would
+// follow zarnacct on a command line, with every rule of one; the lines run in order
+// against one store that holds all the files they need (db/BatchStore.h), so that each
+// line sees the lines before it, and only when every line has passed are the changes
+// written and committed together. A line that is refused (exit code 2, or 3 for what is
+// not there, unless --ignore-missing skips it) or a failure (1) leaves every file as it
+// was; what the lines print comes out only after the commit. --dry-run runs the same way
+// and prints what would change instead of writing it.
+
+#include "app/AccountManager.h"
+#include "app/DryRunReport.h"
+#include "cli/CommandWords.h"
+#include "cli/ConsoleOutput.h"
+#include "cli/ErrorLines.h"
+#include "cli/LongOptions.h"
+#include "db/BatchStore.h"
+#include "db/Recovery.h"
+#include "platform/File.h"
+#include "platform/FilePermissions.h"
+
+#include <algorithm>
+#include <cerrno>
+
+namespace {
+
+// The whole batch file, or standard input for "-".
+TStatus ReadBatchText(const std::string& name, std::string& text) {
+    platform::TFileHandle h = 0; // standard input
+    if (name != "-") {
+        if (TStatus s = platform::OpenFile(name.c_str(), platform::omReadDenyNone,
+                                           platform::TOpenAction::oaOpenExisting, 0, h);
+            !s.Ok())
+            return std::move(s).Named(name);
+    }
+    char block[65536];
+    TStatus status;
+    for (;;) {
+        std::size_t got = 0;
+        status = platform::ReadFile(h, block, sizeof block, got);
+        if (!status.Ok() || got == 0) break;
+        text.append(block, got);
+    }
+    if (name != "-") platform::CloseFile(h); // read only: the close loses nothing
+    return std::move(status).Named(name == "-" ? "standard input" : name);
+}
+
+// How each command needs the files: alone what it changes, shared what it reads.
+TBatchHolds HoldsOf(char letter, char kind) {
+    using H = TBatchHold;
+    TBatchHolds h;
+    if (letter == 'A' && kind == 'u') h = {H::bhChange, H::bhNone, H::bhRead, H::bhRead};
+    if (letter == 'A' && kind == 'g') h = {H::bhNone, H::bhChange, H::bhRead, H::bhRead};
+    if (letter == 'A' && kind == 's') h = {H::bhRead, H::bhRead, H::bhNone, H::bhChange};
+    if (letter == 'A' && kind == 'm') h = {H::bhRead, H::bhRead, H::bhChange, H::bhNone};
+    if (letter == 'D' && kind == 'u') h.Users = H::bhChange;
+    if (letter == 'D' && kind == 'g') h.Groups = H::bhChange;
+    if (letter == 'D' && kind == 's') h.Shares = H::bhChange;
+    if (letter == 'D' && kind == 'm') h = {H::bhRead, H::bhRead, H::bhChange, H::bhNone};
+    return h;
+}
+
+void Widen(TBatchHold& into, TBatchHold with) {
+    into = std::max(into, with);
+}
+
+std::vector<const char*> ArgvOf(const std::vector<std::string>& words) {
+    std::vector<const char*> argv;
+    for (const std::string& w : words)
+        argv.push_back(w.c_str());
+    return argv;
+}
+
+} // namespace
+
+void TAccountManager::RunBatchFile() {
+    std::string text;
+    if (!Succeeded(ReadBatchText(Batch.File, text))) return;
+    // A batch holds passwords: others should not read it.
+    bool exists = false;
+    unsigned bits = 0;
+    if (Batch.File != "-" && platform::FilePermissions(Batch.File.c_str(), exists, bits).Ok() &&
+        exists && (bits & 0044) != 0)
+        WriteErrorLine(Batch.File + " may be read by others, and a batch may hold passwords");
+    std::vector<TBatchLine> lines;
+    int number = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string_view line(text.data() + at, end - at);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        ++number;
+        at = end + 1;
+        if (IsCommentOrBlank(line)) continue;
+        TBatchLine parsed{number, {}};
+        std::string error;
+        if (!SplitCommandWords(line, parsed.Words, error)) {
+            Refuse("line " + std::to_string(number) + ": " + error);
+            return;
+        }
+        lines.push_back(std::move(parsed));
+    }
+    RunBatchLines(lines);
+}
+
+void TAccountManager::RunBatchLines(const std::vector<TBatchLine>& lines) {
+    // Every file mended first, then held, in the one order, for the whole batch.
+    std::vector<std::string> undone;
+    if (!Succeeded(UndoInterruptedChanges(undone))) return;
+    TBatchHolds holds;
+    for (const TBatchLine& line : lines) {
+        const std::vector<const char*> argv = ArgvOf(line.Words);
+        Params = std::make_unique<TParams>(argv, false);
+        const int k = CommandIndex();
+        if (k < 0) continue; // refused when it runs
+        const std::string name = CommandName(k);
+        const TBatchHolds h = HoldsOf(static_cast<char>(name[1] & ~0x20), name[2]);
+        Widen(holds.Users, h.Users);
+        Widen(holds.Groups, h.Groups);
+        Widen(holds.Members, h.Members);
+        Widen(holds.Shares, h.Shares);
+    }
+    TBatchStore store;
+    if (!Succeeded(store.Open(holds))) return;
+    Store = &store;
+
+    std::string out, notes;
+    CaptureOutput(&out);
+    for (const TBatchLine& line : lines) {
+        std::string err;
+        DeferErrorLines(&err);
+        if (line.Number > 0) SetErrorContext("line " + std::to_string(line.Number) + ": ");
+        ExitCode = ExitDone;
+        RunBatchLine(line);
+        DeferErrorLines(nullptr);
+        const bool skip = ExitCode == ExitNothingThere && Batch.IgnoreMissing;
+        if (skip) {
+            err += "zarnacct: line " + std::to_string(line.Number) + ": skipped\r\n";
+            ExitCode = ExitDone;
+        }
+        SetErrorContext("");
+        if (ExitCode != ExitDone) {
+            // Nothing of the batch is written, and nothing of what its lines printed shown.
+            CaptureOutput(nullptr);
+            WriteErrorText(err);
+            Store = &Files;
+            return;
+        }
+        notes += err;
+    }
+    CaptureOutput(nullptr);
+    if (Batch.DryRun) {
+        WriteDryRunReport(store.Changes());
+        WriteErrorText(notes);
+    } else if (Succeeded(store.Commit())) {
+        WriteChars(out);
+        WriteErrorText(notes);
+    }
+    Store = &Files;
+}
+
+void TAccountManager::RunBatchLine(const TBatchLine& line) {
+    // No long option has a meaning on a line: any is refused, as on a command line.
+    const std::vector<const char*> argv = ArgvOf(line.Words);
+    const TLongOptions options = SplitLongOptions(argv, {});
+    if (!options.Error.empty()) {
+        Refuse(options.Error);
+        return;
+    }
+    Params = std::make_unique<TParams>(argv, false);
+    if (Params->MainCount > MaxMainParams) {
+        Refuse("more than nine parameters");
+        return;
+    }
+    SayOptionHints();
+    Dispatch(true);
+}
