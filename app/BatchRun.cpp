@@ -78,9 +78,13 @@ void TAccountManager::RunBatchFile() {
     // A batch holds passwords: others should not read it.
     bool exists = false;
     unsigned bits = 0;
-    if (Batch.File != "-" && platform::FilePermissions(Batch.File.c_str(), exists, bits).Ok() &&
-        exists && (bits & 0044) != 0)
-        WriteErrorLine(Batch.File + " may be read by others, and a batch may hold passwords");
+    if (Batch.File != "-") {
+        if (!Succeeded(
+                platform::FilePermissions(Batch.File.c_str(), exists, bits).Named(Batch.File)))
+            return;
+        if (exists && (bits & 0044) != 0)
+            WriteErrorLine(Batch.File + " may be read by others, and a batch may hold passwords");
+    }
     std::vector<TBatchLine> lines;
     int number = 0;
     for (std::size_t at = 0; at < text.size();) {

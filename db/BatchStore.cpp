@@ -4,8 +4,11 @@
 #include "db/Membership.h"
 #include "db/RecordKinds.h"
 #include "db/RecordScan.h"
+#include "db/Recovery.h"
+#include "io/LockWait.h"
 #include "io/OsName.h"
 #include "platform/File.h"
+#include "time/Clock.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -400,21 +403,28 @@ bool WriteRecords(TFileChange& c, const std::map<std::int32_t, std::vector<std::
     return true;
 }
 
-// Where the super-journal of the batch goes: beside the user file, by its absolute path.
-TStatus SuperJournalPath(std::string& path) {
-    const std::string user = OsName(UserFileName);
-    const std::size_t slash = user.rfind('/');
-    std::string dir = slash == std::string::npos ? "" : user.substr(0, slash + 1);
-    if (dir.empty() || dir[0] != '/') {
-        std::string here;
-        if (TStatus s = platform::CurrentDirectory(here); !s.Ok()) return s;
-        dir = here + "/" + dir;
-    }
-    path = dir + SuperJournalName;
-    return {};
-}
-
 } // namespace
+
+// The super-journal made; one that stands in its way is removed when stale, waited for while
+// another batch commits (as long as the process's lock wait allows), and otherwise reported.
+TStatus TBatchStore::BeginSuperJournal(const std::string& path) {
+    bool waiting = false;
+    std::int32_t start = 0;
+    for (;;) {
+        TStatus s = Super.Begin(path);
+        if (s.Error != EEXIST) return s;
+        bool gone = false;
+        if (TStatus r = RemoveStaleBatchJournal(gone); !r.Ok()) return r;
+        if (gone) continue;
+        if (!waiting) {
+            waiting = true;
+            start = Clock.Now();
+        }
+        if (Clock.Elapsed(start) > LockWait().LimitMs)
+            return TStatus::WriteFailed(path, EWOULDBLOCK);
+        Clock.Sleep(10);
+    }
+}
 
 TStatus TBatchStore::Commit() {
     TFileChange* users = Users->Pending.empty() ? nullptr : Users->File.Change.get();
@@ -438,8 +448,8 @@ TStatus TBatchStore::Commit() {
     const auto failed = [&](TFileChange* c) { return c->Status(); };
 
     std::string superPath;
-    if (TStatus s = SuperJournalPath(superPath); !s.Ok()) return s;
-    if (TStatus s = Super.Begin(superPath); !s.Ok()) return s;
+    if (TStatus s = BatchJournalPath(superPath); !s.Ok()) return s;
+    if (TStatus s = BeginSuperJournal(superPath); !s.Ok()) return s;
     for (TFileChange* c : changed)
         c->SetSuperJournal(&Super);
 

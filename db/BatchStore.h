@@ -90,6 +90,7 @@ private:
                      TRecordTies& ties, bool user);
     TRecordTies TiesOf(bool user, std::int32_t id) const;
     TStatus ReadOld(TMarkedFile file, std::int32_t id, void* rec, std::size_t size);
+    TStatus BeginSuperJournal(const std::string& path);
 
     // Declared first, so that it goes last: the files' journals are played back while it
     // stands.

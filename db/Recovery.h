@@ -17,3 +17,14 @@
 // cannot be undone (no write access, say) is reported with opRecover, and the files after
 // it are not looked at.
 TStatus UndoInterruptedChanges(std::vector<std::string>& undone);
+
+// Where the super-journal of a batch on this database stands: beside the user file
+// ("zarnd-batch-journal" in the database directory); the absolute path is the one that the
+// files' journals name (io/SuperJournal.h).
+std::string BatchJournalName();
+TStatus BatchJournalPath(std::string& path);
+
+// Removes the batch's super-journal when none of the four files has a journal left that
+// could name it and no batch holds it (Gone then true, also when there is none). Called at
+// the end of UndoInterruptedChanges, and by a batch that finds one in its way.
+TStatus RemoveStaleBatchJournal(bool& gone);

@@ -16,8 +16,10 @@
 // of the batch old, or every file new, never one of each. A super-journal without any file
 // journal left is only removed (db/Recovery.h does so at the start of every run).
 //
-// Layout: "zarnSUP1", a tag, a check of both (integers of 8 bytes, least significant
-// first). Mode 0600, created only where no entry of the name is.
+// The batch holds the super-journal locked (alone) for as long as it stands, so that a live
+// batch's super-journal is never taken for a stale one: RemoveStaleSuperJournal removes
+// only one that nobody holds. Layout: "zarnSUP1", a tag, a check of both (integers of 8
+// bytes, least significant first). Mode 0600, created only where no entry of the name is.
 
 #include "platform/Status.h"
 
@@ -29,8 +31,10 @@ inline constexpr const char* SuperJournalName = "zarnd-batch-journal";
 
 class TSuperJournal {
 public:
-    // Creates the super-journal at Path (an absolute path, as the files' journals keep it)
-    // and puts it and its directory entry on the device. EEXIST when one is there already.
+    ~TSuperJournal();
+    // Creates the super-journal at Path (an absolute path, as the files' journals keep it),
+    // holds it, and puts it and its directory entry on the device. EEXIST when one is there
+    // already.
     TStatus Begin(std::string path);
     // The commit: removes the super-journal and syncs its directory.
     TStatus Remove();
@@ -42,10 +46,16 @@ public:
     bool Begun() const { return Made; }
 
 private:
+    void Let();
     std::string FilePath;
     std::uint64_t FileTag = 0;
     bool Made = false;
+    int Handle = -1;
 };
+
+// Removes the super-journal at Path when no batch holds it (Gone then true, also when there
+// is none). Call it only where no file's journal names it.
+TStatus RemoveStaleSuperJournal(const std::string& path, bool& gone);
 
 // Whether the super-journal at Path with Tag stands: false when it is missing or is another
 // one (its tag differs, or it does not check out). A failure to read it is reported.

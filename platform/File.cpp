@@ -230,6 +230,17 @@ TStatus ResolvedPath(const char* name, std::string& path) {
     return {};
 }
 
+TStatus StillNamed(TFileHandle handle, const char* name, bool& same) {
+    same = false;
+    struct stat open {
+    }, named{};
+    if (Sys().Fstat(handle, &open) != 0) return TStatus::ReadFailed(name, errno);
+    if (Sys().Stat(name, &named) != 0)
+        return errno == ENOENT ? TStatus{} : TStatus::ReadFailed(name, errno);
+    same = open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+    return {};
+}
+
 TStatus CurrentDirectory(std::string& path) {
     char* resolved = Sys().Realpath(".", nullptr);
     if (resolved == nullptr) return TStatus::ReadFailed(".", errno);

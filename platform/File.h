@@ -68,6 +68,9 @@ TStatus EntryExists(const char* name, bool& exists);
 // Where Name really is: the path a symbolic link leads to (every link on the way resolved),
 // or Name itself when it is no link.
 TStatus ResolvedPath(const char* name, std::string& path);
+// Whether Name still leads to the file open as Handle (not removed or replaced since the
+// open): what a program that creates a file and then locks it checks before trusting it.
+TStatus StillNamed(TFileHandle handle, const char* name, bool& same);
 // The current directory as an absolute path, every link on the way resolved.
 TStatus CurrentDirectory(std::string& path);
 // Waits until the entries of the directory that holds Name (its creations, removals) are on

@@ -43,6 +43,7 @@ TEST(CrashSweep, AKillAtAnyCallLeavesTheOldOrTheNewDatabase) {
         if (!c.Changes) continue;
         SCOPED_TRACE(c.Name);
         const TDbImage before = Whole(c.Before);
+        WriteBatchFile(c);
         LayDatabase(before);
         int calls = 0;
         RunInProcess(c.Args, [&](const std::function<void()>& run) {

@@ -66,12 +66,21 @@ bool AsBefore(const TDbImage& before, const TDbImage& after, const TDbImage& don
 }
 
 // The one failure line: "zarnacct: cannot read|write <database file>: <reason>" (the start
-// of a run looks at every file's journal, so any of the four may be named).
-bool IsFailureLine(const std::string& err, int error) {
+// of a run looks at every file's journal, so any of the four may be named); in a batch the
+// line that met it may be named after "zarnacct: " ("line 2: ").
+bool IsFailureLine(std::string err, int error) {
+    if (err.starts_with("zarnacct: line ")) {
+        const std::size_t colon = err.find(": ", 15);
+        if (colon != std::string::npos) err.erase(10, colon + 2 - 10);
+    }
     const std::string reason = std::string(": ") + std::strerror(error) + "\r\n";
-    for (const std::string& name : testing_support::DbFileNames)
+    std::vector<std::string> names(testing_support::DbFileNames.begin(),
+                                   testing_support::DbFileNames.end());
+    names.push_back("zarnd-batch-journal"); // a batch's, and the check for a stale one
+    names.push_back("sweep-batch");         // the batch file of the cases that run one
+    for (const std::string& name : names)
         for (const char* verb : {"zarnacct: cannot read ", "zarnacct: cannot write "})
-            if (err == verb + name + reason) return true;
+            if (err == verb + name + reason || err.ends_with("/" + name + reason)) return true;
     return false;
 }
 
@@ -81,6 +90,7 @@ TEST(FaultSweep, EveryCallOfEveryWritingCommandFailsWholeOrPassesWhole) {
     for (const TSweepCase& c : Cases()) {
         SCOPED_TRACE(c.Name);
         const TDbImage before = Whole(c.Before);
+        WriteBatchFile(c);
         LayDatabase(before);
         int calls = 0;
         const TRunResult clean = RunInProcess(c.Args, [&](const std::function<void()>& run) {
@@ -116,7 +126,11 @@ TEST(FaultSweep, EveryCallOfEveryWritingCommandFailsWholeOrPassesWhole) {
                 const bool passed = r.ExitCode == clean.ExitCode && r.Out == clean.Out &&
                                     r.Err == clean.Err &&
                                     testing_support::DbDifference(done, after).empty();
-                if (failed || (passed && MayPass(call))) continue;
+                // Once a batch's super-journal is gone the batch is committed: a file's journal
+                // that cannot be removed then names nothing and is only removed by the next
+                // open, so that removal may fail unsaid.
+                const bool committedBatch = !c.Batch.empty() && call == TSysCall::scUnlink;
+                if (failed || (passed && (MayPass(call) || committedBatch))) continue;
                 ADD_FAILURE() << (passed ? "a failure that may lose data passed unreported"
                                          : "neither a clean failure nor the whole success")
                               << "\n  exit code " << r.ExitCode << ", output "

@@ -24,6 +24,7 @@ std::vector<std::string> FollowedFiles() {
         names.push_back(name);
         names.push_back(name + "-journal");
     }
+    names.push_back("zarnd-batch-journal"); // a batch's, whose removal commits it
     return names;
 }
 
@@ -34,6 +35,7 @@ TEST(PowerCut, ACutAtAnyMomentLeavesTheOldOrTheNewDatabase) {
         if (!c.Changes) continue;
         SCOPED_TRACE(c.Name);
         const TDbImage before = Whole(c.Before);
+        WriteBatchFile(c);
         LayDatabase(before);
         int changes = 0;
         {

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,7 @@ struct TSweepCase {
     bool Changes = true;  // whether an undisturbed run changes a file
     std::string Err = ""; // and writes on standard error
     int ExitCode = 0;
+    std::string Batch = ""; // the lines of the batch file "sweep-batch", for --batch
 };
 
 inline std::vector<TSweepCase> Cases() {
@@ -127,6 +129,29 @@ inline std::vector<TSweepCase> Cases() {
          false,
          "zarnacct: user 9 is not in group 1\r\n",
          3},
+        {"a batch that changes all four files",
+         {{"zarnd.usr", freeUser},
+          {"zarnd.grp", groups},
+          {"zarnd.mem", members},
+          {"zarnd.sha", shares}},
+         {"--batch", "sweep-batch"},
+         "Group written with free userid: 1 (check for old access)\r\nUser written with free "
+         "userid: 1 (check for old access)\r\n",
+         true,
+         "zarnacct: line 1: web (id 1) takes over 1 membership and 1 share of the deleted group "
+         "1\r\nzarnacct: line 2: dave (id 1) takes over 2 memberships and 1 share of the deleted "
+         "user 1\r\nzarnacct: line 3: user 1 is already in group 1: nothing written\r\n",
+         0,
+         "-ag web\n-au dave d\n-am web dave\n-as -- /w /w rwx------------ dave web\n"
+         "-dm 0 2\n-du carol\n"},
+        {"a batch refused at its last line",
+         {{"zarnd.usr", freeUser}, {"zarnd.grp", groups}, {"zarnd.mem", members}},
+         {"--batch", "sweep-batch"},
+         "",
+         false,
+         "zarnacct: line 3: no user named \"nobody\"\r\n",
+         2,
+         "-ag web\n-am web alice\n-am web nobody\n"},
         {"-dm by name, of a deleted group",
          {{"zarnd.usr", freeUser}, {"zarnd.grp", groups}, {"zarnd.mem", members}},
          {"-dm", "old", "bob"},
@@ -171,12 +196,21 @@ inline bool OldOrNew(const TDbImage& before, const TDbImage& done, const TDbImag
 inline void RemoveJournals() {
     for (const std::string& name : testing_support::DbFileNames)
         std::remove((name + "-journal").c_str());
+    std::remove("zarnd-batch-journal");
 }
 
 // The database files as Db has them, and no journal: where each run of a sweep starts.
 inline void LayDatabase(const TDbImage& db) {
     RemoveJournals();
     testing_support::WriteDbFiles(db);
+}
+
+// The batch file of a case that runs one (readable by its owner alone, so no warning).
+inline void WriteBatchFile(const TSweepCase& c) {
+    if (c.Batch.empty()) return;
+    testing_support::WriteFileText("sweep-batch", c.Batch);
+    std::filesystem::permissions("sweep-batch", std::filesystem::perms::owner_read |
+                                                    std::filesystem::perms::owner_write);
 }
 
 } // namespace app_test

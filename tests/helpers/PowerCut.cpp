@@ -42,6 +42,19 @@ std::optional<Bytes> InCache(const std::string& name) {
     return ReadFileBytes(name);
 }
 
+// A path as the current directory's name for it: the directory itself is ".", a file in it
+// its plain name, however the path was written (the batch names its super-journal and its
+// directory by absolute paths).
+std::string Local(const char* path) {
+    std::string name = path;
+    const std::string here = std::filesystem::current_path().string();
+    if (name == here) return ".";
+    if (name.size() > here.size() && name.compare(0, here.size(), here) == 0 &&
+        name[here.size()] == '/')
+        return name.substr(here.size() + 1);
+    return name;
+}
+
 bool Followed(const std::string& name) {
     return std::find(Names.begin(), Names.end(), name) != Names.end();
 }
@@ -61,10 +74,10 @@ void Changed() {
 }
 
 int CutOpen(const char* path, int flags, mode_t mode) {
-    const bool existed = Exists(path);
+    const bool existed = Exists(Local(path));
     const int fd = platform::RealSysCalls().Open(path, flags, mode);
     if (fd >= 0) {
-        const std::string name = path;
+        const std::string name = Local(path);
         if (name == ".")
             Fds[fd] = ".";
         else if (Followed(name))
@@ -118,7 +131,7 @@ int CutFsync(int fd) {
 
 int CutUnlink(const char* path) {
     const int rc = platform::RealSysCalls().Unlink(path);
-    if (rc == 0 && Followed(path)) Changed();
+    if (rc == 0 && Followed(Local(path))) Changed();
     return rc;
 }
 
