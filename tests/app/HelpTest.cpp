@@ -36,9 +36,9 @@ TEST_F(Help, HelpAndVersionComeWithoutTheBannerAndTouchNothing) {
 }
 
 TEST_F(Help, AnUnknownLongOptionIsRefusedBeforeAnythingRuns) {
-    const TChildResult r = Zarnacct({"--dry-run", "-au", "bob", "pw"});
+    const TChildResult r = Zarnacct({"--force", "-au", "bob", "pw"});
     EXPECT_EQ(r.Out, "");
-    EXPECT_EQ(r.Err, Lines({"zarnacct: unknown option \"--dry-run\""}));
+    EXPECT_EQ(r.Err, Lines({"zarnacct: unknown option \"--force\""}));
     EXPECT_EQ(r.ExitCode, 2);
     EXPECT_TRUE(std::filesystem::is_empty("."));
 }

@@ -73,7 +73,7 @@ TEST_F(Slips, MissingAndExtraParametersAndASecondCommand) {
         {{"-lu", "/lg"}, "one command per run: \"-lu\" and \"/lg\" were both given", 2},
         {{"-au", "", "pw"}, "the user name is empty", 2},
         {{"-ag", ""}, "the group name is empty", 2},
-        {{"--dry-run", "-au", "bob", "pw"}, "unknown option \"--dry-run\"", 2},
+        {{"--force", "-au", "bob", "pw"}, "unknown option \"--force\"", 2},
         {{"--dir=D", "-au", "x", "pw"}, "unknown option \"--dir\"", 2},
         {{"--wait=soon", "-lu"},
          "\"soon\" is no number of seconds for \"--wait\" (0 to 2147483)",
