@@ -124,7 +124,7 @@ void TAccountManager::RunBatchLines(const std::vector<TBatchLine>& lines) {
         Widen(holds.Shares, h.Shares);
     }
     TBatchStore store;
-    if (!Succeeded(store.Open(holds))) return;
+    if (!Succeeded(store.Open(holds, Batch.DryRun))) return;
     Store = &store;
 
     std::string out, notes;

@@ -166,7 +166,11 @@ TBatchStore::~TBatchStore() {
     Super.Discard();
 }
 
-TStatus TBatchStore::Open(const TBatchHolds& holds) {
+TStatus TBatchStore::Open(TBatchHolds holds, bool dryRun) {
+    if (dryRun) { // nothing will be written: every file is only read, none created
+        for (TBatchHold* h : {&holds.Users, &holds.Groups, &holds.Members, &holds.Shares})
+            if (*h == TBatchHold::bhChange) *h = TBatchHold::bhRead;
+    }
     TStatus s = Users->File.Open<TUserRec>(
         holds.Users, [&](const TUserRec* recs, std::int32_t count, std::int32_t) {
             for (std::int32_t i = 0; i < count; ++i)
@@ -250,10 +254,17 @@ TStatus TBatchStore::ReadOld(TMarkedFile file, std::int32_t id, void* rec, std::
     THeld& held = file == TMarkedFile::mfUsers    ? Users->File
                   : file == TMarkedFile::mfGroups ? Groups->File
                                                   : Shares->File;
-    if (!held.Change ||
-        !held.Change->ReadBytes(static_cast<std::int64_t>(id) * static_cast<std::int64_t>(size),
-                                rec, size))
-        return held.Change ? held.Change->Status() : TStatus::ReadFailed("", EBADF);
+    const std::int64_t at = static_cast<std::int64_t>(id) * static_cast<std::int64_t>(size);
+    if (held.Change) {
+        if (!held.Change->ReadBytes(at, rec, size)) return held.Change->Status();
+        return {};
+    }
+    // Held shared (a dry run): read through the reader.
+    held.Reader.Seek(static_cast<std::int32_t>(at));
+    auto count = static_cast<std::int32_t>(size);
+    if (held.Reader.Status() != 0 || !held.Reader.ReadBlock(rec, count) ||
+        count != static_cast<std::int32_t>(size))
+        return held.Reader.Status() != 0 ? held.Reader.Result() : TStatus::ReadFailed("", EIO);
     return {};
 }
 

@@ -58,8 +58,9 @@ public:
     TBatchStore(const TBatchStore&) = delete;
     TBatchStore& operator=(const TBatchStore&) = delete;
 
-    // Takes the holds and reads the files; a failure lets go of everything.
-    TStatus Open(const TBatchHolds& holds);
+    // Takes the holds and reads the files; a failure lets go of everything. For a dry run
+    // every file is held shared and none is created: such a store is never committed.
+    TStatus Open(TBatchHolds holds, bool dryRun = false);
 
     TStatus FindUser(const ShortStr<255>& name, TUserBuf& buf, bool& found) override;
     TStatus FindGroup(const ShortStr<255>& name, TGroupBuf& buf, bool& found) override;
