@@ -126,7 +126,6 @@ TEST_F(Batch, DryRunSaysWhatWouldChangeAndWritesNothing) {
 }
 
 TEST_F(Batch, AValueOfALongOptionIsNeverACommand) {
-    testing_support::WriteFileText("/lu", "");
     const TRunResult r = RunInProcess({"--batch", "-lu"});
     EXPECT_EQ(r.Err, "zarnacct: cannot read -lu: No such file or directory\r\n");
     EXPECT_EQ(r.ExitCode, 1);
