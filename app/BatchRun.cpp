@@ -125,6 +125,7 @@ void TAccountManager::RunBatchLines(const std::vector<TBatchLine>& lines) {
     }
     TBatchStore store;
     if (!Succeeded(store.Open(holds, Batch.DryRun))) return;
+    store.Expect(lines.size());
     Store = &store;
 
     std::string out, notes;

@@ -17,11 +17,6 @@
 
 namespace {
 
-// A user's or group's name: the first bytes of its record.
-std::string NameKey(const ShortStr<8>& name) {
-    return std::string(name.View());
-}
-
 std::uint64_t PairKey(std::int32_t groupId, std::int32_t userId) {
     return static_cast<std::uint64_t>(static_cast<std::uint32_t>(groupId)) << 32 |
            static_cast<std::uint32_t>(userId);
@@ -81,20 +76,97 @@ struct THeld {
 
 } // namespace
 
+// Records to write, by id: their images side by side in one arena (a batch of adds writes
+// thousands), looked up by a hash of the ids.
+class TPending {
+public:
+    explicit TPending(std::size_t recSize = 0) : RecSize(recSize) {}
+    void SetSize(std::size_t recSize) { RecSize = recSize; }
+    // Room for Count records without moving the ones already there (memory only taken as
+    // it is used).
+    void Expect(std::size_t count) {
+        Arena.reserve(count * RecSize);
+        At.reserve(count);
+    }
+    bool Empty() const { return At.empty(); }
+    const std::uint8_t* Find(std::int32_t id) const {
+        const auto it = At.find(id);
+        return it == At.end() ? nullptr : Arena.data() + it->second;
+    }
+    void Put(std::int32_t id, const std::uint8_t* image) {
+        const auto [it, added] = At.try_emplace(id, Arena.size());
+        if (added) Arena.resize(Arena.size() + RecSize);
+        std::memcpy(Arena.data() + it->second, image, RecSize);
+    }
+    std::size_t Size() const { return RecSize; }
+    // The ids in ascending order.
+    std::vector<std::int32_t> Ids() const {
+        std::vector<std::int32_t> ids;
+        ids.reserve(At.size());
+        for (const auto& [id, at] : At)
+            ids.push_back(id);
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
+
+private:
+    std::size_t RecSize;
+    std::vector<std::uint8_t> Arena;
+    std::unordered_map<std::int32_t, std::size_t> At;
+};
+
+// A name of at most 8 bytes as a key: its bytes and its length.
+struct TNameKey {
+    std::uint64_t Bytes = 0;
+    std::uint8_t Length = 0;
+    explicit TNameKey(std::string_view name) : Length(static_cast<std::uint8_t>(name.size())) {
+        std::memcpy(&Bytes, name.data(), std::min<std::size_t>(name.size(), 8));
+    }
+    bool operator==(const TNameKey&) const = default;
+};
+
+struct TNameKeyHash {
+    std::size_t operator()(const TNameKey& k) const {
+        return std::hash<std::uint64_t>()(k.Bytes * 0x9E3779B97F4A7C15u ^ k.Length);
+    }
+};
+
 struct TBatchStore::TNamed {
     THeld File;
     std::size_t RecSize = 0;
     std::vector<ShortStr<8>> Names;
     std::vector<std::uint8_t> Flags;
-    std::unordered_map<std::string, std::vector<std::int32_t>> ByName; // ids, ascending
+    // The records of each name as a list in ascending order: the first one by name, then
+    // each record's next of the same name (-1 at the end). Names are nearly always unique.
+    std::unordered_map<TNameKey, std::int32_t, TNameKeyHash> FirstOf;
+    std::vector<std::int32_t> NextSame;
     std::set<std::int32_t> Deleted;
-    std::map<std::int32_t, std::vector<std::uint8_t>> Pending; // record images to write
+    TPending Pending;
 
+    void Link(std::int32_t id) {
+        const TNameKey key(Names[static_cast<std::size_t>(id)].View());
+        const auto [it, added] = FirstOf.try_emplace(key, id);
+        if (added) return;
+        std::int32_t* at = &it->second;
+        while (*at >= 0 && *at < id)
+            at = &NextSame[static_cast<std::size_t>(*at)];
+        NextSame[static_cast<std::size_t>(id)] = *at;
+        *at = id;
+    }
+    void Unlink(std::int32_t id) {
+        const auto it = FirstOf.find(TNameKey(Names[static_cast<std::size_t>(id)].View()));
+        std::int32_t* at = &it->second;
+        while (*at != id)
+            at = &NextSame[static_cast<std::size_t>(*at)];
+        *at = NextSame[static_cast<std::size_t>(id)];
+        if (it->second < 0) FirstOf.erase(it);
+    }
     void Add(const ShortStr<8>& name, std::uint8_t flags) {
         const auto id = static_cast<std::int32_t>(Names.size());
         Names.push_back(name);
         Flags.push_back(flags);
-        ByName[NameKey(name)].push_back(id);
+        NextSame.push_back(-1);
+        Link(id);
         if (IsDeleted(flags)) Deleted.insert(id);
     }
     // Record Id now holds Name and Flags.
@@ -104,11 +176,10 @@ struct TBatchStore::TNamed {
             Add(name, flags);
             return;
         }
-        auto& ids = ByName[NameKey(Names[k])];
-        ids.erase(std::find(ids.begin(), ids.end(), id));
+        Unlink(id);
         Names[k] = name;
-        auto& now = ByName[NameKey(name)];
-        now.insert(std::lower_bound(now.begin(), now.end(), id), id);
+        NextSame[k] = -1;
+        Link(id);
         SetFlags(id, flags);
     }
     void SetFlags(std::int32_t id, std::uint8_t flags) {
@@ -118,19 +189,34 @@ struct TBatchStore::TNamed {
         else
             Deleted.erase(id);
     }
-    std::int32_t First(const std::string& key) const {
-        const auto it = ByName.find(key);
-        return it == ByName.end() || it->second.empty() ? -1 : it->second.front();
+    std::int32_t First(std::string_view name) const {
+        if (name.size() > 8) return -1; // no name of a record is longer
+        const auto it = FirstOf.find(TNameKey(name));
+        return it == FirstOf.end() ? -1 : it->second;
     }
 };
 
 struct TBatchStore::TPairs {
     THeld File;
-    std::unordered_map<std::uint64_t, std::int32_t> Count; // records of each pair standing
+    // The pairs at the open, and (once a line needs them) what is known of them: how many
+    // records of each pair stand, and the distinct groups of each user and users of each
+    // group. A batch of adds of users never needs them.
+    std::vector<std::uint64_t> AtOpen;
+    bool Indexed = false;
+    std::unordered_map<std::uint64_t, std::int32_t> Count;
     std::unordered_map<std::int32_t, std::int32_t> GroupsOfUser, UsersOfGroup; // distinct
     std::unordered_set<std::uint64_t> Removed; // pairs whose records at the open go
     std::vector<std::pair<std::int32_t, std::int32_t>> Appended; // (group, user), in order
 
+    void Index() {
+        if (Indexed) return;
+        Indexed = true;
+        Count.reserve(AtOpen.size());
+        for (const std::uint64_t key : AtOpen)
+            Stand(static_cast<std::int32_t>(key >> 32),
+                  static_cast<std::int32_t>(key & 0xFFFFFFFFu));
+        AtOpen = std::vector<std::uint64_t>();
+    }
     void Stand(std::int32_t groupId, std::int32_t userId) {
         if (++Count[PairKey(groupId, userId)] > 1) return;
         ++GroupsOfUser[userId];
@@ -147,14 +233,16 @@ struct TBatchStore::TShares {
     THeld File;
     std::vector<std::int32_t> Owner, Group;
     std::vector<std::uint8_t> Flags;
-    std::map<std::int32_t, std::vector<std::uint8_t>> Pending;
+    TPending Pending{sizeof(TShareRec)};
 };
 
 TBatchStore::TBatchStore()
     : Users(std::make_unique<TNamed>()), Groups(std::make_unique<TNamed>()),
       Pairs(std::make_unique<TPairs>()), Shares(std::make_unique<TShares>()) {
     Users->RecSize = sizeof(TUserRec);
+    Users->Pending.SetSize(sizeof(TUserRec));
     Groups->RecSize = sizeof(TGroupRec);
+    Groups->Pending.SetSize(sizeof(TGroupRec));
 }
 
 TBatchStore::~TBatchStore() {
@@ -167,6 +255,7 @@ TBatchStore::~TBatchStore() {
 }
 
 TStatus TBatchStore::Open(TBatchHolds holds, bool dryRun) {
+    KeepLog = dryRun;
     if (dryRun) { // nothing will be written: every file is only read, none created
         for (TBatchHold* h : {&holds.Users, &holds.Groups, &holds.Members, &holds.Shares})
             if (*h == TBatchHold::bhChange) *h = TBatchHold::bhRead;
@@ -186,7 +275,7 @@ TStatus TBatchStore::Open(TBatchHolds holds, bool dryRun) {
         s = Pairs->File.Open<TMemberRec>(
             holds.Members, [&](const TMemberRec* recs, std::int32_t count, std::int32_t) {
                 for (std::int32_t i = 0; i < count; ++i)
-                    Pairs->Stand(recs[i].GroupId, recs[i].UserId);
+                    Pairs->AtOpen.push_back(PairKey(recs[i].GroupId, recs[i].UserId));
             });
     if (s.Ok())
         s = Shares->File.Open<TShareRec>(
@@ -206,15 +295,21 @@ TStatus TBatchStore::Open(TBatchHolds holds, bool dryRun) {
     return s;
 }
 
+void TBatchStore::Expect(std::size_t lines) {
+    if (Users->File.Change) Users->Pending.Expect(lines);
+    if (Groups->File.Change) Groups->Pending.Expect(lines);
+    if (Shares->File.Change) Shares->Pending.Expect(lines);
+}
+
 TStatus TBatchStore::FindUser(const ShortStr<255>& name, TUserBuf& buf, bool& found) {
-    const std::int32_t id = Users->First(std::string(name.View()));
+    const std::int32_t id = Users->First(name.View());
     found = id >= 0;
     if (found) return ReadUser(id, buf, found);
     return {};
 }
 
 TStatus TBatchStore::FindGroup(const ShortStr<255>& name, TGroupBuf& buf, bool& found) {
-    const std::int32_t id = Groups->First(std::string(name.View()));
+    const std::int32_t id = Groups->First(name.View());
     found = id >= 0;
     if (found) return ReadGroup(id, buf, found);
     return {};
@@ -242,6 +337,7 @@ TStatus TBatchStore::ReadGroup(std::int32_t id, TGroupBuf& buf, bool& found) {
 
 TRecordTies TBatchStore::TiesOf(bool user, std::int32_t id) const {
     TRecordTies ties;
+    Pairs->Index();
     ties.Memberships = TPairs::Of(user ? Pairs->GroupsOfUser : Pairs->UsersOfGroup, id);
     const std::vector<std::int32_t>& named = user ? Shares->Owner : Shares->Group;
     for (std::size_t s = 0; s < named.size(); ++s)
@@ -273,7 +369,7 @@ TStatus TBatchStore::PutNamed(TNamed& named, const TRec& rec, std::int32_t& id, 
                               TRecordTies& ties, bool user) {
     ties = {};
     const ShortStr<8>& name = *reinterpret_cast<const ShortStr<8>*>(&rec);
-    const std::int32_t same = named.First(NameKey(name));
+    const std::int32_t same = named.First(name.View());
     const std::int32_t free = named.Deleted.empty() ? -1 : *named.Deleted.begin();
     how = same >= 0   ? TPlacement::plUpdated
           : free >= 0 ? TPlacement::plReused
@@ -285,17 +381,19 @@ TStatus TBatchStore::PutNamed(TNamed& named, const TRec& rec, std::int32_t& id, 
     change.File = user ? TMarkedFile::mfUsers : TMarkedFile::mfGroups;
     change.Id = id;
     change.Appended = how == TPlacement::plAppended;
-    if (const auto p = named.Pending.find(id); p != named.Pending.end()) {
-        change.Old = p->second;
-    } else if (id < named.File.Records) {
-        change.Old.resize(sizeof(TRec));
-        if (TStatus s = ReadOld(change.File, id, change.Old.data(), sizeof(TRec)); !s.Ok())
-            return s;
+    if (KeepLog) {
+        if (const std::uint8_t* p = named.Pending.Find(id)) {
+            change.Old.assign(p, p + sizeof(TRec));
+        } else if (id < named.File.Records) {
+            change.Old.resize(sizeof(TRec));
+            if (TStatus s = ReadOld(change.File, id, change.Old.data(), sizeof(TRec)); !s.Ok())
+                return s;
+        }
+        change.New = ImageOf(rec);
+        Log.push_back(std::move(change));
     }
-    change.New = ImageOf(rec);
-    named.Pending[id] = change.New;
+    named.Pending.Put(id, reinterpret_cast<const std::uint8_t*>(&rec));
     named.Rename(id, name, rec.Flags);
-    Log.push_back(std::move(change));
     return {};
 }
 
@@ -314,22 +412,25 @@ TStatus TBatchStore::AppendShare(const TShareRec& rec, std::int32_t& id) {
     Shares->Owner.push_back(rec.OwnerId);
     Shares->Group.push_back(rec.GroupId);
     Shares->Flags.push_back(rec.Flags);
+    Shares->Pending.Put(id, reinterpret_cast<const std::uint8_t*>(&rec));
+    if (!KeepLog) return {};
     TBatchChange change;
     change.File = TMarkedFile::mfShares;
     change.Id = id;
     change.Appended = true;
     change.New = ImageOf(rec);
-    Shares->Pending[id] = change.New;
     Log.push_back(std::move(change));
     return {};
 }
 
 TStatus TBatchStore::AddPair(std::int32_t groupId, std::int32_t userId, bool& added) {
+    Pairs->Index();
     const auto it = Pairs->Count.find(PairKey(groupId, userId));
     added = it == Pairs->Count.end() || it->second == 0;
     if (!added) return {};
     Pairs->Stand(groupId, userId);
     Pairs->Appended.emplace_back(groupId, userId);
+    if (!KeepLog) return {};
     TBatchChange change;
     change.Kind = TBatchChange::TKind::ckPairAdded;
     change.GroupId = groupId;
@@ -340,6 +441,7 @@ TStatus TBatchStore::AddPair(std::int32_t groupId, std::int32_t userId, bool& ad
 }
 
 TStatus TBatchStore::RemovePair(std::int32_t groupId, std::int32_t userId, bool& found) {
+    Pairs->Index();
     const std::uint64_t key = PairKey(groupId, userId);
     const auto it = Pairs->Count.find(key);
     found = it != Pairs->Count.end() && it->second > 0;
@@ -356,7 +458,7 @@ TStatus TBatchStore::RemovePair(std::int32_t groupId, std::int32_t userId, bool&
     auto& appended = Pairs->Appended;
     appended.erase(std::remove(appended.begin(), appended.end(), std::make_pair(groupId, userId)),
                    appended.end());
-    Log.push_back(std::move(change));
+    if (KeepLog) Log.push_back(std::move(change));
     return {};
 }
 
@@ -375,8 +477,8 @@ TStatus TBatchStore::MarkDeleted(TMarkedFile file, std::int32_t id, bool& found,
     TBatchChange change;
     change.File = file;
     change.Id = id;
-    if (const auto p = pending.find(id); p != pending.end()) {
-        change.Old = p->second;
+    if (const std::uint8_t* p = pending.Find(id)) {
+        change.Old.assign(p, p + size);
     } else {
         change.Old.resize(size);
         if (id < records) {
@@ -385,33 +487,60 @@ TStatus TBatchStore::MarkDeleted(TMarkedFile file, std::int32_t id, bool& found,
     }
     change.New = change.Old;
     change.New.back() = static_cast<std::uint8_t>(change.New.back() | FlagDeleted);
-    pending[id] = change.New;
+    pending.Put(id, change.New.data());
     if (share)
         flags[static_cast<std::size_t>(id)] = change.New.back();
     else
         named->SetFlags(id, change.New.back());
-    Log.push_back(std::move(change));
+    if (KeepLog) Log.push_back(std::move(change));
     return {};
 }
 
 namespace {
 
-// The records of a file of users, groups or shares that the batch writes: each protected,
-// then (after every journal is sealed) written.
-bool ProtectRecords(TFileChange& c, const std::map<std::int32_t, std::vector<std::uint8_t>>& recs) {
-    for (const auto& [id, image] : recs)
-        if (!c.Protect(static_cast<std::int64_t>(id) * static_cast<std::int64_t>(image.size()),
-                       static_cast<std::int64_t>(image.size())))
-            return false;
+// Visit(offset, ids from, ids to) for each run of records with consecutive ids: a batch of
+// adds writes its appended records as one piece, and a journal keeps one range for them.
+template <class TVisit> bool ForEachRun(const TPending& recs, TVisit visit) {
+    const std::vector<std::int32_t> ids = recs.Ids();
+    for (std::size_t i = 0; i < ids.size();) {
+        std::size_t end = i + 1;
+        while (end < ids.size() && ids[end] == ids[end - 1] + 1)
+            ++end;
+        const auto offset =
+            static_cast<std::int64_t>(ids[i]) * static_cast<std::int64_t>(recs.Size());
+        if (!visit(offset, ids.data() + i, ids.data() + end)) return false;
+        i = end;
+    }
     return true;
 }
 
-bool WriteRecords(TFileChange& c, const std::map<std::int32_t, std::vector<std::uint8_t>>& recs) {
-    for (const auto& [id, image] : recs)
-        if (!c.Write(static_cast<std::int64_t>(id) * static_cast<std::int64_t>(image.size()),
-                     image.data(), image.size()))
-            return false;
-    return true;
+// The records of a file of users, groups or shares that the batch writes: each run
+// protected, then (after every journal is sealed) written.
+bool ProtectRecords(TFileChange& c, const TPending& recs) {
+    return ForEachRun(
+        recs, [&](std::int64_t offset, const std::int32_t* from, const std::int32_t* to) {
+            return c.Protect(offset, static_cast<std::int64_t>(recs.Size()) * (to - from));
+        });
+}
+
+bool WriteRecords(TFileChange& c, const TPending& recs) {
+    std::vector<std::uint8_t> run;
+    const auto write = [&](std::int64_t offset, const std::int32_t* from, const std::int32_t* to) {
+        // Appended records lie in the arena in their order already: written from there.
+        const std::uint8_t* first = recs.Find(*from);
+        bool inOrder = true;
+        for (const std::int32_t* id = from; id != to && inOrder; ++id)
+            inOrder = recs.Find(*id) == first + static_cast<std::size_t>(id - from) * recs.Size();
+        const auto count = static_cast<std::size_t>(to - from);
+        if (inOrder) return c.Write(offset, first, count * recs.Size());
+        run.clear();
+        for (const std::int32_t* id = from; id != to; ++id) {
+            const std::uint8_t* image = recs.Find(*id);
+            run.insert(run.end(), image, image + recs.Size());
+        }
+        return c.Write(offset, run.data(), run.size());
+    };
+    return ForEachRun(recs, write);
 }
 
 } // namespace
@@ -438,9 +567,9 @@ TStatus TBatchStore::BeginSuperJournal(const std::string& path) {
 }
 
 TStatus TBatchStore::Commit() {
-    TFileChange* users = Users->Pending.empty() ? nullptr : Users->File.Change.get();
-    TFileChange* groups = Groups->Pending.empty() ? nullptr : Groups->File.Change.get();
-    TFileChange* shares = Shares->Pending.empty() ? nullptr : Shares->File.Change.get();
+    TFileChange* users = Users->Pending.Empty() ? nullptr : Users->File.Change.get();
+    TFileChange* groups = Groups->Pending.Empty() ? nullptr : Groups->File.Change.get();
+    TFileChange* shares = Shares->Pending.Empty() ? nullptr : Shares->File.Change.get();
     TFileChange* pairs =
         Pairs->Removed.empty() && Pairs->Appended.empty() ? nullptr : Pairs->File.Change.get();
     std::vector<TFileChange*> changed;

@@ -61,6 +61,9 @@ public:
     // Takes the holds and reads the files; a failure lets go of everything. For a dry run
     // every file is held shared and none is created: such a store is never committed.
     TStatus Open(TBatchHolds holds, bool dryRun = false);
+    // Makes room for as many changes of each file as Lines, so that a large batch does not
+    // copy its records as they pile up.
+    void Expect(std::size_t lines);
 
     TStatus FindUser(const ShortStr<255>& name, TUserBuf& buf, bool& found) override;
     TStatus FindGroup(const ShortStr<255>& name, TGroupBuf& buf, bool& found) override;
@@ -75,6 +78,7 @@ public:
     TStatus MarkDeleted(TMarkedFile file, std::int32_t id, bool& found, bool& wasDeleted) override;
     TStatus RemovePair(std::int32_t groupId, std::int32_t userId, bool& found) override;
 
+    // The changes in order; kept only by a store opened for a dry run.
     const std::vector<TBatchChange>& Changes() const { return Log; }
 
     // Writes every change and commits them all at once, then lets go of the files. On a
@@ -100,4 +104,5 @@ private:
     std::unique_ptr<TPairs> Pairs;
     std::unique_ptr<TShares> Shares;
     std::vector<TBatchChange> Log;
+    bool KeepLog = false; // a dry run: the changes are told, so they are kept
 };
