@@ -27,6 +27,7 @@ void ShowHelp() {
     ShowUsage();
     static constexpr const char* Lines[] = {
         "",
+        "  zarnacct --batch=FILE [--dry-run] [--ignore-missing]",
         "  zarnacct --help | -h | --version",
         "",
         "Options:",
@@ -34,6 +35,10 @@ void ShowHelp() {
         "    --version                           Show the version",
         "    --wait=SECONDS                      Give up after SECONDS while another",
         "                                        program holds a file (default: wait)",
+        "    --batch=FILE                        Run the commands of FILE (- for standard",
+        "                                        input), one a line, all or nothing",
+        "    --dry-run                           Print what a change or batch would write",
+        "    --ignore-missing                    Skip batch lines that find nothing there",
         "",
         "A user or group id may be given as the record's name.",
         "",
