@@ -45,12 +45,16 @@ constexpr TLongOption LongOptions[] = {HelpOption,         VersionOption,
                                        WaitOption,         {"batch", true},
                                        {"dry-run", false}, {"ignore-missing", false}};
 
-// An option argument such as "-lu" or "/Dm" that names a command by its letter and kind.
-bool NamesCommand(std::string_view arg) {
+} // namespace
+
+bool TAccountManager::NamesCommand(std::string_view arg) {
+    if (arg.size() != 3 || (arg[0] != '-' && arg[0] != '/')) return false;
     for (const TCommand& c : Commands)
-        if (arg.size() == 3 && (arg[1] & ~0x20) == c.Letter && arg[2] == c.Kind) return true;
+        if ((arg[1] & ~0x20) == c.Letter && arg[2] == c.Kind) return true;
     return false;
 }
+
+namespace {
 
 // "-au", the command as the usage text writes it.
 std::string Spelled(const TCommand& c) {

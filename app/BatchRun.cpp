@@ -65,6 +65,7 @@ void Widen(TBatchHold& into, TBatchHold with) {
 
 std::vector<const char*> ArgvOf(const std::vector<std::string>& words) {
     std::vector<const char*> argv;
+    argv.reserve(words.size());
     for (const std::string& w : words)
         argv.push_back(w.c_str());
     return argv;
@@ -110,18 +111,19 @@ void TAccountManager::RunBatchLines(const std::vector<TBatchLine>& lines) {
     // Every file mended first, then held, in the one order, for the whole batch.
     std::vector<std::string> undone;
     if (!Succeeded(UndoInterruptedChanges(undone))) return;
+    // Each line's command words tell what it needs (one that names two commands, and so is
+    // refused when it runs, only makes the holds wider).
     TBatchHolds holds;
     for (const TBatchLine& line : lines) {
-        const std::vector<const char*> argv = ArgvOf(line.Words);
-        Params = std::make_unique<TParams>(argv, false);
-        const int k = CommandIndex();
-        if (k < 0) continue; // refused when it runs
-        const std::string name = CommandName(k);
-        const TBatchHolds h = HoldsOf(static_cast<char>(name[1] & ~0x20), name[2]);
-        Widen(holds.Users, h.Users);
-        Widen(holds.Groups, h.Groups);
-        Widen(holds.Members, h.Members);
-        Widen(holds.Shares, h.Shares);
+        for (const std::string& word : line.Words) {
+            if (word == "--") break;
+            if (!NamesCommand(word)) continue;
+            const TBatchHolds h = HoldsOf(static_cast<char>(word[1] & ~0x20), word[2]);
+            Widen(holds.Users, h.Users);
+            Widen(holds.Groups, h.Groups);
+            Widen(holds.Members, h.Members);
+            Widen(holds.Shares, h.Shares);
+        }
     }
     TBatchStore store;
     if (!Succeeded(store.Open(holds, Batch.DryRun))) return;
@@ -166,10 +168,12 @@ void TAccountManager::RunBatchLines(const std::vector<TBatchLine>& lines) {
 void TAccountManager::RunBatchLine(const TBatchLine& line) {
     // No long option has a meaning on a line: any is refused, as on a command line.
     const std::vector<const char*> argv = ArgvOf(line.Words);
-    const TLongOptions options = SplitLongOptions(argv, {});
-    if (!options.Error.empty()) {
-        Refuse(options.Error);
-        return;
+    for (const std::string& word : line.Words) {
+        if (word == "--") break;
+        if (word.size() > 2 && word[0] == '-' && word[1] == '-') {
+            Refuse(SplitLongOptions(argv, {}).Error);
+            return;
+        }
     }
     Params = std::make_unique<TParams>(argv, false);
     if (Params->MainCount > MaxMainParams) {

@@ -10,6 +10,7 @@ bool IsBlank(char c) {
 
 bool SplitCommandWords(std::string_view line, std::vector<std::string>& words, std::string& error) {
     words.clear();
+    words.reserve(8); // a command and its parameters, nearly always
     std::size_t i = 0;
     while (true) {
         while (i < line.size() && IsBlank(line[i]))

@@ -198,29 +198,65 @@ struct TBatchStore::TNamed {
 
 struct TBatchStore::TPairs {
     THeld File;
-    // The pairs at the open, and (once a line needs them) what is known of them: how many
-    // records of each pair stand, and the distinct groups of each user and users of each
-    // group. A batch of adds of users never needs them.
+    // The pairs at the open; once a line needs them, how many records of each stand, in a
+    // table of open addressing (a batch of adds of users never needs it).
     std::vector<std::uint64_t> AtOpen;
     bool Indexed = false;
-    std::unordered_map<std::uint64_t, std::int32_t> Count;
-    std::unordered_map<std::int32_t, std::int32_t> GroupsOfUser, UsersOfGroup; // distinct
-    std::unordered_set<std::uint64_t> Removed; // pairs whose records at the open go
-    std::vector<std::pair<std::int32_t, std::int32_t>> Appended; // (group, user), in order
+    std::vector<std::uint64_t> Keys;
+    std::vector<std::int32_t> Counts; // 0: an empty slot
+    std::size_t Mask = 0;
+    // What the batch did: pairs whose records at the open go, and pairs it added, in order.
+    std::unordered_set<std::uint64_t> Removed, Added;
+    std::vector<std::pair<std::int32_t, std::int32_t>> Appended; // (group, user)
+    // The distinct groups of each user and users of each group, made when first asked for
+    // (a record that takes over a deleted one's id) and kept up to date from then on.
+    bool Tied = false;
+    std::unordered_map<std::int32_t, std::int32_t> GroupsOfUser, UsersOfGroup;
 
+    static std::size_t Slot(std::uint64_t key, std::size_t mask) {
+        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> 17) & mask;
+    }
     void Index() {
         if (Indexed) return;
         Indexed = true;
-        Count.reserve(AtOpen.size());
-        for (const std::uint64_t key : AtOpen)
-            Stand(static_cast<std::int32_t>(key >> 32),
-                  static_cast<std::int32_t>(key & 0xFFFFFFFFu));
+        std::size_t size = 16;
+        while (size < AtOpen.size() * 2)
+            size *= 2;
+        Mask = size - 1;
+        Keys.assign(size, 0);
+        Counts.assign(size, 0);
+        for (const std::uint64_t key : AtOpen) {
+            std::size_t at = Slot(key, Mask);
+            while (Counts[at] != 0 && Keys[at] != key)
+                at = (at + 1) & Mask;
+            Keys[at] = key;
+            ++Counts[at];
+        }
         AtOpen = std::vector<std::uint64_t>();
     }
-    void Stand(std::int32_t groupId, std::int32_t userId) {
-        if (++Count[PairKey(groupId, userId)] > 1) return;
-        ++GroupsOfUser[userId];
-        ++UsersOfGroup[groupId];
+    std::int32_t Old(std::uint64_t key) const {
+        for (std::size_t at = Slot(key, Mask); Counts[at] != 0; at = (at + 1) & Mask)
+            if (Keys[at] == key) return Counts[at];
+        return 0;
+    }
+    // The records of the pair that stand now: those of the open that did not go, and one the
+    // batch added.
+    std::int32_t Standing(std::uint64_t key) const {
+        return (Removed.count(key) != 0 ? 0 : Old(key)) + (Added.count(key) != 0 ? 1 : 0);
+    }
+    void Tie() {
+        if (Tied) return;
+        Tied = true;
+        for (std::size_t at = 0; at < Keys.size(); ++at)
+            if (Counts[at] != 0 && Removed.count(Keys[at]) == 0) Count(Keys[at], 1);
+        for (const std::uint64_t key : Added)
+            Count(key, 1);
+    }
+    void Count(std::uint64_t key, std::int32_t by) {
+        const auto group = static_cast<std::int32_t>(key >> 32);
+        const auto user = static_cast<std::int32_t>(key & 0xFFFFFFFFu);
+        if ((GroupsOfUser[user] += by) == 0) GroupsOfUser.erase(user);
+        if ((UsersOfGroup[group] += by) == 0) UsersOfGroup.erase(group);
     }
     static std::int32_t Of(const std::unordered_map<std::int32_t, std::int32_t>& m,
                            std::int32_t id) {
@@ -338,6 +374,7 @@ TStatus TBatchStore::ReadGroup(std::int32_t id, TGroupBuf& buf, bool& found) {
 TRecordTies TBatchStore::TiesOf(bool user, std::int32_t id) const {
     TRecordTies ties;
     Pairs->Index();
+    Pairs->Tie();
     ties.Memberships = TPairs::Of(user ? Pairs->GroupsOfUser : Pairs->UsersOfGroup, id);
     const std::vector<std::int32_t>& named = user ? Shares->Owner : Shares->Group;
     for (std::size_t s = 0; s < named.size(); ++s)
@@ -425,11 +462,12 @@ TStatus TBatchStore::AppendShare(const TShareRec& rec, std::int32_t& id) {
 
 TStatus TBatchStore::AddPair(std::int32_t groupId, std::int32_t userId, bool& added) {
     Pairs->Index();
-    const auto it = Pairs->Count.find(PairKey(groupId, userId));
-    added = it == Pairs->Count.end() || it->second == 0;
+    const std::uint64_t key = PairKey(groupId, userId);
+    added = Pairs->Standing(key) == 0;
     if (!added) return {};
-    Pairs->Stand(groupId, userId);
+    Pairs->Added.insert(key);
     Pairs->Appended.emplace_back(groupId, userId);
+    if (Pairs->Tied) Pairs->Count(key, 1);
     if (!KeepLog) return {};
     TBatchChange change;
     change.Kind = TBatchChange::TKind::ckPairAdded;
@@ -443,22 +481,22 @@ TStatus TBatchStore::AddPair(std::int32_t groupId, std::int32_t userId, bool& ad
 TStatus TBatchStore::RemovePair(std::int32_t groupId, std::int32_t userId, bool& found) {
     Pairs->Index();
     const std::uint64_t key = PairKey(groupId, userId);
-    const auto it = Pairs->Count.find(key);
-    found = it != Pairs->Count.end() && it->second > 0;
+    const std::int32_t records = Pairs->Standing(key);
+    found = records > 0;
     if (!found) return {};
+    if (Pairs->Tied) Pairs->Count(key, -1);
+    Pairs->Removed.insert(key);
+    Pairs->Added.erase(key);
+    auto& appended = Pairs->Appended;
+    appended.erase(std::remove(appended.begin(), appended.end(), std::make_pair(groupId, userId)),
+                   appended.end());
+    if (!KeepLog) return {};
     TBatchChange change;
     change.Kind = TBatchChange::TKind::ckPairRemoved;
     change.GroupId = groupId;
     change.UserId = userId;
-    change.Records = it->second;
-    it->second = 0;
-    if (--Pairs->GroupsOfUser[userId] == 0) Pairs->GroupsOfUser.erase(userId);
-    if (--Pairs->UsersOfGroup[groupId] == 0) Pairs->UsersOfGroup.erase(groupId);
-    Pairs->Removed.insert(key);
-    auto& appended = Pairs->Appended;
-    appended.erase(std::remove(appended.begin(), appended.end(), std::make_pair(groupId, userId)),
-                   appended.end());
-    if (KeepLog) Log.push_back(std::move(change));
+    change.Records = records;
+    Log.push_back(std::move(change));
     return {};
 }
 
