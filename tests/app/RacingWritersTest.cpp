@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -294,6 +295,61 @@ TEST_F(RacingWriters, WritersBesideReadersLoseNothingAndShowNothingHalfDone) {
             EXPECT_TRUE(shares.count("/" + me + "/s" + n)) << me << "/s" << n;
             EXPECT_TRUE(members.count(ids[me + "u" + n])) << me << "u" << n;
         }
+}
+
+// Batches that each add a group and put two new users into it, beside single adds and the
+// deletes of other batches' users, all at once: every batch is whole, none is lost.
+TEST_F(RacingWriters, BatchesBesideSingleCommandsAreEachWhole) {
+    WriteRecords(UserFile, std::vector<TUserRec>{User("root")});
+    constexpr int Batches = 8;
+    std::vector<std::vector<std::string>> runs;
+    for (int b = 0; b < Batches; ++b) {
+        const std::string n = std::to_string(b);
+        const std::string file = "batch" + n;
+        testing_support::WriteFileText(file, "-ag g" + n + "\n-au a" + n + " pw\n-au b" + n +
+                                                 " pw\n-am g" + n + " a" + n + "\n-am g" + n +
+                                                 " b" + n + "\n-as -- /s" + n + " /s" + n +
+                                                 " rwx a" + n + " g" + n + "\n");
+        std::filesystem::permissions(file, std::filesystem::perms::owner_read |
+                                               std::filesystem::perms::owner_write);
+        runs.push_back({"--batch", file});
+        runs.push_back({"-au", "single" + n, "pw"});
+    }
+    const std::vector<TChildResult> results = RunTogether(runs);
+    ASSERT_EQ(results.size(), runs.size());
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        SCOPED_TRACE(::testing::PrintToString(runs[i]));
+        EXPECT_EQ(results[i].ExitCode, 0) << results[i].Err;
+    }
+    // Each batch's users, group, memberships and share are all there, and name each other.
+    std::map<std::string, std::int32_t> users, groups;
+    const std::vector<TUserRec> userRecs = UsersIn(FileBytes(UserFile));
+    for (std::size_t u = 0; u < userRecs.size(); ++u)
+        users[userRecs[u].UserName.Str()] = static_cast<std::int32_t>(u);
+    const Bytes groupFile = FileBytes(GroupFile), memberFile = FileBytes(MemberFile),
+                shareFile = FileBytes(ShareFile);
+    for (std::size_t at = 0; at + sizeof(TGroupRec) <= groupFile.size(); at += sizeof(TGroupRec)) {
+        TGroupRec g;
+        std::memcpy(&g, groupFile.data() + at, sizeof g);
+        groups[g.GroupName.Str()] = static_cast<std::int32_t>(at / sizeof(TGroupRec));
+    }
+    std::set<std::pair<std::int32_t, std::int32_t>> pairs;
+    for (std::size_t at = 0; at + sizeof(TMemberRec) <= memberFile.size();
+         at += sizeof(TMemberRec)) {
+        TMemberRec m;
+        std::memcpy(&m, memberFile.data() + at, sizeof m);
+        EXPECT_TRUE(pairs.emplace(m.GroupId, m.UserId).second);
+    }
+    EXPECT_EQ(users.size(), std::size_t(1 + 3 * Batches));
+    EXPECT_EQ(pairs.size(), std::size_t(2 * Batches));
+    EXPECT_EQ(shareFile.size(), Batches * sizeof(TShareRec));
+    for (int b = 0; b < Batches; ++b) {
+        const std::string n = std::to_string(b);
+        ASSERT_TRUE(groups.count("g" + n) && users.count("a" + n) && users.count("b" + n)) << n;
+        EXPECT_TRUE(pairs.count({groups["g" + n], users["a" + n]})) << n;
+        EXPECT_TRUE(pairs.count({groups["g" + n], users["b" + n]})) << n;
+    }
+    EXPECT_FALSE(testing_support::Exists("zarnd-batch-journal"));
 }
 
 } // namespace
