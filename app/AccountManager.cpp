@@ -262,7 +262,7 @@ bool TAccountManager::IdParam(int n, std::int32_t& id) {
 
 bool TAccountManager::UserIdParam(int n, std::int32_t& id) {
     if (Arg(n).empty() || TryStrToInt(Param(n), id)) return IdParam(n, id);
-    TUserBuf user;
+    TUserBuf& user = UserBuf; // the lookups of a batch of thousands share one buffer
     bool found = false;
     if (!Succeeded(Store->FindUser(ShortStr<255>(Arg(n)), user, found))) return false;
     if (!found) {
@@ -275,7 +275,7 @@ bool TAccountManager::UserIdParam(int n, std::int32_t& id) {
 
 bool TAccountManager::GroupIdParam(int n, std::int32_t& id) {
     if (Arg(n).empty() || TryStrToInt(Param(n), id)) return IdParam(n, id);
-    TGroupBuf group;
+    TGroupBuf& group = GroupBuf;
     bool found = false;
     if (!Succeeded(Store->FindGroup(ShortStr<255>(Arg(n)), group, found))) return false;
     if (!found) {
@@ -287,7 +287,7 @@ bool TAccountManager::GroupIdParam(int n, std::int32_t& id) {
 }
 
 bool TAccountManager::LiveUser(std::int32_t id) {
-    TUserBuf user;
+    TUserBuf& user = UserBuf;
     bool found = false;
     if (!Succeeded(Store->ReadUser(id, user, found))) return false;
     if (!found) {
@@ -302,7 +302,7 @@ bool TAccountManager::LiveUser(std::int32_t id) {
 }
 
 bool TAccountManager::LiveGroup(std::int32_t id) {
-    TGroupBuf group;
+    TGroupBuf& group = GroupBuf;
     bool found = false;
     if (!Succeeded(Store->ReadGroup(id, group, found))) return false;
     if (!found) {

@@ -37,6 +37,7 @@ TParams::TParams(std::span<const char* const> args, bool exitOnExcess, TOptionSt
 
 void TParams::Parse(std::span<const char* const> args) {
     bool optionsEnded = false;
+    MainArgs.reserve(args.size());
     for (const char* raw : args) {
         const std::string_view all(raw);
         if (all.empty()) Take(all, optionsEnded);

@@ -24,7 +24,8 @@ public:
     virtual ~TAccountStore() = default;
 
     // The first user (group) record of Name, deleted or not; Found false when there is none.
-    // The batch store fills the name, the flags and the id; the file store the whole record.
+    // The batch store sets the name, the flags and the id and leaves the rest of Buf as it
+    // was; the file store fills the whole record.
     virtual TStatus FindUser(const ShortStr<255>& name, TUserBuf& buf, bool& found) = 0;
     virtual TStatus FindGroup(const ShortStr<255>& name, TGroupBuf& buf, bool& found) = 0;
     // Record Id (as above); Found false when Id names no record.

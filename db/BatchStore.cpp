@@ -35,13 +35,15 @@ struct THeld {
     std::int32_t Records = 0; // whole records at the open
 
     // Takes the hold and hands every record to Visit(recs, count, first).
-    template <class TRec, class TVisit> TStatus Open(TBatchHold hold, TVisit visit) {
+    template <class TRec, class TSized, class TVisit>
+    TStatus Open(TBatchHold hold, TSized sized, TVisit visit) {
         using TKind = TRecordKind<TRec>;
         Hold = hold;
         if (hold == TBatchHold::bhChange) {
             Change = std::make_unique<TFileChange>(TKind::FileName(), sizeof(TRec));
             if (!Change->Open(true, TKind::CreateMode)) return Change->Status();
             Records = Change->Records();
+            sized(Records);
             if (!Change->Scan<TRec>([&](const TRec* recs, std::int32_t count, std::int32_t first) {
                     visit(recs, count, first);
                     return false;
@@ -57,6 +59,7 @@ struct THeld {
         const std::int64_t size = Reader.ByteSize();
         if (Reader.Status() != 0) return Reader.Result();
         Records = WholeRecords(size, sizeof(TRec));
+        sized(Records);
         const std::int32_t room = std::max(1, std::min(Records, BlockRecords<TRec>));
         TAlignedBlock block(static_cast<std::size_t>(room) * sizeof(TRec));
         if (!block.Ok()) return TStatus::ReadFailed(OsName(TKind::FileName()), ENOMEM);
@@ -160,6 +163,14 @@ struct TBatchStore::TNamed {
             at = &NextSame[static_cast<std::size_t>(*at)];
         *at = NextSame[static_cast<std::size_t>(id)];
         if (it->second < 0) FirstOf.erase(it);
+    }
+    // Room for Count records, read or added.
+    void Expect(std::int32_t count) {
+        const auto n = static_cast<std::size_t>(count);
+        Names.reserve(n);
+        Flags.reserve(n);
+        NextSame.reserve(n);
+        FirstOf.reserve(n);
     }
     void Add(const ShortStr<8>& name, std::uint8_t flags) {
         const auto id = static_cast<std::int32_t>(Names.size());
@@ -297,25 +308,30 @@ TStatus TBatchStore::Open(TBatchHolds holds, bool dryRun) {
             if (*h == TBatchHold::bhChange) *h = TBatchHold::bhRead;
     }
     TStatus s = Users->File.Open<TUserRec>(
-        holds.Users, [&](const TUserRec* recs, std::int32_t count, std::int32_t) {
+        holds.Users, [&](std::int32_t records) { Users->Expect(records); },
+        [&](const TUserRec* recs, std::int32_t count, std::int32_t) {
             for (std::int32_t i = 0; i < count; ++i)
                 Users->Add(recs[i].UserName, recs[i].Flags);
         });
     if (s.Ok())
         s = Groups->File.Open<TGroupRec>(
-            holds.Groups, [&](const TGroupRec* recs, std::int32_t count, std::int32_t) {
+            holds.Groups, [&](std::int32_t records) { Groups->Expect(records); },
+            [&](const TGroupRec* recs, std::int32_t count, std::int32_t) {
                 for (std::int32_t i = 0; i < count; ++i)
                     Groups->Add(recs[i].GroupName, recs[i].Flags);
             });
     if (s.Ok())
         s = Pairs->File.Open<TMemberRec>(
-            holds.Members, [&](const TMemberRec* recs, std::int32_t count, std::int32_t) {
+            holds.Members,
+            [&](std::int32_t records) { Pairs->AtOpen.reserve(static_cast<std::size_t>(records)); },
+            [&](const TMemberRec* recs, std::int32_t count, std::int32_t) {
                 for (std::int32_t i = 0; i < count; ++i)
                     Pairs->AtOpen.push_back(PairKey(recs[i].GroupId, recs[i].UserId));
             });
     if (s.Ok())
         s = Shares->File.Open<TShareRec>(
-            holds.Shares, [&](const TShareRec* recs, std::int32_t count, std::int32_t) {
+            holds.Shares, [](std::int32_t) {},
+            [&](const TShareRec* recs, std::int32_t count, std::int32_t) {
                 for (std::int32_t i = 0; i < count; ++i) {
                     Shares->Owner.push_back(recs[i].OwnerId);
                     Shares->Group.push_back(recs[i].GroupId);
@@ -335,6 +351,10 @@ void TBatchStore::Expect(std::size_t lines) {
     if (Users->File.Change) Users->Pending.Expect(lines);
     if (Groups->File.Change) Groups->Pending.Expect(lines);
     if (Shares->File.Change) Shares->Pending.Expect(lines);
+    if (Pairs->File.Change) {
+        Pairs->Added.reserve(lines);
+        Pairs->Appended.reserve(lines);
+    }
 }
 
 TStatus TBatchStore::FindUser(const ShortStr<255>& name, TUserBuf& buf, bool& found) {
@@ -354,7 +374,7 @@ TStatus TBatchStore::FindGroup(const ShortStr<255>& name, TGroupBuf& buf, bool& 
 TStatus TBatchStore::ReadUser(std::int32_t id, TUserBuf& buf, bool& found) {
     found = id >= 0 && static_cast<std::size_t>(id) < Users->Names.size();
     if (!found) return {};
-    static_cast<TUserRec&>(buf) = TUserRec{};
+    // Only what the store knows of it; the rest of Buf stays as it is (see the interface).
     buf.UserName = Users->Names[static_cast<std::size_t>(id)];
     buf.Flags = Users->Flags[static_cast<std::size_t>(id)];
     buf.Id = id;
@@ -364,7 +384,6 @@ TStatus TBatchStore::ReadUser(std::int32_t id, TUserBuf& buf, bool& found) {
 TStatus TBatchStore::ReadGroup(std::int32_t id, TGroupBuf& buf, bool& found) {
     found = id >= 0 && static_cast<std::size_t>(id) < Groups->Names.size();
     if (!found) return {};
-    static_cast<TGroupRec&>(buf) = TGroupRec{};
     buf.GroupName = Groups->Names[static_cast<std::size_t>(id)];
     buf.Flags = Groups->Flags[static_cast<std::size_t>(id)];
     buf.Id = id;
