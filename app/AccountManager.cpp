@@ -172,10 +172,11 @@ std::string TAccountManager::CommandName(int k) {
 }
 
 void TAccountManager::Dispatch(bool batchLine) {
-    std::vector<std::string_view> named;
+    std::string_view named[2];
+    std::size_t count = 0;
     for (const std::string& arg : Params->OptionArgs)
-        if (NamesCommand(arg)) named.push_back(arg);
-    if (named.size() > 1) {
+        if (NamesCommand(arg) && count < 2) named[count++] = arg;
+    if (count > 1) {
         Refuse("one command per run: " + Quoted(named[0]) + " and " + Quoted(named[1]) +
                " were both given");
         return;

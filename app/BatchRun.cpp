@@ -135,7 +135,7 @@ void TAccountManager::RunBatchLines(const std::vector<TBatchLine>& lines) {
     for (const TBatchLine& line : lines) {
         std::string err;
         DeferErrorLines(&err);
-        if (line.Number > 0) SetErrorContext("line " + std::to_string(line.Number) + ": ");
+        SetErrorLineNumber(line.Number);
         ExitCode = ExitDone;
         RunBatchLine(line);
         DeferErrorLines(nullptr);
@@ -144,7 +144,7 @@ void TAccountManager::RunBatchLines(const std::vector<TBatchLine>& lines) {
             err += "zarnacct: line " + std::to_string(line.Number) + ": skipped\r\n";
             ExitCode = ExitDone;
         }
-        SetErrorContext("");
+        SetErrorLineNumber(0);
         if (ExitCode != ExitDone) {
             // Nothing of the batch is written, and nothing of what its lines printed shown.
             CaptureOutput(nullptr);

@@ -11,8 +11,8 @@ namespace {
 
 std::string_view Program = "zarnacct";
 std::string_view LineEnd = "\r\n";
-bool ErrorLost = false; // a write to standard error failed
-std::string Context;           // after the program's name: "line 4: "
+bool ErrorLost = false;          // a write to standard error failed
+int ContextLine = 0;             // after the program's name, "line 4: " when not 0
 std::string* Deferred = nullptr; // set: lines collect here instead of going out
 
 std::string Quoted(std::string_view text) {
@@ -37,12 +37,14 @@ void WriteErrorText(std::string_view text) {
 
 void WriteErrorLine(std::string_view text) {
     std::string line(Program);
-    line.append(": ").append(Context).append(text).append(LineEnd);
+    line.append(": ");
+    if (ContextLine > 0) line.append("line ").append(std::to_string(ContextLine)).append(": ");
+    line.append(text).append(LineEnd);
     WriteErrorText(line);
 }
 
-void SetErrorContext(std::string_view context) {
-    Context = context;
+void SetErrorLineNumber(int line) {
+    ContextLine = line;
 }
 
 void DeferErrorLines(std::string* into) {

@@ -18,9 +18,9 @@ void WriteErrorLine(std::string_view text);
 // Text exactly as it is (for the few lines of the system's own form).
 void WriteErrorText(std::string_view text);
 
-// Put between the program's name and the text of every line from now on ("line 4: " while a
-// batch line runs); empty for none.
-void SetErrorContext(std::string_view context);
+// "line N: " is put between the program's name and the text of every line from now on
+// (while batch line N runs); 0 for none.
+void SetErrorLineNumber(int line);
 // While Into is set, lines collect in *Into instead of going out, and standard output is not
 // flushed for them; null lets them go out again.
 void DeferErrorLines(std::string* into);

@@ -253,7 +253,9 @@ struct TBatchStore::TPairs {
     // The records of the pair that stand now: those of the open that did not go, and one the
     // batch added.
     std::int32_t Standing(std::uint64_t key) const {
-        return (Removed.count(key) != 0 ? 0 : Old(key)) + (Added.count(key) != 0 ? 1 : 0);
+        const bool removed = !Removed.empty() && Removed.count(key) != 0;
+        const bool added = !Added.empty() && Added.count(key) != 0;
+        return (removed ? 0 : Old(key)) + (added ? 1 : 0);
     }
     void Tie() {
         if (Tied) return;
