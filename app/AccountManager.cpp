@@ -42,7 +42,7 @@ const TCommand Commands[] = {
     {'D', 'm', &TAccountManager::DeleteMembership, 2, 2, {"groupid", "userid"}},
 };
 
-constexpr TLongOption LongOptions[] = {HelpOption, VersionOption, WaitOption};
+constexpr TLongOption LongOptions[] = {HelpOption, VersionOption, WaitOption, DirOption};
 
 // An option argument such as "-lu" or "/Dm" that names a command by its letter and kind.
 bool NamesCommand(std::string_view arg) {
@@ -105,7 +105,7 @@ bool TAccountManager::Begin(std::span<const char* const> args) {
         return false;
     }
     std::string error;
-    if (!ApplyWaitOption(options, error)) {
+    if (!ApplyWaitOption(options, error) || !ApplyDirOption(options, error)) {
         Refuse(error);
         return false;
     }

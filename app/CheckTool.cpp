@@ -42,7 +42,7 @@ constexpr const char* UsageLines[] = {
     "     --wait, an interrupted change that cannot be undone, lost output",
 };
 
-constexpr TLongOption LongOptions[] = {HelpOption, VersionOption, WaitOption};
+constexpr TLongOption LongOptions[] = {HelpOption, VersionOption, WaitOption, DirOption};
 
 void ShowUsageOn(bool error) {
     if (!error) {
@@ -109,9 +109,9 @@ int RunCheckTool(std::span<const char* const> args) {
             return ExitCheckClean;
         }
     }
-    std::string waitError;
-    if (!ApplyWaitOption(longs, waitError)) {
-        WriteErrorLine(waitError);
+    std::string optionError;
+    if (!ApplyWaitOption(longs, optionError) || !ApplyDirOption(longs, optionError)) {
+        WriteErrorLine(optionError);
         return ExitCheckTrouble;
     }
     const std::span<const char* const> rest(longs.Rest);

@@ -4,7 +4,9 @@
 // that the lines starting with a file name stay one per finding.
 //
 // What mends what (G, U: the pair's group and user; NAME, FILE: as stored, quoted for a
-// POSIX shell where they need it):
+// POSIX shell where they need it). FILE is the file's name as opened; when the database is
+// not the current directory's (--dir, ZARN_DIR), every zarnacct mend carries --dir=DIR, so
+// that it changes the files the finding is about:
 //   a membership whose user or group has no record, or a deleted one
 //       zarnacct -dm G U                  (removes every record of the pair)
 //   a pair that stands more than once, of a live user and a live group

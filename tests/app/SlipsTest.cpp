@@ -74,7 +74,7 @@ TEST_F(Slips, MissingAndExtraParametersAndASecondCommand) {
         {{"-au", "", "pw"}, "the user name is empty", 2},
         {{"-ag", ""}, "the group name is empty", 2},
         {{"--dry-run", "-au", "bob", "pw"}, "unknown option \"--dry-run\"", 2},
-        {{"--dir=D", "-au", "x", "pw"}, "unknown option \"--dir\"", 2},
+        {{"--dir=D", "-au", "x", "pw"}, "\"D\" of --dir does not exist", 2},
         {{"--wait=soon", "-lu"},
          "\"soon\" is no number of seconds for \"--wait\" (0 to 2147483)",
          2},
