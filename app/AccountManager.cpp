@@ -42,7 +42,8 @@ const TCommand Commands[] = {
     {'D', 'm', &TAccountManager::DeleteMembership, 2, 2, {"groupid", "userid"}},
 };
 
-constexpr TLongOption LongOptions[] = {HelpOption, VersionOption, WaitOption, DirOption};
+constexpr TLongOption LongOptions[] = {HelpOption, VersionOption,     WaitOption,
+                                       DirOption,  SetPasswordOption, PasswordStdinOption};
 
 // An option argument such as "-lu" or "/Dm" that names a command by its letter and kind.
 bool NamesCommand(std::string_view arg) {
@@ -105,7 +106,8 @@ bool TAccountManager::Begin(std::span<const char* const> args) {
         return false;
     }
     std::string error;
-    if (!ApplyWaitOption(options, error) || !ApplyDirOption(options, error)) {
+    if (!ApplyWaitOption(options, error) || !ApplyDirOption(options, error) ||
+        !TakeLongCommands(options, Long, error)) {
         Refuse(error);
         return false;
     }
@@ -131,10 +133,12 @@ void TAccountManager::Dispatch() {
                " were both given");
         return;
     }
+    if (RunLongCommand(named)) return;
     for (int k = 0; k < static_cast<int>(std::size(Commands)); ++k) {
         const TCommand& c = Commands[k];
         if (!Params->On(c.Letter) || Params->Value(c.Letter) != std::string_view(&c.Kind, 1))
             continue;
+        if (Long.PasswordStdin && !TakeStdinPassword()) return;
         if (!CheckCommandLine(k)) return;
         // A change cut short (a kill, a power cut) is undone before anything else, in every
         // file, so that no command works on a file half changed.

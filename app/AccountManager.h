@@ -31,6 +31,7 @@
 // on standard error, naming the file and the reason, and the exit code becomes 1; the
 // command then prints no listing and no success message.
 
+#include "app/LongCommands.h"
 #include "cli/ExitCodes.h"
 #include "cli/Params.h"
 #include "db/RecordTies.h"
@@ -43,6 +44,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class TAccountManager {
 public:
@@ -50,6 +52,7 @@ public:
     TUserBuf UserBuf;                // the user record a command reads or writes
     TGroupBuf GroupBuf;              // the group record a command reads or writes
     TShareBuf ShareBuf;
+    TLongCommands Long; // the long options that name or feed a command; set by Begin
     int ExitCode = 0;
 
     TAccountManager();
@@ -79,6 +82,7 @@ public:
     void DeleteGroup();
     void DeleteShare();
     void DeleteMembership();
+    void SetPassword(); // --set-password NAME [PASSWORD]
 
 private:
     // Positional parameter n (1-based), its first 64 characters; empty when fewer were given.
@@ -106,6 +110,12 @@ private:
     // Says what a record written over a deleted one takes over through its id.
     static void SayTakeOver(bool user, std::string_view name, std::int32_t id,
                             const TRecordTies& ties);
+    // Carries out --set-password, or refuses a long option beside a command it does not go
+    // with: true when that ended the run. Named: the one-letter commands given.
+    bool RunLongCommand(const std::vector<std::string_view>& named);
+    // -au NAME with --password-stdin: reads the password into parameter 2; false after a
+    // refusal or failure.
+    bool TakeStdinPassword();
     bool CheckCommandLine(int command);
     void Dispatch();
     void ShowUser(const ShortStr<255>& name);

@@ -185,5 +185,44 @@ TEST_F(Slips, ANewRecordOverADeletedOneSaysWhatItTakesOver) {
     EXPECT_EQ(group.ExitCode, 0);
 }
 
+// The long options that carry out or feed a command follow the same rules: one command per
+// run, the parameters it takes, the record to change there and live.
+TEST_F(Slips, LongCommandsAndThePasswordFromStandardInput) {
+    const std::string feeds = "--password-stdin goes with -au NAME or --set-password NAME";
+    ExpectRefusedAndNothingChanged({
+        {{"--password-stdin"}, feeds, 2},
+        {{"--password-stdin", "-lu"}, feeds + ", not with \"-lu\"", 2},
+        {{"--password-stdin", "-au"},
+         "-au is missing [username]; usage: --password-stdin -au [username]",
+         2},
+        {{"--password-stdin", "-au", "bob", "pw"},
+         "-au takes 1 parameter with --password-stdin, 2 were given",
+         2},
+        {{"--password-stdin", "-au", ""}, "the user name is empty", 2},
+        {{"--set-password", "alice"},
+         "--set-password is missing [password]; usage: --set-password [username] [password], "
+         "or --password-stdin --set-password [username]",
+         2},
+        {{"--set-password", "alice", "my", "secret"},
+         "--set-password takes 1 parameter, 2 were given",
+         2},
+        {{"--password-stdin", "--set-password", "alice", "pw"},
+         "--set-password takes no parameters with --password-stdin, 1 was given",
+         2},
+        {{"--set-password", "", "pw"}, "the user name is empty", 2},
+        {{"--set-password", "alice", "pw", "-du", "1"},
+         "one command per run: \"--set-password\" and \"-du\" were both given",
+         2},
+        {{"--set-password", "alice", "--set-password", "carol", "pw"},
+         "\"--set-password\" was given twice; one command per run",
+         2},
+        {{"--set-password"}, "option \"--set-password\" needs a value", 2},
+        // NAME is a name, never an id.
+        {{"--set-password", "0", "pw"}, "no user named \"0\"", 2},
+        {{"--set-password", "nobody", "pw"}, "no user named \"nobody\"", 2},
+        {{"--set-password", "bob", "pw"}, "user 1 \"bob\" is deleted", 3},
+    });
+}
+
 } // namespace
 } // namespace app_test
