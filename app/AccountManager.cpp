@@ -42,8 +42,9 @@ const TCommand Commands[] = {
     {'D', 'm', &TAccountManager::DeleteMembership, 2, 2, {"groupid", "userid"}},
 };
 
-constexpr TLongOption LongOptions[] = {HelpOption, VersionOption,     WaitOption,
-                                       DirOption,  SetPasswordOption, PasswordStdinOption};
+constexpr TLongOption LongOptions[] = {HelpOption,         VersionOption,     WaitOption,
+                                       DirOption,          SetPasswordOption, BackupOption,
+                                       PasswordStdinOption};
 
 // An option argument such as "-lu" or "/Dm" that names a command by its letter and kind.
 bool NamesCommand(std::string_view arg) {

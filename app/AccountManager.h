@@ -83,6 +83,7 @@ public:
     void DeleteShare();
     void DeleteMembership();
     void SetPassword(); // --set-password NAME [PASSWORD]
+    void Backup();      // --backup=DIR
 
 private:
     // Positional parameter n (1-based), its first 64 characters; empty when fewer were given.
@@ -110,8 +111,8 @@ private:
     // Says what a record written over a deleted one takes over through its id.
     static void SayTakeOver(bool user, std::string_view name, std::int32_t id,
                             const TRecordTies& ties);
-    // Carries out --set-password, or refuses a long option beside a command it does not go
-    // with: true when that ended the run. Named: the one-letter commands given.
+    // Carries out --set-password or --backup, or refuses a long option beside a command it
+    // does not go with: true when that ended the run. Named: the one-letter commands given.
     bool RunLongCommand(const std::vector<std::string_view>& named);
     // -au NAME with --password-stdin: reads the password into parameter 2; false after a
     // refusal or failure.

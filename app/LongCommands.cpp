@@ -25,6 +25,7 @@ bool TakeLongCommands(const TLongOptions& options, TLongCommands& commands, std:
         if (given.Name == PasswordStdinOption.Name) commands.PasswordStdin = true;
         std::optional<std::string>* value = nullptr;
         if (given.Name == SetPasswordOption.Name) value = &commands.PasswordUser;
+        if (given.Name == BackupOption.Name) value = &commands.BackupDir;
         if (value == nullptr) continue;
         if (value->has_value()) {
             error = Quoted(Dashed(given.Name)) + " was given twice; one command per run";
@@ -37,19 +38,32 @@ bool TakeLongCommands(const TLongOptions& options, TLongCommands& commands, std:
 
 bool TAccountManager::RunLongCommand(const std::vector<std::string_view>& named) {
     const std::optional<std::string>& user = Long.PasswordUser;
-    if (user && !named.empty()) {
-        Refuse("one command per run: " + Quoted(Dashed(SetPasswordOption.Name)) + " and " +
-               Quoted(named[0]) + " were both given");
+    const std::optional<std::string>& backup = Long.BackupDir;
+    const std::string own = user     ? Dashed(SetPasswordOption.Name)
+                            : backup ? Dashed(BackupOption.Name)
+                                     : std::string();
+    const std::string other = user && backup   ? Dashed(BackupOption.Name)
+                              : !named.empty() ? std::string(named[0])
+                                               : std::string();
+    if (!own.empty() && !other.empty()) {
+        Refuse("one command per run: " + Quoted(own) + " and " + Quoted(other) +
+               " were both given");
         return true;
     }
     if (Long.PasswordStdin && !user && (named.empty() || !AddsUser(named[0]))) {
-        const std::string beside = named.empty() ? std::string() : std::string(named[0]);
+        const std::string beside = backup          ? Dashed(BackupOption.Name)
+                                   : named.empty() ? std::string()
+                                                   : std::string(named[0]);
         Refuse("--password-stdin goes with -au NAME or --set-password NAME" +
                (beside.empty() ? std::string() : ", not with " + Quoted(beside)));
         return true;
     }
     if (user) {
         SetPassword();
+        return true;
+    }
+    if (backup) {
+        Backup();
         return true;
     }
     return false;

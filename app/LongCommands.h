@@ -4,11 +4,13 @@
 //
 //   --set-password NAME [PASSWORD]  a new password for user NAME, who keeps the rest
 //                                   (app/SetPassword.cpp)
+//   --backup=DIR                    a copy of the whole database in DIR, taken at one moment
+//                                   (app/Backup.cpp)
 //   --password-stdin                the password of -au NAME or --set-password NAME from
 //                                   standard input (app/StdinPassword.h)
 //
-// A run carries out one command: a long command beside a one-letter one, or given twice, is
-// refused (exit code 2), and so is --password-stdin beside
+// A run carries out one command: a long command beside a one-letter one, beside the other
+// long command, or given twice is refused (exit code 2), and so is --password-stdin beside
 // anything but -au or --set-password. The refusals come before any file is read and before
 // any prompt.
 
@@ -19,10 +21,12 @@
 #include <string>
 
 inline constexpr TLongOption SetPasswordOption{"set-password", true};
+inline constexpr TLongOption BackupOption{"backup", true};
 
 struct TLongCommands {
     bool PasswordStdin = false;              // --password-stdin
     std::optional<std::string> PasswordUser; // --set-password NAME
+    std::optional<std::string> BackupDir;    // --backup=DIR
 };
 
 // Reads them from the options. False, with Error ready to follow "zarnacct: ", when a long

@@ -192,6 +192,7 @@ TEST_F(Slips, LongCommandsAndThePasswordFromStandardInput) {
     ExpectRefusedAndNothingChanged({
         {{"--password-stdin"}, feeds, 2},
         {{"--password-stdin", "-lu"}, feeds + ", not with \"-lu\"", 2},
+        {{"--password-stdin", "--backup=."}, feeds + ", not with \"--backup\"", 2},
         {{"--password-stdin", "-au"},
          "-au is missing [username]; usage: --password-stdin -au [username]",
          2},
@@ -213,6 +214,9 @@ TEST_F(Slips, LongCommandsAndThePasswordFromStandardInput) {
         {{"--set-password", "alice", "pw", "-du", "1"},
          "one command per run: \"--set-password\" and \"-du\" were both given",
          2},
+        {{"--set-password", "alice", "pw", "--backup", "."},
+         "one command per run: \"--set-password\" and \"--backup\" were both given",
+         2},
         {{"--set-password", "alice", "--set-password", "carol", "pw"},
          "\"--set-password\" was given twice; one command per run",
          2},
@@ -221,6 +225,13 @@ TEST_F(Slips, LongCommandsAndThePasswordFromStandardInput) {
         {{"--set-password", "0", "pw"}, "no user named \"0\"", 2},
         {{"--set-password", "nobody", "pw"}, "no user named \"nobody\"", 2},
         {{"--set-password", "bob", "pw"}, "user 1 \"bob\" is deleted", 3},
+        {{"--backup=.", "-lg"}, "one command per run: \"--backup\" and \"-lg\" were both given", 2},
+        {{"--backup=.", "x"}, "--backup takes no parameters, 1 was given", 2},
+        {{"--backup=nowhere"}, "\"nowhere\" of --backup does not exist", 2},
+        {{"--backup=zarnd.usr"}, "\"zarnd.usr\" of --backup is no directory", 2},
+        {{"--backup=."},
+         "./zarnd.usr is the database's own file: back up into another directory",
+         2},
     });
 }
 
