@@ -26,7 +26,9 @@ void ShowUsage() {
 void ShowHelp() {
     ShowUsage();
     static constexpr const char* Lines[] = {
-        "",
+        "  zarnacct --set-password [username] [password]",
+        "                                        Change a password, keep the rest",
+        "  zarnacct --backup=DIR                 Copy the database into DIR at one moment",
         "  zarnacct --help | -h | --version",
         "",
         "Options:",
@@ -34,6 +36,11 @@ void ShowHelp() {
         "    --version                           Show the version",
         "    --wait=SECONDS                      Give up after SECONDS while another",
         "                                        program holds a file (default: wait)",
+        "    --dir=DIR                           The database in DIR, not in the current",
+        "                                        directory (default: $ZARN_DIR)",
+        "    --password-stdin                    With -au NAME or --set-password NAME:",
+        "                                        the password from standard input, asked",
+        "                                        for twice on a terminal (without echo)",
         "",
         "A user or group id may be given as the record's name.",
         "",
