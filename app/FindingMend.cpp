@@ -47,12 +47,12 @@ std::string RemovePair(const TFinding& f) {
     return Zarnacct() + " -dm " + to_string(f.GroupId) + " " + to_string(f.UserId);
 }
 
-// A new password for the user, where adding its name replaces this record.
+// A new password for the user, where the name reaches this record (the first of the name,
+// and live). The record keeps its statistics and ratio. The name is the value of the long
+// option, so a name that begins with "-" or "/" needs no "--" before it.
 std::string NewPassword(const TFinding& f) {
     if (!f.FirstOfName || !Typeable(f.Name)) return "";
-    const bool optionLike = f.Name.Chars[0] == '-' || f.Name.Chars[0] == '/';
-    return Zarnacct() + " -au " + (optionLike ? "-- " : "") + ShellWord(f.Name.View()) +
-           " <password>";
+    return Zarnacct() + " --set-password " + ShellWord(f.Name.View()) + " <password>";
 }
 
 } // namespace

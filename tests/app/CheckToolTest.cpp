@@ -130,7 +130,7 @@ TEST_F(CheckTool, EveryFindingLine) {
             "whoever takes over id 1 inherits this access",
             "zarnd.usr: user 2: name length byte 12 is above 8",
             "zarnd.usr: user 3: password length byte 200 is above 8",
-            "  mend: zarnacct -au dave <password>",
+            "  mend: zarnacct --set-password dave <password>",
             "zarnd.usr: user 4: name \"e\\x1b[1m\" holds control characters",
             "zarnd.usr: user 4: password holds control characters",
             "zarnd.usr: user 5: password is empty: a login anyone may guess",
@@ -205,11 +205,11 @@ TEST_F(CheckTool, EveryMendLineMendsItsFinding) {
     }
     EXPECT_EQ(mends, (std::vector<std::string>{
                          "chmod go-r zarnd.usr",
-                         "zarnacct -au bob <password>",
+                         "zarnacct --set-password bob <password>",
                          "zarnacct -du 2",
                          "zarnacct -du 3",
-                         "zarnacct -au -- -x <password>",
-                         "zarnacct -au 'o'\\''n' <password>",
+                         "zarnacct --set-password -x <password>",
+                         "zarnacct --set-password 'o'\\''n' <password>",
                          "chmod o-w zarnd.mem",
                          "zarnacct -dm 0 0 && zarnacct -am 0 0",
                          "zarnacct -dm 0 9",
