@@ -1,7 +1,7 @@
 #pragma once
 // TAccountManager: one run of the tool. Run parses the command line and carries out
-// exactly one command on the database files in the current directory, or shows the usage
-// text when the options name no command:
+// exactly one command on the database files in the current directory (or in the one that
+// --dir names), or shows the usage text when the options name no command:
 //
 //   -lu [name]  -lg  -ls         list users (or show one user), groups, shares
 //   -au name pw  -ag name        add a user or group, or replace the one of that name
@@ -9,11 +9,14 @@
 //   -am gid uid                  add a membership
 //   -du id  -dg id  -ds id       mark a user, group or share deleted
 //   -dm gid uid                  remove a membership
+//   --set-password name [pw]     a new password, the rest of the record kept
+//   --backup=dir                 a copy of the database at one moment
 //
 // The option letter may be introduced by "-" or "/" and is matched in either case; the
 // kind letter must be exactly the lower-case letter. Every argument read as an option that
 // names no command gets a line on standard error saying to give it after "--". Long
-// options (app/CommonOptions.h) come out first; one the tool does not know is refused.
+// options (app/CommonOptions.h, app/LongCommands.h) come out first; one the tool does not
+// know is refused.
 //
 // Before anything is read, the command line is checked: a command given fewer or more
 // parameters than it takes, a second command, an empty name, an access text with a
