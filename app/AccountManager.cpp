@@ -41,9 +41,11 @@ const TCommand Commands[] = {
     {'D', 'm', &TAccountManager::DeleteMembership, 2, 2, {"groupid", "userid"}},
 };
 
-constexpr TLongOption LongOptions[] = {HelpOption,         VersionOption,
-                                       WaitOption,         {"batch", true},
-                                       {"dry-run", false}, {"ignore-missing", false}};
+constexpr TLongOption LongOptions[] = {HelpOption,          VersionOption,
+                                       WaitOption,          DirOption,
+                                       SetPasswordOption,   BackupOption,
+                                       PasswordStdinOption, {"batch", true},
+                                       {"dry-run", false},  {"ignore-missing", false}};
 
 } // namespace
 
@@ -110,7 +112,8 @@ bool TAccountManager::Begin(std::span<const char* const> args) {
         return false;
     }
     std::string error;
-    if (!ApplyWaitOption(options, error)) {
+    if (!ApplyWaitOption(options, error) || !ApplyDirOption(options, error) ||
+        !TakeLongCommands(options, Long, error)) {
         Refuse(error);
         return false;
     }
@@ -129,6 +132,16 @@ bool TAccountManager::Begin(std::span<const char* const> args) {
     }
     if (Batch.IgnoreMissing && Batch.File.empty()) {
         Refuse("\"--ignore-missing\" goes with \"--batch\"");
+        return false;
+    }
+    // The long commands change or copy at once: they go neither into a batch nor into a dry
+    // run, and a password from standard input is for one command.
+    const char* alone = Long.PasswordUser    ? "--set-password"
+                        : Long.BackupDir     ? "--backup"
+                        : Long.PasswordStdin ? "--password-stdin"
+                                             : nullptr;
+    if (alone != nullptr && (!Batch.File.empty() || Batch.DryRun)) {
+        Refuse("\"" + std::string(alone) + "\" goes with neither \"--batch\" nor \"--dry-run\"");
         return false;
     }
     return true;
@@ -181,6 +194,10 @@ void TAccountManager::Dispatch(bool batchLine) {
                " were both given");
         return;
     }
+    if (!batchLine) {
+        const std::vector<std::string_view> given(named, named + count);
+        if (RunLongCommand(given)) return;
+    }
     const int k = CommandIndex();
     if (k < 0) {
         if (batchLine)
@@ -190,6 +207,7 @@ void TAccountManager::Dispatch(bool batchLine) {
         return;
     }
     const TCommand& c = Commands[k];
+    if (!batchLine && Long.PasswordStdin && !TakeStdinPassword()) return;
     if (!CheckCommandLine(k)) return;
     if (batchLine && c.Letter == 'L') {
         Refuse(Spelled(c) + " is a listing: a batch holds changes only");

@@ -1,7 +1,7 @@
 #pragma once
 // TAccountManager: one run of the tool. Run parses the command line and carries out
-// exactly one command on the database files in the current directory, or shows the usage
-// text when the options name no command:
+// exactly one command on the database files in the current directory (or in the one that
+// --dir names), or shows the usage text when the options name no command:
 //
 //   -lu [name]  -lg  -ls         list users (or show one user), groups, shares
 //   -au name pw  -ag name        add a user or group, or replace the one of that name
@@ -9,11 +9,14 @@
 //   -am gid uid                  add a membership
 //   -du id  -dg id  -ds id       mark a user, group or share deleted
 //   -dm gid uid                  remove a membership
+//   --set-password name [pw]     a new password, the rest of the record kept
+//   --backup=dir                 a copy of the database at one moment
 //
 // The option letter may be introduced by "-" or "/" and is matched in either case; the
 // kind letter must be exactly the lower-case letter. Every argument read as an option that
 // names no command gets a line on standard error saying to give it after "--". Long
-// options (app/CommonOptions.h) come out first; one the tool does not know is refused.
+// options (app/CommonOptions.h, app/LongCommands.h) come out first; one the tool does not
+// know is refused.
 //
 // Before anything is read, the command line is checked: a command given fewer or more
 // parameters than it takes, a second command, an empty name, an access text with a
@@ -31,6 +34,7 @@
 // on standard error, naming the file and the reason, and the exit code becomes 1; the
 // command then prints no listing and no success message.
 
+#include "app/LongCommands.h"
 #include "cli/ExitCodes.h"
 #include "cli/Params.h"
 #include "db/AccountStore.h"
@@ -52,6 +56,7 @@ public:
     TUserBuf UserBuf;                // the user record a command reads or writes
     TGroupBuf GroupBuf;              // the group record a command reads or writes
     TShareBuf ShareBuf;
+    TLongCommands Long; // the long options that name or feed a command; set by Begin
     int ExitCode = 0;
     // Where the change commands look up and change records: the files themselves, or a
     // batch that holds them (set before Carry).
@@ -84,6 +89,8 @@ public:
     void DeleteGroup();
     void DeleteShare();
     void DeleteMembership();
+    void SetPassword(); // --set-password NAME [PASSWORD]
+    void Backup();      // --backup=DIR
 
 private:
     TFileStore Files;
@@ -112,6 +119,12 @@ private:
     // Says what a record written over a deleted one takes over through its id.
     static void SayTakeOver(bool user, std::string_view name, std::int32_t id,
                             const TRecordTies& ties);
+    // Carries out --set-password or --backup, or refuses a long option beside a command it
+    // does not go with: true when that ended the run. Named: the one-letter commands given.
+    bool RunLongCommand(const std::vector<std::string_view>& named);
+    // -au NAME with --password-stdin: reads the password into parameter 2; false after a
+    // refusal or failure.
+    bool TakeStdinPassword();
     bool CheckCommandLine(int command);
     // Marks record Id of File deleted, saying what is not there (What names the kind).
     void DeleteRecord(TMarkedFile file, const char* what, std::int32_t id);

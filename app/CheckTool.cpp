@@ -19,11 +19,11 @@ namespace {
 
 constexpr const char* UsageLines[] = {
     "Usage:",
-    "  zarncheck [--wait=SECONDS]               report what is inconsistent or dangerous",
-    "  zarncheck [--wait=SECONDS] -p NAME PATH  explain the rights of user NAME on local PATH",
-    "  zarncheck [--wait=SECONDS] -g NAME PATH  explain the rights of group NAME on local PATH",
-    "  zarncheck -h | --help                    show this text",
-    "  zarncheck --version                      show the program's name and version",
+    "  zarncheck [OPTIONS]               report what is inconsistent or dangerous",
+    "  zarncheck [OPTIONS] -p NAME PATH  explain the rights of user NAME on local PATH",
+    "  zarncheck [OPTIONS] -g NAME PATH  explain the rights of group NAME on local PATH",
+    "  zarncheck -h | --help             show this text",
+    "  zarncheck --version               show the program's name and version",
     "",
     "The report has a line per finding, which starts with the name of its file; where a",
     "command mends the finding, a line \"  mend: COMMAND\" follows. zarncheck(1) lists the",
@@ -31,9 +31,11 @@ constexpr const char* UsageLines[] = {
     "are missing or deleted, pairs that stand twice, share paths, partial records, files",
     "that others may write (or read: zarnd.usr), a directory without the four files.",
     "",
-    "Options begin with \"-\"; a bare \"--\" ends them.",
+    "Options begin with \"-\"; a bare \"--\" ends them. OPTIONS are:",
     "  --wait=SECONDS  give up after SECONDS while another program holds a file; without it",
     "                  zarncheck waits as long as it takes (a wait of over a second is said)",
+    "  --dir=DIR       check the database in DIR, not in the current directory; without it",
+    "                  the directory that ZARN_DIR names, if set",
     "",
     "Exit status:",
     "  0  no findings; the rights explained; this text or the version shown",
@@ -42,7 +44,7 @@ constexpr const char* UsageLines[] = {
     "     --wait, an interrupted change that cannot be undone, lost output",
 };
 
-constexpr TLongOption LongOptions[] = {HelpOption, VersionOption, WaitOption};
+constexpr TLongOption LongOptions[] = {HelpOption, VersionOption, WaitOption, DirOption};
 
 void ShowUsageOn(bool error) {
     if (!error) {
@@ -109,9 +111,9 @@ int RunCheckTool(std::span<const char* const> args) {
             return ExitCheckClean;
         }
     }
-    std::string waitError;
-    if (!ApplyWaitOption(longs, waitError)) {
-        WriteErrorLine(waitError);
+    std::string optionError;
+    if (!ApplyWaitOption(longs, optionError) || !ApplyDirOption(longs, optionError)) {
+        WriteErrorLine(optionError);
         return ExitCheckTrouble;
     }
     const std::span<const char* const> rest(longs.Rest);

@@ -1,5 +1,7 @@
 #include "app/FindingMend.h"
 
+#include "db/FileNames.h"
+
 #include <algorithm>
 #include <string_view>
 
@@ -20,6 +22,13 @@ std::string ShellWord(std::string_view text) {
     return out + "'";
 }
 
+// The tool, pointed at the database that was checked when that is not the current
+// directory's: a mend line must change the files the finding is about.
+std::string Zarnacct() {
+    const std::string& dir = FileNamesDirectory();
+    return dir.empty() ? "zarnacct" : "zarnacct --dir=" + ShellWord(dir);
+}
+
 std::string FileWord(TCheckFile file) {
     return ShellWord(CheckFileName(file).View());
 }
@@ -35,15 +44,15 @@ bool Typeable(const ShortStr<8>& name) {
 }
 
 std::string RemovePair(const TFinding& f) {
-    return "zarnacct -dm " + to_string(f.GroupId) + " " + to_string(f.UserId);
+    return Zarnacct() + " -dm " + to_string(f.GroupId) + " " + to_string(f.UserId);
 }
 
-// A new password for the user, where adding its name replaces this record.
+// A new password for the user, where the name reaches this record (the first of the name,
+// and live). The record keeps its statistics and ratio. The name is the value of the long
+// option, so a name that begins with "-" or "/" needs no "--" before it.
 std::string NewPassword(const TFinding& f) {
     if (!f.FirstOfName || !Typeable(f.Name)) return "";
-    const bool optionLike = f.Name.Chars[0] == '-' || f.Name.Chars[0] == '/';
-    return std::string("zarnacct -au ") + (optionLike ? "-- " : "") + ShellWord(f.Name.View()) +
-           " <password>";
+    return Zarnacct() + " --set-password " + ShellWord(f.Name.View()) + " <password>";
 }
 
 } // namespace
@@ -57,18 +66,18 @@ std::string MendCommand(const TFinding& f) {
     case TFindingKind::fkDeletedGroup:
         return members ? RemovePair(f) : "";
     case TFindingKind::fkRepeatedPair:
-        return f.PairLive ? RemovePair(f) + " && zarnacct -am " + to_string(f.GroupId) + " " +
-                                to_string(f.UserId)
+        return f.PairLive ? RemovePair(f) + " && " + Zarnacct() + " -am " + to_string(f.GroupId) +
+                                " " + to_string(f.UserId)
                           : RemovePair(f);
     case TFindingKind::fkPasswordLength:
     case TFindingKind::fkPasswordControl:
         return NewPassword(f);
     case TFindingKind::fkPasswordEmpty: {
         const std::string command = NewPassword(f);
-        return command.empty() ? "zarnacct -du " + to_string(f.Id) : command;
+        return command.empty() ? Zarnacct() + " -du " + to_string(f.Id) : command;
     }
     case TFindingKind::fkNameEmpty:
-        return f.File == TCheckFile::cfUsers ? "zarnacct -du " + to_string(f.Id) : "";
+        return f.File == TCheckFile::cfUsers ? Zarnacct() + " -du " + to_string(f.Id) : "";
     case TFindingKind::fkReadableByOthers:
         return "chmod go-r " + FileWord(f.File);
     case TFindingKind::fkWritableByOthers:

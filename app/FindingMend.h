@@ -4,7 +4,9 @@
 // that the lines starting with a file name stay one per finding.
 //
 // What mends what (G, U: the pair's group and user; NAME, FILE: as stored, quoted for a
-// POSIX shell where they need it):
+// POSIX shell where they need it). FILE is the file's name as opened; when the database is
+// not the current directory's (--dir, ZARN_DIR), every zarnacct mend carries --dir=DIR, so
+// that it changes the files the finding is about:
 //   a membership whose user or group has no record, or a deleted one
 //       zarnacct -dm G U                  (removes every record of the pair)
 //   a pair that stands more than once, of a live user and a live group
@@ -12,13 +14,13 @@
 //     (-dm removes every copy, -am writes the pair once; between the two the user is no
 //     member, for a moment.) Of a user or group that is not live: zarnacct -dm G U.
 //   a password that is empty, longer than its field or holds control characters, of a live
-//   user that adding its name replaces (the first record of the name) and whose name can be
-//   typed (no control characters, no length byte beyond the field)
-//       zarnacct -au NAME <password>      ("--" before NAME when it begins with "-" or "/")
+//   user that its name reaches (the first record of the name) and whose name can be typed
+//   (no control characters, no length byte beyond the field)
+//       zarnacct --set-password NAME <password>
 //     "<password>" stands for the new password; as it stands the shell refuses the line, so
-//     that a script running the mend lines sets no password anyone knows. -au sets the user's
-//     statistics and ratio back to 0.
-//   an empty password that adding the name does not reach, and a live user's empty name
+//     that a script running the mend lines sets no password anyone knows. The user keeps its
+//     statistics, ratio and groups.
+//   an empty password that the name does not reach, and a live user's empty name
 //       zarnacct -du U                    (a deleted user is no login)
 //   a user file that the group or others may read
 //       chmod go-r FILE

@@ -26,7 +26,9 @@ void ShowUsage() {
 void ShowHelp() {
     ShowUsage();
     static constexpr const char* Lines[] = {
-        "",
+        "  zarnacct --set-password [username] [password]",
+        "                                        Change a password, keep the rest",
+        "  zarnacct --backup=DIR                 Copy the database into DIR at one moment",
         "  zarnacct --batch=FILE [--dry-run] [--ignore-missing]",
         "  zarnacct --help | -h | --version",
         "",
@@ -39,6 +41,11 @@ void ShowHelp() {
         "                                        input), one a line, all or nothing",
         "    --dry-run                           Print what a change or batch would write",
         "    --ignore-missing                    Skip batch lines that find nothing there",
+        "    --dir=DIR                           The database in DIR, not in the current",
+        "                                        directory (default: $ZARN_DIR)",
+        "    --password-stdin                    With -au NAME or --set-password NAME:",
+        "                                        the password from standard input, asked",
+        "                                        for twice on a terminal (without echo)",
         "",
         "A user or group id may be given as the record's name.",
         "",

@@ -2,6 +2,7 @@
 // What the benchmarks share: a scratch directory that is the current directory while it
 // lives, and fixture files written from records.
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -10,7 +11,8 @@
 
 class TBenchDir {
 public:
-    // A fresh directory named after Tag and this process, entered at once.
+    // A fresh directory named after Tag and this process, entered at once; ZARN_DIR is
+    // taken out of the environment, so that the tools work on the scratch database.
     explicit TBenchDir(const std::string& tag)
         : Previous(std::filesystem::current_path()),
           Dir(std::filesystem::temp_directory_path() /
@@ -18,6 +20,8 @@ public:
         std::filesystem::remove_all(Dir);
         std::filesystem::create_directories(Dir);
         std::filesystem::current_path(Dir);
+        // The tools would work in the directory it names instead (a real database).
+        ::unsetenv("ZARN_DIR");
     }
     ~TBenchDir() {
         std::error_code ec;

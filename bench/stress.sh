@@ -26,6 +26,7 @@ changes=$(( rounds * 5 ))
 dir=$(mktemp -d "${TMPDIR:-/tmp}/zarn-stress-XXXXXX")
 trap 'rm -rf "$dir"' EXIT
 cd "$dir" || exit 2
+unset ZARN_DIR # the tool would work on the database it names instead of the scratch one
 
 now() { date +%s.%N; }
 seconds() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", b - a }'; }

@@ -14,5 +14,17 @@ extern ShortStr<255> IpiFileName;    // "zarnd.ipi", not opened by this system
 extern ShortStr<255> IpxFileName;    // "zarnd.ipx", not opened by this system
 extern ShortStr<255> CommandLogName; // "zarndcmd.log", not opened by this system
 
-// Puts every setting back to its default.
+#include <string>
+#include <string_view>
+
+// Puts every setting back to its default (the current directory).
 void ResetFileNames();
+
+// Sets every setting to its default name in directory Dir ("srv/db" gives "srv/db/zarnd.usr"),
+// so that the database files, and their journals beside them, all lie in Dir. False, with
+// nothing changed, when a name in Dir would be longer than a file name can be (254
+// characters) or Dir is empty.
+bool PlaceFileNamesIn(std::string_view dir);
+
+// The directory that PlaceFileNamesIn set, as given; empty while the names are the defaults.
+const std::string& FileNamesDirectory();

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -28,8 +29,16 @@ TStatus CopyBytes(TFileHandle from, const char* source, TFileHandle to, const ch
     }
 }
 
-// Everything after the source is open: the copy into Temp, its permissions and time, and
-// the rename over the target.
+// A short name beside Target: the target's own may already be as long as a name can be.
+std::string TemporaryBeside(const char* target) {
+    const std::string_view t = target;
+    const std::size_t slash = t.rfind('/');
+    return std::string(t.substr(0, slash == std::string_view::npos ? 0 : slash + 1)) +
+           ".copy.XXXXXX";
+}
+
+// The copy into Temp, its permissions and time, synced; Temp stays empty when no file was
+// made.
 TStatus CopyInto(TFileHandle source, const char* sourceName, std::string& temp,
                  const char* target) {
     struct stat st {};
@@ -50,12 +59,6 @@ TStatus CopyInto(TFileHandle source, const char* sourceName, std::string& temp,
     if (rc.Ok()) rc = SyncFile(out).Named(temp);
     TStatus closed = CloseFile(out);
     if (rc.Ok()) rc = std::move(closed).Named(temp);
-    if (rc.Ok()) rc = MoveFile(temp.c_str(), target);
-    if (rc.Ok()) temp.clear();
-    // And the rename goes to the device before the copy counts as done. Its result does not
-    // change the outcome: the copy is in place, and should the rename not reach the device,
-    // a power cut leaves the old file, whole.
-    if (rc.Ok()) SyncDirectoryOf(target);
     return rc;
 }
 
@@ -67,16 +70,34 @@ TStatus CopyFile(const char* source, const char* target) {
             OpenFile(source, omReadDenyWrite, TOpenAction::oaOpenExisting, CreateModeShared, in);
         !rc.Ok())
         return rc;
-    // A short name: the target's own may already be as long as a name can be.
-    const std::string_view t = target;
-    const std::size_t slash = t.rfind('/');
-    std::string temp =
-        std::string(t.substr(0, slash == std::string_view::npos ? 0 : slash + 1)) + ".copy.XXXXXX";
+    std::string temp = TemporaryBeside(target);
     TStatus rc = CopyInto(in, source, temp, target);
+    if (rc.Ok()) rc = MoveFile(temp.c_str(), target);
+    if (rc.Ok()) temp.clear();
+    // And the rename goes to the device before the copy counts as done. Its result does not
+    // change the outcome: the copy is in place, and should the rename not reach the device,
+    // a power cut leaves the old file, whole.
+    if (rc.Ok()) SyncDirectoryOf(target);
     // The copy's outcome is decided: removing a half-made copy and closing the source can
     // only fail in ways that change nothing for the target, so their results are dropped.
     if (!temp.empty()) RemoveFile(temp.c_str());
     CloseFile(in);
+    return rc;
+}
+
+TStatus CopyToTemporary(TFileHandle source, const char* sourceName, const char* target,
+                        std::string& temp) {
+    std::int64_t at = 0;
+    if (TStatus rc = SeekFile(source, 0, TSeekOrigin::soStart, at); !rc.Ok()) {
+        temp.clear();
+        return std::move(rc).Named(sourceName);
+    }
+    temp = TemporaryBeside(target);
+    TStatus rc = CopyInto(source, sourceName, temp, target);
+    if (!rc.Ok() && !temp.empty()) {
+        RemoveFile(temp.c_str()); // the failure is what counts; a leftover is only clutter
+        temp.clear();
+    }
     return rc;
 }
 

@@ -74,7 +74,7 @@ TEST_F(Slips, MissingAndExtraParametersAndASecondCommand) {
         {{"-au", "", "pw"}, "the user name is empty", 2},
         {{"-ag", ""}, "the group name is empty", 2},
         {{"--force", "-au", "bob", "pw"}, "unknown option \"--force\"", 2},
-        {{"--dir=D", "-au", "x", "pw"}, "unknown option \"--dir\"", 2},
+        {{"--dir=D", "-au", "x", "pw"}, "\"D\" of --dir does not exist", 2},
         {{"--wait=soon", "-lu"},
          "\"soon\" is no number of seconds for \"--wait\" (0 to 2147483)",
          2},
@@ -183,6 +183,56 @@ TEST_F(Slips, ANewRecordOverADeletedOneSaysWhatItTakesOver) {
     EXPECT_EQ(group.Err, Lines({"zarnacct: web (id 1) takes over 1 membership and 0 shares of the "
                                 "deleted group 1"}));
     EXPECT_EQ(group.ExitCode, 0);
+}
+
+// The long options that carry out or feed a command follow the same rules: one command per
+// run, the parameters it takes, the record to change there and live.
+TEST_F(Slips, LongCommandsAndThePasswordFromStandardInput) {
+    const std::string feeds = "--password-stdin goes with -au NAME or --set-password NAME";
+    ExpectRefusedAndNothingChanged({
+        {{"--password-stdin"}, feeds, 2},
+        {{"--password-stdin", "-lu"}, feeds + ", not with \"-lu\"", 2},
+        {{"--password-stdin", "--backup=."}, feeds + ", not with \"--backup\"", 2},
+        {{"--password-stdin", "-au"},
+         "-au is missing [username]; usage: --password-stdin -au [username]",
+         2},
+        {{"--password-stdin", "-au", "bob", "pw"},
+         "-au takes 1 parameter with --password-stdin, 2 were given",
+         2},
+        {{"--password-stdin", "-au", ""}, "the user name is empty", 2},
+        {{"--set-password", "alice"},
+         "--set-password is missing [password]; usage: --set-password [username] [password], "
+         "or --password-stdin --set-password [username]",
+         2},
+        {{"--set-password", "alice", "my", "secret"},
+         "--set-password takes 1 parameter, 2 were given",
+         2},
+        {{"--password-stdin", "--set-password", "alice", "pw"},
+         "--set-password takes no parameters with --password-stdin, 1 was given",
+         2},
+        {{"--set-password", "", "pw"}, "the user name is empty", 2},
+        {{"--set-password", "alice", "pw", "-du", "1"},
+         "one command per run: \"--set-password\" and \"-du\" were both given",
+         2},
+        {{"--set-password", "alice", "pw", "--backup", "."},
+         "one command per run: \"--set-password\" and \"--backup\" were both given",
+         2},
+        {{"--set-password", "alice", "--set-password", "carol", "pw"},
+         "\"--set-password\" was given twice; one command per run",
+         2},
+        {{"--set-password"}, "option \"--set-password\" needs a value", 2},
+        // NAME is a name, never an id.
+        {{"--set-password", "0", "pw"}, "no user named \"0\"", 2},
+        {{"--set-password", "nobody", "pw"}, "no user named \"nobody\"", 2},
+        {{"--set-password", "bob", "pw"}, "user 1 \"bob\" is deleted", 3},
+        {{"--backup=.", "-lg"}, "one command per run: \"--backup\" and \"-lg\" were both given", 2},
+        {{"--backup=.", "x"}, "--backup takes no parameters, 1 was given", 2},
+        {{"--backup=nowhere"}, "\"nowhere\" of --backup does not exist", 2},
+        {{"--backup=zarnd.usr"}, "\"zarnd.usr\" of --backup is no directory", 2},
+        {{"--backup=."},
+         "./zarnd.usr is the database's own file: back up into another directory",
+         2},
+    });
 }
 
 } // namespace

@@ -13,6 +13,8 @@ TScratchDir::TScratchDir()
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     Dir = pattern;
     std::filesystem::current_path(Dir);
+    // The programs would work in the directory it names instead (a developer's database).
+    ::unsetenv("ZARN_DIR");
 }
 
 TScratchDir::~TScratchDir() {

@@ -14,8 +14,10 @@ namespace testing_support {
 using Bytes = std::vector<std::uint8_t>;
 
 // Makes a fresh directory under the system's temporary directory and enters it; leaves and
-// removes it again on destruction. Meanwhile the umask is 022, so that the files a test or
-// a program it starts creates get the same permission bits wherever the tests run.
+// removes it again on destruction. ZARN_DIR is taken out of the environment, so that the
+// programs a test runs work on the scratch directory's database. Meanwhile the umask is 022, so
+// that the files a test or a program it starts creates get the same permission bits wherever the
+// tests run.
 class TScratchDir {
 public:
     TScratchDir();
