@@ -9,6 +9,7 @@
 #include "platform/Process.h"
 #include "text/NumberText.h"
 
+#include <charconv>
 #include <vector>
 
 namespace {
@@ -41,11 +42,12 @@ const TCommand Commands[] = {
     {'D', 'm', &TAccountManager::DeleteMembership, 2, 2, {"groupid", "userid"}},
 };
 
-constexpr TLongOption LongOptions[] = {HelpOption,          VersionOption,
-                                       WaitOption,          DirOption,
-                                       SetPasswordOption,   BackupOption,
-                                       PasswordStdinOption, {"batch", true},
-                                       {"dry-run", false},  {"ignore-missing", false}};
+constexpr TLongOption LongOptions[] = {HelpOption,           VersionOption,
+                                       WaitOption,           DirOption,
+                                       SetPasswordOption,    BackupOption,
+                                       PasswordStdinOption,  {"batch", true},
+                                       {"dry-run", false},   {"ignore-missing", false},
+                                       {"password-fd", true}};
 
 } // namespace
 
@@ -122,6 +124,16 @@ bool TAccountManager::Begin(std::span<const char* const> args) {
     if (const std::string* file = options.Last("batch")) Batch.File = *file;
     Batch.DryRun = options.Has("dry-run");
     Batch.IgnoreMissing = options.Has("ignore-missing");
+    if (const std::string* fd = options.Last("password-fd")) {
+        Batch.PasswordFd = -1;
+        const char* end = fd->data() + fd->size();
+        const auto [at, ec] = std::from_chars(fd->data(), end, Batch.PasswordFd);
+        if (fd->empty() || ec != std::errc() || at != end || Batch.PasswordFd < 0 ||
+            Batch.File.empty()) {
+            Refuse("\"--password-fd\" takes a descriptor number and goes with \"--batch\"");
+            return false;
+        }
+    }
     if (Batch.File.empty() && options.Has("batch")) {
         Refuse("\"--batch\" needs a file, or \"-\" for standard input");
         return false;

@@ -144,12 +144,14 @@ private:
         std::string File; // "-" for standard input; empty: no batch
         bool DryRun = false;
         bool IgnoreMissing = false;
+        int PasswordFd = -1; // --password-fd: where a batch's "-" passwords come from
     } Batch;
     struct TBatchLine {
         int Number; // its line in the file, from 1; 0 for the command line's one command
         std::vector<std::string> Words;
     };
     void RunBatchFile();
+    bool TakeStreamPasswords(std::vector<TBatchLine>& lines);
     void RunBatchLines(const std::vector<TBatchLine>& lines);
     // Runs one line against the batch's store; the exit code says how it ended.
     void RunBatchLine(const TBatchLine& line);

@@ -17,6 +17,7 @@
 #include "db/Recovery.h"
 #include "platform/File.h"
 #include "platform/FilePermissions.h"
+#include "platform/InputLine.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -104,7 +105,42 @@ void TAccountManager::RunBatchFile() {
         }
         lines.push_back(std::move(parsed));
     }
+    if (Batch.PasswordFd >= 0 && !TakeStreamPasswords(lines)) return;
     RunBatchLines(lines);
+}
+
+// Each "-" that stands for the password of an -au line takes the next line of the password
+// stream, in the order of the lines, all before any file is held.
+bool TAccountManager::TakeStreamPasswords(std::vector<TBatchLine>& lines) {
+    const std::string name = "descriptor " + std::to_string(Batch.PasswordFd);
+    bool exists = false;
+    unsigned bits = 0;
+    const std::string proc = "/proc/self/fd/" + std::to_string(Batch.PasswordFd);
+    if (platform::FilePermissions(proc.c_str(), exists, bits).Ok() && exists && (bits & 0044) != 0)
+        WriteErrorLine("the password stream on " + name + " may be read by others");
+    for (TBatchLine& line : lines) {
+        const bool adds =
+            std::any_of(line.Words.begin(), line.Words.end(), [](const std::string& w) {
+                return w.size() == 3 && (w[0] == '-' || w[0] == '/') && (w[1] & ~0x20) == 'A' &&
+                       w[2] == 'u';
+            });
+        if (!adds) continue;
+        for (std::string& word : line.Words) {
+            if (word != "-") continue;
+            platform::TInputLine password;
+            constexpr std::size_t Room = 4096;
+            if (!Succeeded(platform::ReadInputLine(Batch.PasswordFd, name.c_str(), Room, password)))
+                return false;
+            if (password.Ended || password.TooLong) {
+                Refuse("line " + std::to_string(line.Number) + ": " +
+                       (password.Ended ? "the password stream on " + name + " has no line left"
+                                       : "a password on " + name + " is longer than 4096 bytes"));
+                return false;
+            }
+            word = std::move(password.Text);
+        }
+    }
+    return true;
 }
 
 void TAccountManager::RunBatchLines(const std::vector<TBatchLine>& lines) {

@@ -41,6 +41,8 @@ void ShowHelp() {
         "                                        input), one a line, all or nothing",
         "    --dry-run                           Print what a change or batch would write",
         "    --ignore-missing                    Skip batch lines that find nothing there",
+        "    --password-fd=N                     In a batch, a password \"-\" is the next",
+        "                                        line of descriptor N",
         "    --dir=DIR                           The database in DIR, not in the current",
         "                                        directory (default: $ZARN_DIR)",
         "    --password-stdin                    With -au NAME or --set-password NAME:",

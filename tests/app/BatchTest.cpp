@@ -8,6 +8,7 @@
 #include "helpers/DbFiles.h"
 
 #include <filesystem>
+#include <unistd.h>
 
 namespace app_test {
 namespace {
@@ -123,6 +124,31 @@ TEST_F(Batch, DryRunSaysWhatWouldChangeAndWritesNothing) {
     EXPECT_EQ(one.Out, Lines({"zarnd.usr record 0: password * -> *"}));
     EXPECT_EQ(one.ExitCode, 0);
     EXPECT_EQ(testing_support::DbDifference(before, testing_support::ReadDbFiles()), "");
+}
+
+TEST_F(Batch, PasswordsFromAStreamStandNowhereInTheBatch) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const std::string passwords = "first pw\nsecond\n";
+    ASSERT_EQ(::write(fds[1], passwords.data(), passwords.size()),
+              static_cast<ssize_t>(passwords.size()));
+    ::close(fds[1]);
+    const TRunResult r = RunBatch("-au carol -\n-am staff carol\n-au dave -\n",
+                                  {"--password-fd", std::to_string(fds[0])});
+    ::close(fds[0]);
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_EQ(FileBytes(UserFile),
+              Images(std::vector<TUserRec>{User("alice", "a"), User("carol", "first pw"),
+                                           User("dave", "second")}));
+
+    // A stream that ends early refuses the batch before anything is held.
+    ASSERT_EQ(::pipe(fds), 0);
+    ::close(fds[1]);
+    const TRunResult early = RunBatch("-au erin -\n", {"--password-fd", std::to_string(fds[0])});
+    ::close(fds[0]);
+    EXPECT_EQ(early.Err, "zarnacct: line 1: the password stream on descriptor " +
+                             std::to_string(fds[0]) + " has no line left\r\n");
+    EXPECT_EQ(early.ExitCode, 2);
 }
 
 TEST_F(Batch, AValueOfALongOptionIsNeverACommand) {
