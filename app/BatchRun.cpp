@@ -8,7 +8,9 @@
 // and prints what would change instead of writing it.
 
 #include "app/AccountManager.h"
+#include "app/CommonOptions.h"
 #include "app/DryRunReport.h"
+#include "app/LongCommands.h"
 #include "cli/CommandWords.h"
 #include "cli/ConsoleOutput.h"
 #include "cli/ErrorLines.h"
@@ -151,6 +153,8 @@ void TAccountManager::RunBatchLines(const std::vector<TBatchLine>& lines) {
     // refused when it runs, only makes the holds wider).
     TBatchHolds holds;
     for (const TBatchLine& line : lines) {
+        if (!line.Words.empty() && line.Words[0].starts_with("--set-password"))
+            Widen(holds.Users, TBatchHold::bhChange);
         for (const std::string& word : line.Words) {
             if (word == "--") break;
             if (!NamesCommand(word)) continue;
@@ -202,8 +206,24 @@ void TAccountManager::RunBatchLines(const std::vector<TBatchLine>& lines) {
 }
 
 void TAccountManager::RunBatchLine(const TBatchLine& line) {
-    // No long option has a meaning on a line: any is refused, as on a command line.
     const std::vector<const char*> argv = ArgvOf(line.Words);
+    // A password change that keeps the account: "--set-password NAME PASSWORD".
+    if (!line.Words.empty() && line.Words[0].starts_with("--")) {
+        constexpr TLongOption SetPasswordLine[] = {SetPasswordOption};
+        const TLongOptions options = SplitLongOptions(argv, SetPasswordLine);
+        if (options.Error.empty() && options.Given.size() == 1) {
+            Long = {};
+            Long.PasswordUser = options.Given[0].Value;
+            Params = std::make_unique<TParams>(options.Rest, false);
+            if (Params->OptionArgs.empty() && Params->IgnoredArgs.empty()) {
+                SetPassword();
+                Long = {};
+                return;
+            }
+            Long = {};
+        }
+    }
+    // No other long option has a meaning on a line: any is refused, as on a command line.
     for (const std::string& word : line.Words) {
         if (word == "--") break;
         if (word.size() > 2 && word[0] == '-' && word[1] == '-') {

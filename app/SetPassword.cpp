@@ -45,10 +45,10 @@ void TAccountManager::SetPassword() {
         password = Arg(1);
     }
     std::vector<std::string> undone;
-    if (!Succeeded(UndoInterruptedChanges(undone))) return;
+    if (Store == &Files && !Succeeded(UndoInterruptedChanges(undone))) return; // a batch mended
     std::int32_t id = -1;
     TPasswordChange outcome{};
-    if (!Succeeded(ChangePassword(ShortStr<255>(name), password, id, outcome))) return;
+    if (!Succeeded(Store->ChangePassword(ShortStr<255>(name), password, id, outcome))) return;
     switch (outcome) {
     case TPasswordChange::pcNoUser:
         Refuse("no user named \"" + name + "\"");

@@ -55,6 +55,11 @@ TStatus TFileStore::MarkDeleted(TMarkedFile file, std::int32_t id, bool& found, 
     return ::MarkDeleted<TShareRec>(id, found, &wasDeleted);
 }
 
+TStatus TFileStore::ChangePassword(const ShortStr<255>& name, std::string_view password,
+                                   std::int32_t& id, TPasswordChange& outcome) {
+    return ::ChangePassword(name, password, id, outcome);
+}
+
 TStatus TFileStore::RemovePair(std::int32_t groupId, std::int32_t userId, bool& found) {
     bool missing = false;
     return ::RemovePair(groupId, userId, missing, found);

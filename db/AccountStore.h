@@ -9,12 +9,14 @@
 // find is never a failure. Ids follow the files: a user, group or share id is its record's
 // index; a pair is (group id, user id).
 
+#include "db/PasswordChange.h"
 #include "db/RecordTies.h"
 #include "db/RecordWrite.h"
 #include "db/Records.h"
 #include "platform/Status.h"
 
 #include <cstdint>
+#include <string_view>
 
 // The record files that a delete marks in.
 enum class TMarkedFile : std::uint8_t { mfUsers, mfGroups, mfShares };
@@ -48,6 +50,10 @@ public:
                                 bool& wasDeleted) = 0;
     // Removes every record of the pair; Found false (and nothing changed) when none stands.
     virtual TStatus RemovePair(std::int32_t groupId, std::int32_t userId, bool& found) = 0;
+    // A new password for the first user record of Name, which keeps everything else, by the
+    // rules of ChangePassword (db/PasswordChange.h).
+    virtual TStatus ChangePassword(const ShortStr<255>& name, std::string_view password,
+                                   std::int32_t& id, TPasswordChange& outcome) = 0;
 };
 
 // The store of a single command: each operation is one short episode on the files in the
@@ -67,4 +73,6 @@ public:
     TStatus AddPair(std::int32_t groupId, std::int32_t userId, bool& added) override;
     TStatus MarkDeleted(TMarkedFile file, std::int32_t id, bool& found, bool& wasDeleted) override;
     TStatus RemovePair(std::int32_t groupId, std::int32_t userId, bool& found) override;
+    TStatus ChangePassword(const ShortStr<255>& name, std::string_view password, std::int32_t& id,
+                           TPasswordChange& outcome) override;
 };

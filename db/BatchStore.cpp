@@ -521,6 +521,34 @@ TStatus TBatchStore::RemovePair(std::int32_t groupId, std::int32_t userId, bool&
     return {};
 }
 
+TStatus TBatchStore::ChangePassword(const ShortStr<255>& name, std::string_view password,
+                                    std::int32_t& id, TPasswordChange& outcome) {
+    id = Users->First(name.View());
+    outcome = id < 0                                                  ? TPasswordChange::pcNoUser
+              : IsDeleted(Users->Flags[static_cast<std::size_t>(id)]) ? TPasswordChange::pcDeleted
+                                                                      : TPasswordChange::pcChanged;
+    if (outcome != TPasswordChange::pcChanged) return {};
+    TUserRec rec;
+    if (const std::uint8_t* p = Users->Pending.Find(id)) {
+        std::memcpy(&rec, p, sizeof rec);
+    } else if (TStatus s = ReadOld(TMarkedFile::mfUsers, id, &rec, sizeof rec); !s.Ok()) {
+        return s;
+    }
+    TBatchChange change;
+    if (KeepLog) {
+        change.File = TMarkedFile::mfUsers;
+        change.Id = id;
+        change.Old = ImageOf(rec);
+    }
+    ReplacePassword(rec, password);
+    Users->Pending.Put(id, reinterpret_cast<const std::uint8_t*>(&rec));
+    if (KeepLog) {
+        change.New = ImageOf(rec);
+        Log.push_back(std::move(change));
+    }
+    return {};
+}
+
 TStatus TBatchStore::MarkDeleted(TMarkedFile file, std::int32_t id, bool& found, bool& wasDeleted) {
     found = wasDeleted = false;
     const bool share = file == TMarkedFile::mfShares;

@@ -77,6 +77,8 @@ public:
     TStatus AddPair(std::int32_t groupId, std::int32_t userId, bool& added) override;
     TStatus MarkDeleted(TMarkedFile file, std::int32_t id, bool& found, bool& wasDeleted) override;
     TStatus RemovePair(std::int32_t groupId, std::int32_t userId, bool& found) override;
+    TStatus ChangePassword(const ShortStr<255>& name, std::string_view password, std::int32_t& id,
+                           TPasswordChange& outcome) override;
 
     // The changes in order; kept only by a store opened for a dry run.
     const std::vector<TBatchChange>& Changes() const { return Log; }

@@ -151,6 +151,23 @@ TEST_F(Batch, PasswordsFromAStreamStandNowhereInTheBatch) {
     EXPECT_EQ(early.ExitCode, 2);
 }
 
+TEST_F(Batch, APasswordChangeLineKeepsTheAccount) {
+    TUserRec alice = User("alice", "a");
+    alice.UpFiles = 7;
+    alice.RatioValue = 3;
+    WriteRecords(UserFile, std::vector<TUserRec>{alice, Deleted(User("bob"))});
+    const TRunResult r = RunBatch("--set-password alice n3w\n-am staff alice\n");
+    EXPECT_EQ(r.Out, Lines({"Password updated"}));
+    EXPECT_EQ(r.Err, Lines({"zarnacct: line 2: user 0 is already in group 0: nothing written"}));
+    EXPECT_EQ(r.ExitCode, 0);
+    TUserRec changed = alice;
+    changed.Password = "n3w";
+    EXPECT_EQ(FileBytes(UserFile), Images(std::vector<TUserRec>{changed, Deleted(User("bob"))}));
+    const TRunResult deleted = RunBatch("--set-password bob x\n");
+    EXPECT_EQ(deleted.Err, "zarnacct: line 1: user 1 \"bob\" is deleted\r\n");
+    EXPECT_EQ(deleted.ExitCode, 3);
+}
+
 TEST_F(Batch, AValueOfALongOptionIsNeverACommand) {
     const TRunResult r = RunInProcess({"--batch", "-lu"});
     EXPECT_EQ(r.Err, "zarnacct: cannot read -lu: No such file or directory\r\n");
