@@ -1,0 +1,80 @@
+#pragma once
+// The output of a listing in a form that a program reads (--format=tsv, --format=json): one
+// record per line under named columns, the same columns in both forms. No banner, lines end
+// in LF, and texts, which the database holds in code page 865, come out as UTF-8.
+//
+// TSV: a header line of the column names, then one line per record, its fields in the order
+// of the columns, separated by one tab, without quoting. Within a field a backslash is
+// written \\, a tab \t, LF \n, CR \r, every other control character (below 32, and 127)
+// \xhh (two lower-case hex digits). A list is its items joined by ",", and a comma inside an
+// item is \,. A field with no value (JSON's null) is \N; true and false are "true" and
+// "false". So a field never holds a bare tab or line end, and unescaping is one pass.
+//
+// JSON: one document, an object whose first key is "format" with the value 1 (the version of
+// this layout; a change that a reader could trip over raises it), then the document's own
+// keys, then the records under one key: a list with one record per line, or one record (or
+// null). Each record is an object whose keys are the column names in order. In strings '"'
+// and '\' are escaped, and every control character is \u00hh.
+//
+//   {"format":1,"users":[
+//   {"id":0,"name":"alice","groups":["staff"],"group_ids":[0]}
+//   ]}
+//
+// The record values are given in the order of the columns, one call per column; the text is
+// collected and handed to the console output (cli/ConsoleOutput.h) in large pieces.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+enum class TOutputFormat : std::uint8_t { ofText, ofTsv, ofJson };
+
+class TRecordOutput {
+public:
+    // Format is ofTsv or ofJson.
+    explicit TRecordOutput(TOutputFormat format);
+    TRecordOutput(const TRecordOutput&) = delete;
+    TRecordOutput& operator=(const TRecordOutput&) = delete;
+
+    bool Json() const { return Format == TOutputFormat::ofJson; }
+
+    // A key of the JSON document beside "format", before the records; TSV has no place for
+    // it and leaves it out.
+    void TopInt(std::string_view key, std::int64_t value);
+
+    // Opens the records: TSV writes the header line, JSON the key of a list (BeginList) or of
+    // a single record (BeginOne, which takes one record or none). Columns must outlive the
+    // output.
+    void BeginList(std::string_view key, std::span<const std::string_view> columns);
+    void BeginOne(std::string_view key, std::span<const std::string_view> columns);
+
+    void BeginRecord();
+    // The value of the record's next column.
+    void Int(std::int64_t value);
+    void Text(std::string_view text); // code page 865
+    void Bool(bool value);
+    void Null();
+    void IntList(std::span<const std::int32_t> values);
+    // A list of texts: BeginItems, an Item per text, EndItems.
+    void BeginItems();
+    void Item(std::string_view text); // code page 865
+    void EndItems();
+    void EndRecord();
+
+    // Closes the records and the document and hands the rest to the console output.
+    void End();
+
+private:
+    void NextColumn();
+    void Escaped(std::string_view text, bool inList);
+    void Spill();
+
+    TOutputFormat Format;
+    std::span<const std::string_view> Columns;
+    std::size_t Column = 0;
+    std::size_t Records = 0;
+    std::size_t Items = 0;
+    bool One = false;
+    std::string Out;
+};
