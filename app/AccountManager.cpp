@@ -42,7 +42,8 @@ const TCommand Commands[] = {
     {'D', 'm', &TAccountManager::DeleteMembership, 2, 2, {"groupid", "userid"}},
 };
 
-constexpr TLongOption LongOptions[] = {HelpOption, VersionOption, WaitOption};
+constexpr TLongOption LongOptions[] = {HelpOption, VersionOption, WaitOption, FormatOption,
+                                       CharsetOption};
 
 // An option argument such as "-lu" or "/Dm" that names a command by its letter and kind.
 bool NamesCommand(std::string_view arg) {
@@ -76,6 +77,7 @@ TAccountManager::~TAccountManager() = default;
 
 namespace {
 std::vector<const char*> CommandArgs; // the arguments left after the long options
+std::vector<std::string> Converted;   // those arguments in code page 865 (--charset=utf-8)
 } // namespace
 
 void TAccountManager::Run() {
@@ -105,11 +107,11 @@ bool TAccountManager::Begin(std::span<const char* const> args) {
         return false;
     }
     std::string error;
-    if (!ApplyWaitOption(options, error)) {
+    if (!ApplyWaitOption(options, error) || !ReadFormatOption(options, Format, error) ||
+        !ApplyCharsetOption(options, Converted, CommandArgs, error)) {
         Refuse(error);
         return false;
     }
-    CommandArgs = options.Rest;
     return true;
 }
 
@@ -135,6 +137,10 @@ void TAccountManager::Dispatch() {
         const TCommand& c = Commands[k];
         if (!Params->On(c.Letter) || Params->Value(c.Letter) != std::string_view(&c.Kind, 1))
             continue;
+        if (Format != TOutputFormat::ofText && c.Letter != 'L') {
+            RefuseFormat();
+            return;
+        }
         if (!CheckCommandLine(k)) return;
         // A change cut short (a kill, a power cut) is undone before anything else, in every
         // file, so that no command works on a file half changed.
@@ -143,7 +149,14 @@ void TAccountManager::Dispatch() {
         (this->*c.Method)();
         return;
     }
-    ShowUsage();
+    if (Format != TOutputFormat::ofText)
+        RefuseFormat();
+    else
+        ShowUsage();
+}
+
+void TAccountManager::RefuseFormat() {
+    Refuse("--format applies to the listings -lu, -lg and -ls only");
 }
 
 // What can be refused without reading a file: the number of parameters and the texts that

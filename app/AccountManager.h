@@ -14,6 +14,9 @@
 // kind letter must be exactly the lower-case letter. Every argument read as an option that
 // names no command gets a line on standard error saying to give it after "--". Long
 // options (app/CommonOptions.h) come out first; one the tool does not know is refused.
+// --format=tsv or --format=json gives a listing as records (app/FormattedListings.h), with
+// no banner; any other command is then refused. --charset=utf-8 converts every argument
+// after the long options to code page 865 first, and refuses one that does not convert.
 //
 // Before anything is read, the command line is checked: a command given fewer or more
 // parameters than it takes, a second command, an empty name, an access text with a
@@ -33,6 +36,7 @@
 
 #include "cli/ExitCodes.h"
 #include "cli/Params.h"
+#include "cli/RecordOutput.h"
 #include "db/RecordTies.h"
 #include "db/Records.h"
 #include "platform/Status.h"
@@ -51,6 +55,7 @@ public:
     TGroupBuf GroupBuf;              // the group record a command reads or writes
     TShareBuf ShareBuf;
     int ExitCode = 0;
+    TOutputFormat Format = TOutputFormat::ofText; // of the listings (--format); set by Begin
 
     TAccountManager();
     ~TAccountManager();
@@ -107,6 +112,7 @@ private:
     static void SayTakeOver(bool user, std::string_view name, std::int32_t id,
                             const TRecordTies& ties);
     bool CheckCommandLine(int command);
+    void RefuseFormat(); // --format given with a command that is no listing, or none
     void Dispatch();
     void ShowUser(const ShortStr<255>& name);
     void ListAllUsers();

@@ -1,9 +1,27 @@
 #include "app/CommonOptions.h"
 
+#include "app/FieldFit.h"
 #include "cli/ErrorLines.h"
 #include "io/LockWait.h"
+#include "text/CodePageUtf8.h"
 
 #include <charconv>
+
+namespace {
+
+std::string Quoted(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
+
+// Text with its ASCII capitals in lower case.
+std::string AsciiLower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+} // namespace
 
 bool ApplyWaitOption(const TLongOptions& options, std::string& error) {
     TLockWait wait;
@@ -21,5 +39,49 @@ bool ApplyWaitOption(const TLongOptions& options, std::string& error) {
         wait.LimitMs = seconds * 1000;
     }
     SetLockWait(wait);
+    return true;
+}
+
+bool ReadFormatOption(const TLongOptions& options, TOutputFormat& format, std::string& error) {
+    format = TOutputFormat::ofText;
+    const std::string* value = options.Last(FormatOption.Name);
+    if (value == nullptr || *value == "text") return true;
+    if (*value == "tsv" || *value == "json") {
+        format = *value == "tsv" ? TOutputFormat::ofTsv : TOutputFormat::ofJson;
+        return true;
+    }
+    error = Quoted(*value) + " is no format for \"--format\" (text, tsv or json)";
+    return false;
+}
+
+bool ApplyCharsetOption(const TLongOptions& options, std::vector<std::string>& storage,
+                        std::vector<const char*>& args, std::string& error) {
+    args = options.Rest;
+    const std::string* value = options.Last(CharsetOption.Name);
+    const std::string set = value != nullptr ? AsciiLower(*value) : "cp865";
+    SetParametersInCodePage(false);
+    if (set == "cp865") return true;
+    if (set != "utf-8" && set != "utf8") {
+        error = Quoted(*value) + " is no charset for \"--charset\" (utf-8 or cp865)";
+        return false;
+    }
+    storage.assign(args.size(), {});
+    for (std::size_t k = 0; k < args.size(); ++k) {
+        const std::string_view given(args[k]);
+        TUtf8Fault fault;
+        if (!Utf8ToCodePage(given, storage[k], &fault)) {
+            if (fault.Malformed)
+                error = "argument " + Quoted(given) + " is not UTF-8 (byte " +
+                        std::to_string(fault.At + 1) + ")";
+            else
+                error = "argument " + Quoted(given) + " holds " +
+                        Quoted(given.substr(fault.At, fault.Length)) + " (" +
+                        UnicodeName(fault.Char) + "), which code page 865 lacks";
+            return false;
+        }
+    }
+    for (std::size_t k = 0; k < args.size(); ++k)
+        args[k] = storage[k].c_str();
+    SetParametersInCodePage(true);
     return true;
 }

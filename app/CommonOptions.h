@@ -8,14 +8,26 @@
 //                   another program holds the file; without it an open waits as long as
 //                   it takes. Either way a wait of more than a second is said on standard
 //                   error, once per file.
+//   --format=FORM   the output of a listing or check: text (the default), tsv or json
+//                   (cli/RecordOutput.h); any other value is refused
+//   --charset=SET   what the arguments are written in: cp865 (the default: bytes as given,
+//                   which the database stores as they are) or utf-8 (converted to code page
+//                   865 before use; one that does not convert is refused). The name's case
+//                   does not count, and utf8 is utf-8 too.
+// A refused value is a refused option: the program says so on standard error and ends with
+// its exit code for a usage error, before anything is read.
 
 #include "cli/LongOptions.h"
+#include "cli/RecordOutput.h"
 
 #include <string>
+#include <vector>
 
 inline constexpr TLongOption HelpOption{"help", false};
 inline constexpr TLongOption VersionOption{"version", false};
 inline constexpr TLongOption WaitOption{"wait", true};
+inline constexpr TLongOption FormatOption{"format", true};
+inline constexpr TLongOption CharsetOption{"charset", true};
 
 // The version of both programs, as the banner names it.
 inline constexpr const char* ProgramVersion = "0.25";
@@ -24,3 +36,17 @@ inline constexpr const char* ProgramVersion = "0.25";
 // the limit when --wait is given. False, with Error ready to follow "<program>: ", when the
 // value of --wait is no whole number of seconds in range.
 bool ApplyWaitOption(const TLongOptions& options, std::string& error);
+
+// The form of --format's last value, ofText without it. False, with Error ready to follow
+// "<program>: ", for a value that names no form.
+bool ReadFormatOption(const TLongOptions& options, TOutputFormat& format, std::string& error);
+
+// The arguments to go on with in Args: Options.Rest as given, or with --charset=utf-8 each
+// of them converted to code page 865 and kept in Storage (which must outlive Args); the
+// cut notes are then told that the parameters are code page bytes (app/FieldFit.h). False,
+// with Error ready to follow "<program>: ", for a value that names no charset, or an
+// argument that is not UTF-8 or holds a character the code page lacks: the line names the
+// argument and the character (`argument "Łukasz" holds "Ł" (U+0141), which code page 865
+// lacks`).
+bool ApplyCharsetOption(const TLongOptions& options, std::vector<std::string>& storage,
+                        std::vector<const char*>& args, std::string& error);
