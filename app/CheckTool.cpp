@@ -42,7 +42,8 @@ constexpr const char* UsageLines[] = {
     "     --wait, an interrupted change that cannot be undone, lost output",
 };
 
-constexpr TLongOption LongOptions[] = {HelpOption, VersionOption, WaitOption};
+constexpr TLongOption LongOptions[] = {HelpOption, VersionOption, WaitOption, FormatOption,
+                                       CharsetOption};
 
 void ShowUsageOn(bool error) {
     if (!error) {
@@ -109,12 +110,16 @@ int RunCheckTool(std::span<const char* const> args) {
             return ExitCheckClean;
         }
     }
-    std::string waitError;
-    if (!ApplyWaitOption(longs, waitError)) {
-        WriteErrorLine(waitError);
+    std::string error;
+    TOutputFormat format = TOutputFormat::ofText;
+    static std::vector<std::string> converted; // the arguments in code page 865
+    std::vector<const char*> given; // the arguments after the long options
+    if (!ApplyWaitOption(longs, error) || !ReadFormatOption(longs, format, error) ||
+        !ApplyCharsetOption(longs, converted, given, error)) {
+        WriteErrorLine(error);
         return ExitCheckTrouble;
     }
-    const std::span<const char* const> rest(longs.Rest);
+    const std::span<const char* const> rest(given);
     // Longer arguments would be cut, and a cut path is another path.
     if (std::any_of(rest.begin(), rest.end(), [](const char* a) { return std::strlen(a) > 255; })) {
         WriteErrorLine("an argument is longer than 255 characters");
@@ -134,8 +139,8 @@ int RunCheckTool(std::span<const char* const> args) {
     }
     if ((option == 'P' || option == 'G') && count == 2) {
         const ShortStr<255> name(params.MainArgs[0]);
-        return option == 'P' ? ExplainUserRights(name, params.MainArgs[1])
-                             : ExplainGroupRights(name, params.MainArgs[1]);
+        return option == 'P' ? ExplainUserRights(name, params.MainArgs[1], format)
+                             : ExplainGroupRights(name, params.MainArgs[1], format);
     }
     if (option != 0 || count != 0) return UsageError();
     TCheckResult result;
@@ -145,6 +150,9 @@ int RunCheckTool(std::span<const char* const> args) {
         return ExitCheckTrouble;
     }
     NoteUndoneChanges(Undone, result);
-    WriteCheckReport(result);
+    if (format == TOutputFormat::ofText)
+        WriteCheckReport(result);
+    else
+        WriteCheckRecords(format, result);
     return result.Findings.empty() ? ExitCheckClean : ExitCheckFound;
 }

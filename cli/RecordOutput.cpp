@@ -73,6 +73,17 @@ void TRecordOutput::TopInt(std::string_view key, std::int64_t value) {
     Out.append(",\"").append(key).append("\":").append(std::to_string(value));
 }
 
+void TRecordOutput::TopText(std::string_view key, std::string_view text) {
+    if (!Json()) return;
+    Out.append(",\"").append(key).append("\":");
+    Escaped(text, false);
+}
+
+void TRecordOutput::TopBool(std::string_view key, bool value) {
+    if (!Json()) return;
+    Out.append(",\"").append(key).append("\":").append(value ? "true" : "false");
+}
+
 void TRecordOutput::BeginList(std::string_view key, std::span<const std::string_view> columns) {
     Columns = columns;
     if (Json()) {

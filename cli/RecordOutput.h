@@ -42,6 +42,8 @@ public:
     // A key of the JSON document beside "format", before the records; TSV has no place for
     // it and leaves it out.
     void TopInt(std::string_view key, std::int64_t value);
+    void TopText(std::string_view key, std::string_view text); // code page 865
+    void TopBool(std::string_view key, bool value);
 
     // Opens the records: TSV writes the header line, JSON the key of a list (BeginList) or of
     // a single record (BeginOne, which takes one record or none). Columns must outlive the

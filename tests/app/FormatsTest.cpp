@@ -51,7 +51,15 @@ TUserRec WithStats(TUserRec u, std::int32_t upFiles, std::int32_t downKB, std::u
 // characters and bytes 0x80-0xFF; deleted records, records that name none, and a partial
 // record at the end of every file.
 const std::string Nordic = "\x86\x9b\xe1\xff"; // å ø ß and the no-break space
-const std::string LongPath = "/" + std::string(254, '\x9d');
+const std::string NordicUtf8 = "\xC3\xA5\xC3\xB8\xC3\x9F\xC2\xA0";
+const std::string LongPath = "/" + std::string(254, '\x9d'); // "/" and 254 of Ø
+
+std::string LongPathUtf8() {
+    std::string path = "/";
+    for (int k = 0; k < 254; ++k)
+        path += "\xC3\x98";
+    return path;
+}
 
 class Formats : public testing_support::ScratchTest {
 protected:
@@ -165,10 +173,7 @@ TEST_F(Formats, EscapesAndValuesAsTheyComeOut) {
     EXPECT_NE(shares.find("\n3\t/srv/lost\t/lost\t-----\t-----\t-----\t99\t\\N\t-1\t\\N\n"),
               std::string::npos)
         << shares;
-    std::string longPath = "/";
-    for (int k = 0; k < 254; ++k)
-        longPath += "\xC3\x98";
-    EXPECT_NE(shares.find("\n4\t" + longPath + "\t/l\\tong \xC3\xA5\xC3\xB8\xC3\x9F\xC2\xA0\t"),
+    EXPECT_NE(shares.find("\n4\t" + LongPathUtf8() + "\t/l\\tong " + NordicUtf8 + "\t"),
               std::string::npos)
         << shares;
 }
@@ -267,7 +272,7 @@ TEST_F(Formats, CharsetUtf8TakesEveryNameOfTheJsonOutputBack) {
                              ": nothing written\r\n");
     }
     // Without the option the same UTF-8 name is other bytes, which no record has.
-    EXPECT_EQ(Zarnacct({"-lu", "\xC3\xA5\xC3\xB8\xC3\x9F\xC2\xA0"}).ExitCode, 3);
+    EXPECT_EQ(Zarnacct({"-lu", NordicUtf8}).ExitCode, 3);
 }
 
 TEST_F(Formats, CharsetRefusalsAndCutsThatCountStoredBytes) {
@@ -310,6 +315,103 @@ TEST_F(Formats, CharsetRefusalsAndCutsThatCountStoredBytes) {
               "zarnacct: user name \"a" + std::string(8, '\x8F') + "\" was stored as \"" + stored +
                   "\" (8 characters at most)\r\n");
     EXPECT_EQ(Zarnacct({"--format=json", "-lu", stored}).ExitCode, 0);
+}
+
+TEST_F(Formats, ZarncheckReportAndExplanationsAgreeWithTheirTextForms) {
+    const std::string longPathUtf8 = LongPathUtf8();
+    const struct {
+        std::vector<std::string> Args;
+        std::string Kind;
+        std::size_t Records;
+        int ExitCode;
+    } cases[] = {
+        {{}, "check", 32, 1},
+        {{"-p", "alice", "/srv/pub/x"}, "rights", 1, 0},
+        {{"-g", "old", "/srv/old"}, "rights", 1, 0}, // a deleted group
+        {{"-p", "bob", "/srv/old"}, "rights", 1, 0}, // the deleted bob owns it
+        {{"--charset=utf-8", "-p", NordicUtf8, longPathUtf8}, "rights", 1, 0},
+        {{"-p", "alice", "/nowhere"}, "rights", 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.Args));
+        const TForms forms = AllForms(c.Args, ZARNCHECK_BIN);
+        for (const TChildResult* r : {&forms.Text, &forms.Tsv, &forms.Json}) {
+            EXPECT_EQ(r->ExitCode, c.ExitCode);
+            EXPECT_EQ(r->Err, forms.Text.Err);
+        }
+        if (c.Records == 0) { // nothing to explain: nothing on standard output
+            EXPECT_EQ(forms.Json.Out + forms.Tsv.Out, "");
+            continue;
+        }
+        EXPECT_EQ(Agreement(c.Kind, forms.Text.Out, forms),
+                  std::to_string(c.Records) + " records agree\n");
+    }
+    // The one step of the Nordic user's explanation, whole, and the fields of a finding.
+    const TChildResult rights =
+        Zarncheck({"--format=json", "--charset=utf-8", "-p", NordicUtf8, longPathUtf8});
+    EXPECT_EQ(rights.Out,
+              "{\"format\":1,\"who\":\"user\",\"id\":5,\"name\":\"" + NordicUtf8 +
+                  "\",\"deleted\":false,\"path\":\"" + longPathUtf8 +
+                  "\",\"rights\":\"-w---\",\"shares\":[\n{\"share\":4,\"local_path\":\"" +
+                  longPathUtf8 +
+                  "\",\"gives\":\"-w---\",\"owner_id\":5,\"owner_access\":\"-w---\","
+                  "\"owner_counted\":true,\"group_id\":3,\"group_name\":\"g\\\\\\\"\xC3\x98\","
+                  "\"group_deleted\":false,\"group_access\":\"-----\",\"group_counted\":"
+                  "true,\"member\":true,\"everybody_access\":\"-----\",\"stopped\":false,"
+                  "\"unseen\":[]}\n]}\n");
+    const std::string report = Zarncheck({"--format=tsv"}).Out;
+    EXPECT_NE(report.find("\nzarnd.mem\trepeated_pair\t2\t0\t2\t\\N\t\\N\t\\N\t\\N\t2\t\\N\t\\N\t"
+                          "record 2 (user 0, group 2): the pair stands 2 times\t"
+                          "zarnacct -dm 2 0 && zarnacct -am 2 0\n"),
+              std::string::npos)
+        << report;
+}
+
+// A mend that names a user beyond ASCII works as the JSON gives it, in a UTF-8 shell.
+TEST_F(Formats, AMendFromTheJsonReportMendsTheRecordItNames) {
+    const std::string json = Zarncheck({"--format=json"}).Out;
+    const std::string mend = "zarnacct --charset=utf-8 -au '" + NordicUtf8 + "' <password>";
+    ASSERT_NE(json.find("\"kind\":\"password_empty\",\"id\":5,"), std::string::npos) << json;
+    ASSERT_NE(json.find("\"mend\":\"" + mend + "\""), std::string::npos) << json;
+    std::string command = mend;
+    command.replace(0, 8, ZARNACCT_BIN);
+    command.replace(command.find("<password>"), 10, "s3cret");
+    ASSERT_EQ(testing_support::RunChild("/bin/sh", {"-c", command}).ExitCode, 0);
+    EXPECT_EQ(Zarncheck({"--format=json"}).Out.find("\"kind\":\"password_empty\",\"id\":5,"),
+              std::string::npos);
+    EXPECT_EQ(Zarnacct({"--format=tsv", "-lu"}).Out.find("\n11\t"),
+              std::string::npos); // no new user
+}
+
+TEST_F(Formats, ZarncheckRefusesWhatZarnacctRefuses) {
+    const struct {
+        std::vector<std::string> Args;
+        std::string Err;
+    } cases[] = {
+        {{"--format=yaml"},
+         "zarncheck: \"yaml\" is no format for \"--format\" (text, tsv or json)\n"},
+        {{"--charset=ascii", "-p", "a", "/b"},
+         "zarncheck: \"ascii\" is no charset for \"--charset\" (utf-8 or cp865)\n"},
+        {{"--charset=utf-8", "-p", "\xE2\x82\xAC", "/b"},
+         "zarncheck: argument \"\xE2\x82\xAC\" holds \"\xE2\x82\xAC\" (U+20AC), which code page "
+         "865 "
+         "lacks\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.Args));
+        const TChildResult r = Zarncheck(c.Args);
+        EXPECT_EQ(r.Out, "");
+        EXPECT_EQ(r.Err, c.Err);
+        EXPECT_EQ(r.ExitCode, 2);
+    }
+    // Converted, a path counts its stored bytes: "/" and 254 two-byte letters are 255, and
+    // name the long share's path.
+    const std::string longUtf8 = LongPathUtf8();
+    const TChildResult converted = Zarncheck({"--charset=utf-8", "-p", "bl ank", longUtf8});
+    EXPECT_EQ(converted.ExitCode, 0);
+    EXPECT_NE(converted.Out.find("\nshare 4 \"/" + std::string(254, '\x9d') + "\" gives -----"),
+              std::string::npos);
+    EXPECT_EQ(Zarncheck({"-p", "bl ank", longUtf8}).ExitCode, 2); // 509 bytes: too long
 }
 
 } // namespace

@@ -2,8 +2,8 @@
 
     formats_agree.py KIND TEXT TSV JSON
 
-KIND is lu, lu-name, lg, ls (zarnacct, TEXT without the banner) or check (the report of
-zarncheck). The JSON is read with the json module and the TSV with the csv module; the
+KIND is lu, lu-name, lg, ls (zarnacct, TEXT without the banner), check (the report of
+zarncheck) or rights (zarncheck -p or -g). The JSON is read with the json module and the TSV with the csv module; the
 TSV must hold the same records with the same values under the same columns as the JSON,
 and the text form must be byte for byte what the JSON's records give, in code page 865.
 Prints "N records agree" and exits 0, or names the first difference and exits 1.
@@ -94,13 +94,15 @@ def records_of(doc):
     return [] if value is None else [value] if isinstance(value, dict) else value
 
 
-def check_tsv(path, records):
+def check_tsv(path, records, lead={}):
+    """Lead: the document's keys that TSV gives as the first columns of every line."""
     with open(path, newline="", encoding="utf-8") as f:
         rows = list(csv.reader(f, delimiter="\t", quoting=csv.QUOTE_NONE, lineterminator="\n"))
     header, rows = rows[0], rows[1:]
     if len(rows) != len(records):
         fail("TSV has %d records, JSON %d" % (len(rows), len(records)))
     for row, record in zip(rows, records):
+        record = dict(lead, **record)
         if header != list(record):
             fail("TSV columns %r, JSON keys %r" % (header, list(record)))
         if len(row) != len(header):
@@ -183,10 +185,38 @@ def text_of(kind, doc, records):
     return b"".join(cut(line) + b"\r\n" for line in lines)
 
 
+def check_rights_text(doc, records, actual):
+    """The text lines of an explanation begin as the JSON's values say."""
+    lines = actual.decode("cp865").split("\n")
+    named = "%s %s [%d]" % (doc["who"], doc["name"], doc["id"])
+    expected = ['%s on "%s": %s' % (named, doc["path"], doc["rights"])]
+    if doc["deleted"]:
+        expected.append("note: %s is marked deleted" % named)
+    for s in records:
+        expected.append(
+            'share %d "%s" gives %s: owner %s %scounted'
+            % (s["share"], s["local_path"], s["gives"], s["owner_access"],
+               "" if s["owner_counted"] else "not ")
+        )
+        if s["stopped"]:
+            expected.append("stopped after share %d with r, w and x held" % s["share"])
+    if len(lines) != len(expected) + 1 or lines[-1] != "":
+        fail("the text has %d lines, the JSON gives %d" % (len(lines) - 1, len(expected)))
+    for want, line in zip(expected, lines):
+        if not line.startswith(want):
+            fail("text line %r does not begin %r" % (line, want))
+
+
 def main():
     kind, text, tsv, js = sys.argv[1:5]
     doc = read_json(js)
     records = records_of(doc)
+    if kind == "rights":
+        lead = {k: doc[k] for k in ("who", "id", "name", "deleted", "path", "rights")}
+        check_tsv(tsv, records, lead)
+        check_rights_text(doc, records, open(text, "rb").read())
+        print("%d records agree" % len(records))
+        return
     check_tsv(tsv, records)
     expected = text_of(kind, doc, records)
     actual = open(text, "rb").read()

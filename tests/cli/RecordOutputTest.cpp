@@ -23,6 +23,8 @@ std::string Listing(TOutputFormat format, const std::vector<TRow>& rows) {
     return testing_support::CaptureStdStreams([&] {
                TRecordOutput out(format);
                out.TopInt("count", static_cast<std::int64_t>(rows.size()));
+               out.TopText("title", "\x91\"");
+               out.TopBool("whole", true);
                out.BeginList("rows", Columns);
                for (const TRow& row : rows) {
                    out.BeginRecord();
@@ -60,12 +62,14 @@ TEST(RecordOutput, TsvEscapesAndLists) {
 TEST(RecordOutput, JsonEscapesAndLists) {
     const std::string odd = std::string("\"q\" \\ \t\x1b\x7f\x9b");
     EXPECT_EQ(Listing(TOutputFormat::ofJson, {{1, odd, {"a,b", ""}}, {2, "b", {}}}),
-              "{\"format\":1,\"count\":2,\"rows\":[\n"
+              "{\"format\":1,\"count\":2,\"title\":\"\xC3\xA6\\\"\",\"whole\":true,\"rows\":[\n"
               "{\"id\":1,\"name\":\"\\\"q\\\" \\\\ \\u0009\\u001b\\u007f\xC3\xB8\","
               "\"tags\":[\"a,b\",\"\"],\"ids\":[1,-1],\"ok\":false,\"none\":null},\n"
               "{\"id\":2,\"name\":\"b\",\"tags\":[],\"ids\":[],\"ok\":true,\"none\":null}\n"
               "]}\n");
-    EXPECT_EQ(Listing(TOutputFormat::ofJson, {}), "{\"format\":1,\"count\":0,\"rows\":[]}\n");
+    EXPECT_EQ(Listing(TOutputFormat::ofJson, {}),
+              "{\"format\":1,\"count\":0,\"title\":\"\xC3\xA6\\\"\",\"whole\":true,"
+              "\"rows\":[]}\n");
 }
 
 TEST(RecordOutput, OneRecordOrNone) {
