@@ -47,14 +47,23 @@ void NameOrNull(TRecordOutput& out, const ShortStr<8>* name) {
 
 void WriteUserListing(TOutputFormat format, const TUserListingData& data) {
     TRecordOutput out(format);
+    // Each group's name and id are made into their item forms once: a group stands under
+    // many users.
+    TItemForms names(format), ids(format);
+    for (std::size_t g = 0; g < data.Groups.size(); ++g) {
+        names.AddText(data.Groups[g].Name.View());
+        ids.AddInt(static_cast<std::int64_t>(g));
+    }
     out.BeginList("users", UserColumns);
     for (std::size_t u = 0; u < data.Users.size(); ++u) {
         if (data.Users[u].Deleted) continue;
         const auto id = static_cast<std::int32_t>(u);
+        const auto groupsOf = data.Members.GroupsOf(id);
         out.BeginRecord();
         out.Int(id);
         out.Text(data.Users[u].Name.View());
-        GroupColumnsOf(out, data.Members.GroupsOf(id), data.Groups);
+        out.ItemList(groupsOf, names);
+        out.ItemList(groupsOf, ids);
         out.EndRecord();
     }
     out.End();

@@ -4,7 +4,9 @@
 #include "text/CodePageUtf8.h"
 
 #include <array>
+#include <charconv>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -59,12 +61,14 @@ const TEscapeTables& Tables() {
     return tables;
 }
 
-// Large enough that the console output takes it in a few big pieces.
-constexpr std::size_t SpillSize = 32 * 1024;
+// Larger than the console output's buffer, which then writes each piece straight out
+// instead of copying it once more.
+constexpr std::size_t SpillSize = 128 * 1024;
 
 } // namespace
 
 TRecordOutput::TRecordOutput(TOutputFormat format) : Format(format) {
+    Out.reserve(SpillSize + 1024);
     if (Json()) Out = "{\"format\":1";
 }
 
@@ -76,7 +80,7 @@ void TRecordOutput::TopInt(std::string_view key, std::int64_t value) {
 void TRecordOutput::TopText(std::string_view key, std::string_view text) {
     if (!Json()) return;
     Out.append(",\"").append(key).append("\":");
-    Escaped(text, false);
+    Escaped(Out, Format, text, false);
 }
 
 void TRecordOutput::TopBool(std::string_view key, bool value) {
@@ -85,7 +89,11 @@ void TRecordOutput::TopBool(std::string_view key, bool value) {
 }
 
 void TRecordOutput::BeginList(std::string_view key, std::span<const std::string_view> columns) {
-    Columns = columns;
+    // What comes before each value: in JSON its key, in TSV the tab after the previous one.
+    Leads.clear();
+    for (std::size_t k = 0; k < columns.size(); ++k)
+        Leads.push_back(Json() ? (k == 0 ? "\"" : ",\"") + std::string(columns[k]) + "\":"
+                               : std::string(k == 0 ? "" : "\t"));
     if (Json()) {
         Out.append(",\"").append(key).append("\":[");
         return;
@@ -106,31 +114,37 @@ void TRecordOutput::BeginRecord() {
     if (Json()) Out.append(One ? "{" : Records == 0 ? "\n{" : ",\n{");
 }
 
-void TRecordOutput::NextColumn() {
-    if (Json()) {
-        Out.append(Column == 0 ? "\"" : ",\"").append(Columns[Column]).append("\":");
-    } else if (Column > 0) {
-        Out += '\t';
+void TRecordOutput::Escaped(std::string& out, TOutputFormat format, std::string_view text,
+                            bool inList) {
+    const bool json = format == TOutputFormat::ofJson;
+    const TEscapes& escapes = json ? Tables().Json : inList ? Tables().TsvItem : Tables().Tsv;
+    if (json) out += '"';
+    // Runs of bytes that stand for themselves go in whole: most names and paths are ASCII.
+    std::size_t plain = 0;
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        const std::string_view form = escapes.Of(text[k]);
+        if (form.size() == 1 && form[0] == text[k]) continue;
+        out.append(text.substr(plain, k - plain)).append(form);
+        plain = k + 1;
     }
-    ++Column;
+    out.append(text.substr(plain));
+    if (json) out += '"';
 }
 
-void TRecordOutput::Escaped(std::string_view text, bool inList) {
-    const TEscapes& escapes = Json() ? Tables().Json : inList ? Tables().TsvItem : Tables().Tsv;
-    if (Json()) Out += '"';
-    for (const char c : text)
-        Out.append(escapes.Of(c));
-    if (Json()) Out += '"';
+void TRecordOutput::Number(std::int64_t value) {
+    char digits[24];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
+    Out.append(digits, static_cast<std::size_t>(end - digits));
 }
 
 void TRecordOutput::Int(std::int64_t value) {
     NextColumn();
-    Out.append(std::to_string(value));
+    Number(value);
 }
 
 void TRecordOutput::Text(std::string_view text) {
     NextColumn();
-    Escaped(text, false);
+    Escaped(Out, Format, text, false);
 }
 
 void TRecordOutput::Bool(bool value) {
@@ -146,8 +160,10 @@ void TRecordOutput::Null() {
 void TRecordOutput::IntList(std::span<const std::int32_t> values) {
     NextColumn();
     if (Json()) Out += '[';
-    for (std::size_t k = 0; k < values.size(); ++k)
-        Out.append(k == 0 ? "" : ",").append(std::to_string(values[k]));
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        if (k > 0) Out += ',';
+        Number(values[k]);
+    }
     if (Json()) Out += ']';
 }
 
@@ -159,7 +175,41 @@ void TRecordOutput::BeginItems() {
 
 void TRecordOutput::Item(std::string_view text) {
     if (Items++ > 0) Out += ',';
-    Escaped(text, true);
+    Escaped(Out, Format, text, true);
+}
+
+void TRecordOutput::ItemList(std::span<const std::int32_t> which, const TItemForms& forms) {
+    NextColumn();
+    // Sized first and copied in: a listing writes millions of these items.
+    const std::size_t brackets = Json() ? 2 : 0;
+    std::size_t size = brackets;
+    for (const std::int32_t k : which) {
+        const auto i = static_cast<std::size_t>(k);
+        size += forms.At[i + 1] - forms.At[i];
+    }
+    if (!which.empty()) --size; // no comma before the first
+    const std::size_t start = Out.size();
+    Out.resize(start + size);
+    char* at = Out.data() + start;
+    if (Json()) *at++ = '[';
+    for (std::size_t n = 0; n < which.size(); ++n) {
+        const auto i = static_cast<std::size_t>(which[n]);
+        const std::size_t from = forms.At[i] + (n == 0 ? 1 : 0);
+        std::memcpy(at, forms.Table.data() + from, forms.At[i + 1] - from);
+        at += forms.At[i + 1] - from;
+    }
+    if (Json()) *at = ']';
+}
+
+void TItemForms::AddText(std::string_view text) {
+    Table += ',';
+    TRecordOutput::Escaped(Table, Format, text, true);
+    At.push_back(static_cast<std::uint32_t>(Table.size()));
+}
+
+void TItemForms::AddInt(std::int64_t value) {
+    Table.append(",").append(std::to_string(value));
+    At.push_back(static_cast<std::uint32_t>(Table.size()));
 }
 
 void TRecordOutput::EndItems() {

@@ -27,8 +27,11 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 enum class TOutputFormat : std::uint8_t { ofText, ofTsv, ofJson };
+
+class TItemForms;
 
 class TRecordOutput {
 public:
@@ -46,8 +49,7 @@ public:
     void TopBool(std::string_view key, bool value);
 
     // Opens the records: TSV writes the header line, JSON the key of a list (BeginList) or of
-    // a single record (BeginOne, which takes one record or none). Columns must outlive the
-    // output.
+    // a single record (BeginOne, which takes one record or none).
     void BeginList(std::string_view key, std::span<const std::string_view> columns);
     void BeginOne(std::string_view key, std::span<const std::string_view> columns);
 
@@ -58,25 +60,45 @@ public:
     void Bool(bool value);
     void Null();
     void IntList(std::span<const std::int32_t> values);
-    // A list of texts: BeginItems, an Item per text, EndItems.
+    // A list: BeginItems, an Item per text, EndItems.
     void BeginItems();
     void Item(std::string_view text); // code page 865
     void EndItems();
+    // A whole list column of items made beforehand: for each of Which, that item of Forms
+    // (each of Which must be below the number of forms).
+    void ItemList(std::span<const std::int32_t> which, const TItemForms& forms);
     void EndRecord();
 
     // Closes the records and the document and hands the rest to the console output.
     void End();
 
 private:
-    void NextColumn();
-    void Escaped(std::string_view text, bool inList);
+    friend class TItemForms;
+    void NextColumn() { Out.append(Leads[Column++]); }
+    static void Escaped(std::string& out, TOutputFormat format, std::string_view text, bool inList);
+    void Number(std::int64_t value);
     void Spill();
 
     TOutputFormat Format;
-    std::span<const std::string_view> Columns;
+    std::vector<std::string> Leads; // of each column
     std::size_t Column = 0;
     std::size_t Records = 0;
     std::size_t Items = 0;
     bool One = false;
     std::string Out;
+};
+
+// The forms of list items made once, for a listing that writes the same items under many
+// records (a group under each of its members): numbered from 0 in the order added.
+class TItemForms {
+public:
+    explicit TItemForms(TOutputFormat format) : Format(format) {}
+    void AddText(std::string_view text); // code page 865
+    void AddInt(std::int64_t value);
+
+private:
+    friend class TRecordOutput;
+    TOutputFormat Format;
+    std::string Table;                   // every form, each after a comma
+    std::vector<std::uint32_t> At = {0}; // where each begins, and the end
 };

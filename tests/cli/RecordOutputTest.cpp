@@ -95,6 +95,46 @@ TEST(RecordOutput, OneRecordOrNone) {
     }
 }
 
+// A list made of forms made beforehand is the same list.
+TEST(RecordOutput, ItemListIsTheItemsMadeOnce) {
+    constexpr std::string_view columns[] = {"names", "ids"};
+    const std::vector<std::string> texts = {"a,b", "\t\\\"", "", "\x9b"};
+    const std::vector<std::vector<std::int32_t>> lists = {{}, {0}, {3, 1, 2}, {2, 2, 0}};
+    for (const TOutputFormat format : {TOutputFormat::ofTsv, TOutputFormat::ofJson}) {
+        const auto listing = [&](bool made) {
+            return testing_support::CaptureStdStreams([&] {
+                       TRecordOutput out(format);
+                       TItemForms names(format), ids(format);
+                       for (std::size_t k = 0; k < texts.size(); ++k) {
+                           names.AddText(texts[k]);
+                           ids.AddInt(static_cast<std::int64_t>(k) - 1);
+                       }
+                       out.BeginList("rows", columns);
+                       for (const auto& list : lists) {
+                           out.BeginRecord();
+                           if (made) {
+                               out.ItemList(list, names);
+                               out.ItemList(list, ids);
+                           } else {
+                               out.BeginItems();
+                               for (const std::int32_t k : list)
+                                   out.Item(texts[static_cast<std::size_t>(k)]);
+                               out.EndItems();
+                               std::vector<std::int32_t> values;
+                               for (const std::int32_t k : list)
+                                   values.push_back(k - 1);
+                               out.IntList(values);
+                           }
+                           out.EndRecord();
+                       }
+                       out.End();
+                   })
+                .Out;
+        };
+        EXPECT_EQ(listing(true), listing(false));
+    }
+}
+
 // A listing larger than the piece in which the text is handed on comes out whole.
 TEST(RecordOutput, ALongListingComesOutWhole) {
     std::vector<TRow> rows;
