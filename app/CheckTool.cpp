@@ -19,11 +19,11 @@ namespace {
 
 constexpr const char* UsageLines[] = {
     "Usage:",
-    "  zarncheck [--wait=SECONDS]               report what is inconsistent or dangerous",
-    "  zarncheck [--wait=SECONDS] -p NAME PATH  explain the rights of user NAME on local PATH",
-    "  zarncheck [--wait=SECONDS] -g NAME PATH  explain the rights of group NAME on local PATH",
-    "  zarncheck -h | --help                    show this text",
-    "  zarncheck --version                      show the program's name and version",
+    "  zarncheck [OPTIONS]               report what is inconsistent or dangerous",
+    "  zarncheck [OPTIONS] -p NAME PATH  explain the rights of user NAME on local PATH",
+    "  zarncheck [OPTIONS] -g NAME PATH  explain the rights of group NAME on local PATH",
+    "  zarncheck -h | --help             show this text",
+    "  zarncheck --version               show the program's name and version",
     "",
     "The report has a line per finding, which starts with the name of its file; where a",
     "command mends the finding, a line \"  mend: COMMAND\" follows. zarncheck(1) lists the",
@@ -32,8 +32,13 @@ constexpr const char* UsageLines[] = {
     "that others may write (or read: zarnd.usr), a directory without the four files.",
     "",
     "Options begin with \"-\"; a bare \"--\" ends them.",
-    "  --wait=SECONDS  give up after SECONDS while another program holds a file; without it",
-    "                  zarncheck waits as long as it takes (a wait of over a second is said)",
+    "  --wait=SECONDS     give up after SECONDS while another program holds a file; without",
+    "                     it zarncheck waits as long as it takes (a wait of over a second is",
+    "                     said)",
+    "  --format=tsv|json  the report or the rights as records for programs, in UTF-8",
+    "                     (zarncheck(1) names the columns); text is the default",
+    "  --charset=utf-8    NAME and PATH are UTF-8, converted to code page 865 first; cp865,",
+    "                     the default, takes them as the bytes given",
     "",
     "Exit status:",
     "  0  no findings; the rights explained; this text or the version shown",
@@ -113,7 +118,7 @@ int RunCheckTool(std::span<const char* const> args) {
     std::string error;
     TOutputFormat format = TOutputFormat::ofText;
     static std::vector<std::string> converted; // the arguments in code page 865
-    std::vector<const char*> given; // the arguments after the long options
+    std::vector<const char*> given;            // the arguments after the long options
     if (!ApplyWaitOption(longs, error) || !ReadFormatOption(longs, format, error) ||
         !ApplyCharsetOption(longs, converted, given, error)) {
         WriteErrorLine(error);

@@ -26,7 +26,8 @@ TEST_F(Help, HelpAndVersionComeWithoutTheBannerAndTouchNothing) {
         EXPECT_EQ(r.ExitCode, 0);
         if (c.Help) {
             EXPECT_EQ(r.Out.substr(0, Usage.size()), Usage);
-            for (const char* part : {"--wait=SECONDS", "Exit codes:", "    3   nothing there"})
+            for (const char* part : {"--wait=SECONDS", "--format=tsv|json", "--charset=utf-8",
+                                     "Exit codes:", "    3   nothing there"})
                 EXPECT_NE(r.Out.find(part), std::string::npos) << part;
         } else {
             EXPECT_EQ(r.Out, Lines({"zarnacct 0.25"}));
