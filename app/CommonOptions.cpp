@@ -3,7 +3,6 @@
 #include "app/FieldFit.h"
 #include "cli/ErrorLines.h"
 #include "io/LockWait.h"
-#include "text/CodePageUtf8.h"
 
 #include <charconv>
 
@@ -70,13 +69,7 @@ bool ApplyCharsetOption(const TLongOptions& options, std::vector<std::string>& s
         const std::string_view given(args[k]);
         TUtf8Fault fault;
         if (!Utf8ToCodePage(given, storage[k], &fault)) {
-            if (fault.Malformed)
-                error = "argument " + Quoted(given) + " is not UTF-8 (byte " +
-                        std::to_string(fault.At + 1) + ")";
-            else
-                error = "argument " + Quoted(given) + " holds " +
-                        Quoted(given.substr(fault.At, fault.Length)) + " (" +
-                        UnicodeName(fault.Char) + "), which code page 865 lacks";
+            error = Utf8FaultText("argument", given, fault);
             return false;
         }
     }
@@ -84,4 +77,11 @@ bool ApplyCharsetOption(const TLongOptions& options, std::vector<std::string>& s
         args[k] = storage[k].c_str();
     SetParametersInCodePage(true);
     return true;
+}
+
+std::string Utf8FaultText(std::string_view what, std::string_view text, const TUtf8Fault& fault) {
+    const std::string named = std::string(what) + " " + Quoted(text);
+    if (fault.Malformed) return named + " is not UTF-8 (byte " + std::to_string(fault.At + 1) + ")";
+    return named + " holds " + Quoted(text.substr(fault.At, fault.Length)) + " (" +
+           UnicodeName(fault.Char) + "), which code page 865 lacks";
 }

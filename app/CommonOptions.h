@@ -19,6 +19,7 @@
 
 #include "cli/LongOptions.h"
 #include "cli/RecordOutput.h"
+#include "text/CodePageUtf8.h"
 
 #include <string>
 #include <vector>
@@ -50,3 +51,8 @@ bool ReadFormatOption(const TLongOptions& options, TOutputFormat& format, std::s
 // lacks`).
 bool ApplyCharsetOption(const TLongOptions& options, std::vector<std::string>& storage,
                         std::vector<const char*>& args, std::string& error);
+
+// Why Text, a What ("argument"), did not convert from UTF-8 (text/CodePageUtf8.h), in the
+// words of the refusals above: `argument "Łukasz" holds "Ł" (U+0141), which code page 865
+// lacks`, `argument "caf\xE9" is not UTF-8 (byte 4)` (the text as given).
+std::string Utf8FaultText(std::string_view what, std::string_view text, const TUtf8Fault& fault);
