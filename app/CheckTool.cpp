@@ -117,8 +117,8 @@ int RunCheckTool(std::span<const char* const> args) {
     }
     std::string error;
     TOutputFormat format = TOutputFormat::ofText;
-    static std::vector<std::string> converted; // the arguments in code page 865
-    std::vector<const char*> given;            // the arguments after the long options
+    std::vector<std::string> converted; // the arguments in code page 865
+    std::vector<const char*> given;     // the arguments after the long options
     if (!ApplyWaitOption(longs, error) || !ReadFormatOption(longs, format, error) ||
         !ApplyCharsetOption(longs, converted, given, error)) {
         WriteErrorLine(error);
