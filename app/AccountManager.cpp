@@ -42,12 +42,11 @@ const TCommand Commands[] = {
     {'D', 'm', &TAccountManager::DeleteMembership, 2, 2, {"groupid", "userid"}},
 };
 
-constexpr TLongOption LongOptions[] = {HelpOption,           VersionOption,
-                                       WaitOption,           DirOption,
-                                       SetPasswordOption,    BackupOption,
-                                       PasswordStdinOption,  {"batch", true},
-                                       {"dry-run", false},   {"ignore-missing", false},
-                                       {"password-fd", true}};
+constexpr TLongOption LongOptions[] = {
+    HelpOption,           VersionOption,   WaitOption,          DirOption,
+    SetPasswordOption,    BackupOption,    PasswordStdinOption, FormatOption,
+    CharsetOption,        {"batch", true}, {"dry-run", false},  {"ignore-missing", false},
+    {"password-fd", true}};
 
 } // namespace
 
@@ -85,6 +84,7 @@ TAccountManager::~TAccountManager() = default;
 
 namespace {
 std::vector<const char*> CommandArgs; // the arguments left after the long options
+std::vector<std::string> Converted;   // those arguments in code page 865 (--charset=utf-8)
 } // namespace
 
 void TAccountManager::Run() {
@@ -115,15 +115,21 @@ bool TAccountManager::Begin(std::span<const char* const> args) {
     }
     std::string error;
     if (!ApplyWaitOption(options, error) || !ApplyDirOption(options, error) ||
-        !TakeLongCommands(options, Long, error)) {
+        !TakeLongCommands(options, Long, error) || !ReadFormatOption(options, Format, error) ||
+        !ApplyCharsetOption(options, Converted, CommandArgs, error)) {
         Refuse(error);
         return false;
     }
-    CommandArgs = options.Rest;
+    // The name of --set-password is a text argument too, converted as the others are.
+    if (Long.PasswordUser && !ConvertLikeArguments(options, *Long.PasswordUser, error)) {
+        Refuse(error);
+        return false;
+    }
     Batch = {};
     if (const std::string* file = options.Last("batch")) Batch.File = *file;
     Batch.DryRun = options.Has("dry-run");
     Batch.IgnoreMissing = options.Has("ignore-missing");
+    Batch.Utf8 = CharsetIsUtf8(options);
     if (const std::string* fd = options.Last("password-fd")) {
         Batch.PasswordFd = -1;
         const char* end = fd->data() + fd->size();
@@ -214,11 +220,18 @@ void TAccountManager::Dispatch(bool batchLine) {
     if (k < 0) {
         if (batchLine)
             Refuse("the line names no command");
+        else if (Format != TOutputFormat::ofText)
+            RefuseFormat();
         else
             ShowUsage();
         return;
     }
     const TCommand& c = Commands[k];
+    // In a batch --format only leaves the banner out.
+    if (!batchLine && Format != TOutputFormat::ofText && c.Letter != 'L') {
+        RefuseFormat();
+        return;
+    }
     if (!batchLine && Long.PasswordStdin && !TakeStdinPassword()) return;
     if (!CheckCommandLine(k)) return;
     if (batchLine && c.Letter == 'L') {
@@ -232,6 +245,10 @@ void TAccountManager::Dispatch(bool batchLine) {
         if (!Succeeded(UndoInterruptedChanges(undone))) return;
     }
     (this->*c.Method)();
+}
+
+void TAccountManager::RefuseFormat() {
+    Refuse("--format applies to the listings -lu, -lg and -ls only");
 }
 
 // What can be refused without reading a file: the number of parameters and the texts that

@@ -16,7 +16,10 @@
 // kind letter must be exactly the lower-case letter. Every argument read as an option that
 // names no command gets a line on standard error saying to give it after "--". Long
 // options (app/CommonOptions.h, app/LongCommands.h) come out first; one the tool does not
-// know is refused.
+// know is refused. --format=tsv or --format=json gives a listing as records
+// (app/FormattedListings.h), with no banner; any other command is then refused.
+// --charset=utf-8 converts every argument after the long options to code page 865 first,
+// and refuses one that does not convert.
 //
 // Before anything is read, the command line is checked: a command given fewer or more
 // parameters than it takes, a second command, an empty name, an access text with a
@@ -37,6 +40,7 @@
 #include "app/LongCommands.h"
 #include "cli/ExitCodes.h"
 #include "cli/Params.h"
+#include "cli/RecordOutput.h"
 #include "db/AccountStore.h"
 #include "db/RecordTies.h"
 #include "db/Records.h"
@@ -61,6 +65,7 @@ public:
     // Where the change commands look up and change records: the files themselves, or a
     // batch that holds them (set before Carry).
     TAccountStore* Store = &Files;
+    TOutputFormat Format = TOutputFormat::ofText; // of the listings (--format); set by Begin
 
     TAccountManager();
     ~TAccountManager();
@@ -145,6 +150,7 @@ private:
         bool DryRun = false;
         bool IgnoreMissing = false;
         int PasswordFd = -1; // --password-fd: where a batch's "-" passwords come from
+        bool Utf8 = false;   // --charset=utf-8: the lines are converted like arguments
     } Batch;
     struct TBatchLine {
         int Number; // its line in the file, from 1; 0 for the command line's one command
@@ -155,6 +161,7 @@ private:
     void RunBatchLines(const std::vector<TBatchLine>& lines);
     // Runs one line against the batch's store; the exit code says how it ended.
     void RunBatchLine(const TBatchLine& line);
+    void RefuseFormat(); // --format given with a command that is no listing, or none
     void ShowUser(const ShortStr<255>& name);
     void ListAllUsers();
 };

@@ -20,6 +20,7 @@
 #include "platform/File.h"
 #include "platform/FilePermissions.h"
 #include "platform/InputLine.h"
+#include "text/CodePageUtf8.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -104,6 +105,18 @@ void TAccountManager::RunBatchFile() {
         if (!SplitCommandWords(line, parsed.Words, error)) {
             Refuse("line " + std::to_string(number) + ": " + error);
             return;
+        }
+        // --charset=utf-8: every word in code page 865, as an argument would be.
+        for (std::string& word : parsed.Words) {
+            if (!Batch.Utf8) break;
+            std::string converted;
+            TUtf8Fault fault;
+            if (!Utf8ToCodePage(word, converted, &fault)) {
+                Refuse("line " + std::to_string(number) + ": " +
+                       Utf8FaultText("word", word, fault));
+                return;
+            }
+            word = std::move(converted);
         }
         lines.push_back(std::move(parsed));
     }

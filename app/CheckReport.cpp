@@ -6,6 +6,7 @@
 #include "db/FileNames.h"
 #include "platform/FilePermissions.h"
 
+#include <algorithm>
 #include <span>
 
 namespace {
@@ -62,7 +63,8 @@ std::string Inherited(const TFinding& f, bool group, bool deleted) {
                  : "; " + who + " gets the owner access " + Access(f.Access);
 }
 
-// The text after "<file>: ".
+} // namespace
+
 std::string FindingText(const TFinding& f) {
     const std::string id = to_string(f.Id);
     const std::string name = InQuotes(f.Name.View());
@@ -150,8 +152,6 @@ std::string FindingText(const TFinding& f) {
     return subject;
 }
 
-} // namespace
-
 std::string FindingLine(const TFinding& finding) {
     return Shown(CheckFileName(finding.File).View()) + ": " + FindingText(finding);
 }
@@ -174,4 +174,173 @@ void WriteCheckReport(const TCheckResult& result) {
         if (const std::string mend = MendLine(f); !mend.empty()) WritePlainLine(mend);
     }
     WritePlainLine(SummaryLine(result));
+}
+
+namespace {
+
+constexpr std::string_view FindingColumns[] = {"file",   "kind", "id",   "user_id", "group_id",
+                                               "name",   "path", "ids",  "shares",  "number",
+                                               "access", "mode", "text", "mend"};
+
+// The kind as the records name it.
+const char* KindName(TFindingKind kind) {
+    switch (kind) {
+    case TFindingKind::fkPartialRecord:
+        return "partial_record";
+    case TFindingKind::fkSameName:
+        return "same_name";
+    case TFindingKind::fkNameLength:
+        return "name_length";
+    case TFindingKind::fkNameControl:
+        return "name_control";
+    case TFindingKind::fkPasswordLength:
+        return "password_length";
+    case TFindingKind::fkPasswordControl:
+        return "password_control";
+    case TFindingKind::fkDeletedInUse:
+        return "deleted_in_use";
+    case TFindingKind::fkNoUser:
+        return "no_user";
+    case TFindingKind::fkDeletedUser:
+        return "deleted_user";
+    case TFindingKind::fkNoGroup:
+        return "no_group";
+    case TFindingKind::fkDeletedGroup:
+        return "deleted_group";
+    case TFindingKind::fkRepeatedPair:
+        return "repeated_pair";
+    case TFindingKind::fkLocalPathEmpty:
+        return "local_path_empty";
+    case TFindingKind::fkLocalPathRelative:
+        return "local_path_relative";
+    case TFindingKind::fkLocalPathClimbs:
+        return "local_path_climbs";
+    case TFindingKind::fkFtpPathEmpty:
+        return "ftp_path_empty";
+    case TFindingKind::fkFtpPathRelative:
+        return "ftp_path_relative";
+    case TFindingKind::fkOtherAccess:
+        return "other_access";
+    case TFindingKind::fkUndoneChange:
+        return "undone_change";
+    case TFindingKind::fkNameEmpty:
+        return "name_empty";
+    case TFindingKind::fkPasswordEmpty:
+        return "password_empty";
+    case TFindingKind::fkReadableByOthers:
+        return "readable_by_others";
+    case TFindingKind::fkWritableByOthers:
+        return "writable_by_others";
+    case TFindingKind::fkNoDatabaseFiles:
+        return "no_database_files";
+    }
+    return "unknown";
+}
+
+// The columns besides file, kind, text and mend that a kind fills.
+enum TFilled : unsigned {
+    fId = 1,
+    fPair = 2, // user_id and group_id
+    fName = 4,
+    fPath = 8,
+    fIds = 16,
+    fShares = 32,
+    fNumber = 64,
+    fAccess = 128,
+    fMode = 256,
+};
+
+unsigned Filled(const TFinding& f) {
+    const bool share = f.File == TCheckFile::cfShares;
+    switch (f.Kind) {
+    case TFindingKind::fkPartialRecord:
+    case TFindingKind::fkNameLength:
+        return fId | fNumber;
+    case TFindingKind::fkSameName:
+        return fId | fName | fIds;
+    case TFindingKind::fkNameControl:
+    case TFindingKind::fkPasswordControl:
+    case TFindingKind::fkPasswordEmpty:
+        return fId | fName;
+    case TFindingKind::fkPasswordLength:
+        return fId | fName | fNumber;
+    case TFindingKind::fkDeletedInUse:
+        return fId | fName | fIds | fShares;
+    case TFindingKind::fkNoUser:
+    case TFindingKind::fkNoGroup:
+        return fId | fPair | (share ? fAccess : 0u);
+    case TFindingKind::fkDeletedUser:
+    case TFindingKind::fkDeletedGroup:
+        return fId | fPair | fName | (share ? fAccess : 0u);
+    case TFindingKind::fkRepeatedPair:
+        return fId | fPair | fNumber;
+    case TFindingKind::fkLocalPathEmpty:
+    case TFindingKind::fkFtpPathEmpty:
+    case TFindingKind::fkNameEmpty:
+        return fId;
+    case TFindingKind::fkLocalPathRelative:
+    case TFindingKind::fkLocalPathClimbs:
+    case TFindingKind::fkFtpPathRelative:
+        return fId | fPath;
+    case TFindingKind::fkOtherAccess:
+        return fId | fAccess;
+    case TFindingKind::fkReadableByOthers:
+    case TFindingKind::fkWritableByOthers:
+        return fMode;
+    case TFindingKind::fkUndoneChange:
+    case TFindingKind::fkNoDatabaseFiles:
+        return 0;
+    }
+    return 0;
+}
+
+// The mend as a program gives it back to a shell whose arguments are UTF-8: a name beyond
+// ASCII needs --charset=utf-8 to reach its record.
+std::string MendForPrograms(std::string mend) {
+    if (std::none_of(mend.begin(), mend.end(), [](char c) { return (c & 0x80) != 0; })) return mend;
+    const std::string program = "zarnacct ";
+    for (std::size_t at = mend.find(program); at != std::string::npos;
+         at = mend.find(program, at + program.size()))
+        mend.insert(at + program.size(), "--charset=utf-8 ");
+    return mend;
+}
+
+} // namespace
+
+void WriteCheckRecords(TOutputFormat format, const TCheckResult& result) {
+    TRecordOutput out(format);
+    out.TopInt("checked_users", result.Users);
+    out.TopInt("checked_groups", result.Groups);
+    out.TopInt("checked_memberships", result.Members);
+    out.TopInt("checked_shares", result.Shares);
+    out.BeginList("findings", FindingColumns);
+    for (const TFinding& f : result.Findings) {
+        const unsigned filled = Filled(f);
+        const auto column = [&](unsigned which, const auto& write) {
+            if ((filled & which) != 0)
+                write();
+            else
+                out.Null();
+        };
+        out.BeginRecord();
+        out.Text(CheckFileName(f.File).View());
+        out.Text(KindName(f.Kind));
+        column(fId, [&] { out.Int(f.Id); });
+        column(fPair, [&] { out.Int(f.UserId); });
+        column(fPair, [&] { out.Int(f.GroupId); });
+        column(fName, [&] { out.Text(f.Name.View()); });
+        column(fPath, [&] { out.Text(f.Path); });
+        column(fIds, [&] { out.IntList(f.Ids); });
+        column(fShares, [&] { out.IntList(f.Shares); });
+        column(fNumber, [&] { out.Int(f.Number); });
+        column(fAccess, [&] { out.Text(Access(f.Access)); });
+        column(fMode, [&] { out.Text(Mode(f.Number)); });
+        out.Text(FindingText(f));
+        if (const std::string mend = MendCommand(f); !mend.empty())
+            out.Text(MendForPrograms(mend));
+        else
+            out.Null();
+        out.EndRecord();
+    }
+    out.End();
 }

@@ -4,10 +4,31 @@
 // command mends the finding (app/FindingMend.h), by a line with that command that starts
 // with two blanks; then a summary line. The lines are described word for word in
 // zarncheck.1.
+//
+// For programs (--format=tsv, --format=json; cli/RecordOutput.h) the same findings in the
+// same order are records, one per finding, under "findings":
+//
+//   file kind id user_id group_id name path ids shares number access mode text mend
+//
+// "file" is the file's name ("." for the directory), "kind" the finding's kind in lower case
+// with underscores ("deleted_in_use", after TFindingKind), "text" the line after "<file>: "
+// and "mend" the command of the mend line, or null. Of the other columns a finding fills
+// those its kind has (db/Consistency.h), the rest are null: "id" the record (null for a
+// finding about a whole file), "user_id" and "group_id" a membership's pair or a share's
+// owner and group, "name" and "path" as stored, "ids" and "shares" lists of ids, "number" a
+// count or length byte, "access" five letters, "mode" the permission bits as chmod(1) takes
+// them ("0644"). JSON also gives the counts of the summary line: checked_users,
+// checked_groups, checked_memberships, checked_shares. A mend that names a user by a name
+// with letters beyond ASCII reads "zarnacct --charset=utf-8 -au ...", so that the UTF-8 of
+// the output gives the stored name back.
 
+#include "cli/RecordOutput.h"
 #include "db/Consistency.h"
 
 #include <string>
+
+// The text of a finding after "<file>: ": "record 4 (user 9, group 0): user 9 has no record".
+std::string FindingText(const TFinding& finding);
 
 // The line of one finding, without its line end: "zarnd.mem: record 4 (user 9, group 0):
 // user 9 has no record".
@@ -21,3 +42,6 @@ std::string SummaryLine(const TCheckResult& result);
 
 // Every finding line with its mend line, if any, then the summary line.
 void WriteCheckReport(const TCheckResult& result);
+
+// The findings as records in Format (ofTsv or ofJson).
+void WriteCheckRecords(TOutputFormat format, const TCheckResult& result);

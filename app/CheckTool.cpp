@@ -32,10 +32,15 @@ constexpr const char* UsageLines[] = {
     "that others may write (or read: zarnd.usr), a directory without the four files.",
     "",
     "Options begin with \"-\"; a bare \"--\" ends them. OPTIONS are:",
-    "  --wait=SECONDS  give up after SECONDS while another program holds a file; without it",
-    "                  zarncheck waits as long as it takes (a wait of over a second is said)",
-    "  --dir=DIR       check the database in DIR, not in the current directory; without it",
-    "                  the directory that ZARN_DIR names, if set",
+    "  --wait=SECONDS     give up after SECONDS while another program holds a file; without",
+    "                     it zarncheck waits as long as it takes (a wait of over a second is",
+    "                     said)",
+    "  --dir=DIR          check the database in DIR, not in the current directory; without",
+    "                     it the directory that ZARN_DIR names, if set",
+    "  --format=tsv|json  the report or the rights as records for programs, in UTF-8",
+    "                     (zarncheck(1) names the columns); text is the default",
+    "  --charset=utf-8    NAME and PATH are UTF-8, converted to code page 865 first; cp865,",
+    "                     the default, takes them as the bytes given",
     "",
     "Exit status:",
     "  0  no findings; the rights explained; this text or the version shown",
@@ -44,7 +49,8 @@ constexpr const char* UsageLines[] = {
     "     --wait, an interrupted change that cannot be undone, lost output",
 };
 
-constexpr TLongOption LongOptions[] = {HelpOption, VersionOption, WaitOption, DirOption};
+constexpr TLongOption LongOptions[] = {HelpOption, VersionOption, WaitOption,
+                                       DirOption,  FormatOption,  CharsetOption};
 
 void ShowUsageOn(bool error) {
     if (!error) {
@@ -111,12 +117,17 @@ int RunCheckTool(std::span<const char* const> args) {
             return ExitCheckClean;
         }
     }
-    std::string optionError;
-    if (!ApplyWaitOption(longs, optionError) || !ApplyDirOption(longs, optionError)) {
-        WriteErrorLine(optionError);
+    std::string error;
+    TOutputFormat format = TOutputFormat::ofText;
+    std::vector<std::string> converted; // the arguments in code page 865
+    std::vector<const char*> given;     // the arguments after the long options
+    if (!ApplyWaitOption(longs, error) || !ApplyDirOption(longs, error) ||
+        !ReadFormatOption(longs, format, error) ||
+        !ApplyCharsetOption(longs, converted, given, error)) {
+        WriteErrorLine(error);
         return ExitCheckTrouble;
     }
-    const std::span<const char* const> rest(longs.Rest);
+    const std::span<const char* const> rest(given);
     // Longer arguments would be cut, and a cut path is another path.
     if (std::any_of(rest.begin(), rest.end(), [](const char* a) { return std::strlen(a) > 255; })) {
         WriteErrorLine("an argument is longer than 255 characters");
@@ -136,8 +147,8 @@ int RunCheckTool(std::span<const char* const> args) {
     }
     if ((option == 'P' || option == 'G') && count == 2) {
         const ShortStr<255> name(params.MainArgs[0]);
-        return option == 'P' ? ExplainUserRights(name, params.MainArgs[1])
-                             : ExplainGroupRights(name, params.MainArgs[1]);
+        return option == 'P' ? ExplainUserRights(name, params.MainArgs[1], format)
+                             : ExplainGroupRights(name, params.MainArgs[1], format);
     }
     if (option != 0 || count != 0) return UsageError();
     TCheckResult result;
@@ -147,6 +158,9 @@ int RunCheckTool(std::span<const char* const> args) {
         return ExitCheckTrouble;
     }
     NoteUndoneChanges(Undone, result);
-    WriteCheckReport(result);
+    if (format == TOutputFormat::ofText)
+        WriteCheckReport(result);
+    else
+        WriteCheckRecords(format, result);
     return result.Findings.empty() ? ExitCheckClean : ExitCheckFound;
 }

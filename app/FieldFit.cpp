@@ -4,16 +4,23 @@ namespace {
 
 constexpr std::string_view Letters = "rwxvn";
 
+bool InCodePage = false; // the parameters were converted to code page 865
+
 // A byte that continues a UTF-8 sequence: a cut before it splits a character.
 bool ContinuesSequence(char c) {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
 std::string SplitNote(std::string_view given, std::size_t room) {
-    return ContinuesSequence(given[room]) ? "; the cut splits a UTF-8 character" : "";
+    return !InCodePage && ContinuesSequence(given[room]) ? "; the cut splits a UTF-8 character"
+                                                         : "";
 }
 
 } // namespace
+
+void SetParametersInCodePage(bool inCodePage) {
+    InCodePage = inCodePage;
+}
 
 std::string CutNote(std::string_view what, std::string_view given, std::size_t room) {
     if (given.size() <= room) return {};

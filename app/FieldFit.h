@@ -7,9 +7,15 @@
 #include <string>
 #include <string_view>
 
+// Whether the parameters are the bytes as typed (the default), which may be UTF-8, or code
+// page 865 that --charset=utf-8 made of them: then every character is one byte, no cut
+// splits one, and no note says so. Set before the command runs.
+void SetParametersInCodePage(bool inCodePage);
+
 // Empty when Given fits Room characters; else the line telling what was stored, e.g.
 // `group name "customers" was stored as "customer" (8 characters at most)`, with
-// "; the cut splits a UTF-8 character" when the cut falls inside one. What names the field.
+// "; the cut splits a UTF-8 character" when the cut falls inside one (of parameters as
+// typed). What names the field.
 std::string CutNote(std::string_view what, std::string_view given, std::size_t room);
 
 // The same for a password, which the line never shows: "the password was cut to its first

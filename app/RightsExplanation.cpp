@@ -76,7 +76,87 @@ std::string StopLine(const TPathTraceStep& s, const std::vector<std::int32_t>& u
     return line + " (a v or n that only they give is missing)";
 }
 
-int Explain(const TPrincipal& who, const TPathTrace& trace, std::string_view path) {
+constexpr std::string_view WhoColumns[] = {"who", "id", "name", "deleted", "path", "rights"};
+constexpr std::string_view StepColumns[] = {"share",
+                                            "local_path",
+                                            "gives",
+                                            "owner_id",
+                                            "owner_access",
+                                            "owner_counted",
+                                            "group_id",
+                                            "group_name",
+                                            "group_deleted",
+                                            "group_access",
+                                            "group_counted",
+                                            "member",
+                                            "everybody_access",
+                                            "stopped",
+                                            "unseen"};
+
+// The share's group as the line names it: its record, or none.
+const TNameEntry* GroupRecord(const TPrincipal& who, const TPathTraceStep& s,
+                              const std::vector<TNameEntry>& groups) {
+    if (who.IsUser && s.Group != TGroupLookup::glRecord) return nullptr;
+    if (s.GroupId < 0 || static_cast<std::size_t>(s.GroupId) >= groups.size()) return nullptr;
+    return &groups[static_cast<std::size_t>(s.GroupId)];
+}
+
+void WriteRightsRecords(TOutputFormat format, const TPrincipal& who, const TPathTrace& trace,
+                        const std::vector<TNameEntry>& groups) {
+    TRecordOutput out(format);
+    const char* kind = who.IsUser ? "user" : "group";
+    const std::string rights = AccessToText(trace.Rights).Str();
+    out.TopText("who", kind);
+    out.TopInt("id", who.Id);
+    out.TopText("name", who.Name.View());
+    out.TopBool("deleted", who.Deleted);
+    out.TopText("path", trace.Path);
+    out.TopText("rights", rights);
+    std::vector<std::string_view> columns;
+    if (!out.Json()) columns.assign(std::begin(WhoColumns), std::end(WhoColumns));
+    columns.insert(columns.end(), std::begin(StepColumns), std::end(StepColumns));
+    out.BeginList("shares", columns);
+    for (const TPathTraceStep& s : trace.Steps) {
+        out.BeginRecord();
+        if (!out.Json()) {
+            out.Text(kind);
+            out.Int(who.Id);
+            out.Text(who.Name.View());
+            out.Bool(who.Deleted);
+            out.Text(trace.Path);
+            out.Text(rights);
+        }
+        out.Int(s.ShareId);
+        out.Text(s.LocalPath);
+        out.Text(AccessToText(s.Granted).View());
+        out.Int(s.OwnerId);
+        out.Text(AccessToText(s.OwnerAccess).View());
+        out.Bool(s.OwnerCounted);
+        out.Int(s.GroupId);
+        if (const TNameEntry* group = GroupRecord(who, s, groups)) {
+            out.Text(group->Name.View());
+            out.Bool(group->Deleted);
+        } else {
+            out.Null();
+            out.Null();
+        }
+        out.Text(AccessToText(s.GroupAccess).View());
+        out.Bool(s.GroupCounted);
+        if (who.IsUser)
+            out.Bool(s.Member);
+        else
+            out.Null();
+        out.Text(AccessToText(s.OtherAccess).View());
+        out.Bool(s.Stopped);
+        out.IntList(s.Stopped ? std::span<const std::int32_t>(trace.Unseen)
+                              : std::span<const std::int32_t>());
+        out.EndRecord();
+    }
+    out.End();
+}
+
+int Explain(const TPrincipal& who, const TPathTrace& trace, std::string_view path,
+            TOutputFormat format) {
     if (trace.PathClimbs) {
         WriteErrorLine("path " + InQuotes(path) + " climbs above its root");
         return ExitCheckFound;
@@ -95,6 +175,10 @@ int Explain(const TPrincipal& who, const TPathTrace& trace, std::string_view pat
         WriteFailureLine(read);
         return ExitCheckTrouble;
     }
+    if (format != TOutputFormat::ofText) {
+        WriteRightsRecords(format, who, trace, groups);
+        return ExitCheckClean;
+    }
     const char* kind = who.IsUser ? "user " : "group ";
     const std::string named = kind + NameWithId(who.Name.View(), who.Id);
     WritePlainLine(named + " on " + InQuotes(trace.Path) + ": " + AccessToText(trace.Rights).Str());
@@ -112,8 +196,8 @@ int Explain(const TPrincipal& who, const TPathTrace& trace, std::string_view pat
 
 // Finds the record by name with Find, then explains the rights that Evaluate gives it.
 template <class TRec, class TBuf, class TFind, class TEvaluate>
-int ExplainRights(const ShortStr<255>& name, std::string_view path, TFind find,
-                  TEvaluate evaluate) {
+int ExplainRights(const ShortStr<255>& name, std::string_view path, TOutputFormat format,
+                  TFind find, TEvaluate evaluate) {
     constexpr bool isUser = std::is_same_v<TRec, TUserRec>;
     TBuf buf;
     bool found = false;
@@ -130,21 +214,22 @@ int ExplainRights(const ShortStr<255>& name, std::string_view path, TFind find,
     TPathTrace trace;
     evaluate(buf, ShortStr<255>(path), &trace);
     return Explain({isUser, TRecordKind<TRec>::Name(buf), buf.Id, IsDeleted(buf.Flags)}, trace,
-                   path);
+                   path, format);
 }
 
 } // namespace
 
-int ExplainUserRights(const ShortStr<255>& name, std::string_view path) {
+int ExplainUserRights(const ShortStr<255>& name, std::string_view path, TOutputFormat format) {
     return ExplainRights<TUserRec, TUserBuf>(
-        name, path, FindUser, [](const TUserBuf& user, const ShortStr<255>& p, TPathTrace* trace) {
+        name, path, format, FindUser,
+        [](const TUserBuf& user, const ShortStr<255>& p, TPathTrace* trace) {
             return UserPathAccess(user, p, trace);
         });
 }
 
-int ExplainGroupRights(const ShortStr<255>& name, std::string_view path) {
+int ExplainGroupRights(const ShortStr<255>& name, std::string_view path, TOutputFormat format) {
     return ExplainRights<TGroupRec, TGroupBuf>(
-        name, path, FindGroup,
+        name, path, format, FindGroup,
         [](const TGroupBuf& group, const ShortStr<255>& p, TPathTrace* trace) {
             return GroupPathAccess(group, p, trace);
         });

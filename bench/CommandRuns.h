@@ -153,6 +153,12 @@ inline std::vector<TCase> Cases(const TSize& size) {
              return std::vector<std::string>{Tool, "-lu", middle};
          },
          all},
+        // The listing for programs: its yardstick's cat takes the larger output it prints.
+        {"-lu json",
+         [](int) {
+             return std::vector<std::string>{Tool, "--format=json", "-lu"};
+         },
+         all},
     };
     return cases;
 }

@@ -7,12 +7,12 @@
 
 namespace {
 
-// One TAccountManager for the one command of the run, after the banner; --help, --version
-// and a refused long option come without it.
+// One TAccountManager for the one command of the run, after the banner; --help, --version,
+// a refused long option and a listing for programs (--format) come without it.
 int RunAccountManager(std::span<const char* const> args) {
     auto manager = std::make_unique<TAccountManager>();
     if (manager->Begin(args)) {
-        WriteBanner();
+        if (manager->Format == TOutputFormat::ofText) WriteBanner();
         manager->Carry();
     }
     return manager->ExitCode;

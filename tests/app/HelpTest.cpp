@@ -28,7 +28,8 @@ TEST_F(Help, HelpAndVersionComeWithoutTheBannerAndTouchNothing) {
             EXPECT_EQ(r.Out.substr(0, Usage.size()), Usage);
             for (const char* part :
                  {"--wait=SECONDS", "--dir=DIR", "--password-stdin", "--set-password",
-                  "--backup=DIR", "Exit codes:", "    3   nothing there"})
+                  "--backup=DIR", "--format=tsv|json", "--charset=utf-8", "--batch=FILE",
+                  "Exit codes:", "    3   nothing there"})
                 EXPECT_NE(r.Out.find(part), std::string::npos) << part;
         } else {
             EXPECT_EQ(r.Out, Lines({"zarnacct 0.25"}));

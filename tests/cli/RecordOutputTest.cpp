@@ -1,0 +1,150 @@
+#include "cli/RecordOutput.h"
+
+#include "helpers/StdStreamsCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::string_view Columns[] = {"id", "name", "tags", "ids", "ok", "none"};
+
+// A listing of the given records (id, name, tags) in Format: what it printed.
+struct TRow {
+    std::int32_t Id;
+    std::string Name;
+    std::vector<std::string> Tags;
+};
+
+std::string Listing(TOutputFormat format, const std::vector<TRow>& rows) {
+    return testing_support::CaptureStdStreams([&] {
+               TRecordOutput out(format);
+               out.TopInt("count", static_cast<std::int64_t>(rows.size()));
+               out.TopText("title", "\x91\"");
+               out.TopBool("whole", true);
+               out.BeginList("rows", Columns);
+               for (const TRow& row : rows) {
+                   out.BeginRecord();
+                   out.Int(row.Id);
+                   out.Text(row.Name);
+                   out.BeginItems();
+                   for (const std::string& tag : row.Tags)
+                       out.Item(tag);
+                   out.EndItems();
+                   const std::vector<std::int32_t> ids = {row.Id, -row.Id};
+                   out.IntList(row.Tags.empty() ? std::span<const std::int32_t>() : ids);
+                   out.Bool(row.Id % 2 == 0);
+                   out.Null();
+                   out.EndRecord();
+               }
+               out.End();
+           })
+        .Out;
+}
+
+TEST(RecordOutput, TsvEscapesAndLists) {
+    // A name with every escape, a code page letter (0x86 aa ring), and a list item with a
+    // comma and a backslash.
+    const std::string odd = std::string("a\\b\tc\nd\re\x01"
+                                        "f\x7f"
+                                        "g\x86 h,");
+    EXPECT_EQ(Listing(TOutputFormat::ofTsv, {{0, odd, {"x,y", "z\\"}}, {3, "", {}}}),
+              "id\tname\ttags\tids\tok\tnone\n"
+              "0\ta\\\\b\\tc\\nd\\re\\x01f\\x7fg\xC3\xA5 h,\tx\\,y,z\\\\\t0,0\ttrue\t\\N\n"
+              "3\t\t\t\tfalse\t\\N\n");
+    // The header alone when there is nothing to list.
+    EXPECT_EQ(Listing(TOutputFormat::ofTsv, {}), "id\tname\ttags\tids\tok\tnone\n");
+}
+
+TEST(RecordOutput, JsonEscapesAndLists) {
+    const std::string odd = std::string("\"q\" \\ \t\x1b\x7f\x9b");
+    EXPECT_EQ(Listing(TOutputFormat::ofJson, {{1, odd, {"a,b", ""}}, {2, "b", {}}}),
+              "{\"format\":1,\"count\":2,\"title\":\"\xC3\xA6\\\"\",\"whole\":true,\"rows\":[\n"
+              "{\"id\":1,\"name\":\"\\\"q\\\" \\\\ \\u0009\\u001b\\u007f\xC3\xB8\","
+              "\"tags\":[\"a,b\",\"\"],\"ids\":[1,-1],\"ok\":false,\"none\":null},\n"
+              "{\"id\":2,\"name\":\"b\",\"tags\":[],\"ids\":[],\"ok\":true,\"none\":null}\n"
+              "]}\n");
+    EXPECT_EQ(Listing(TOutputFormat::ofJson, {}),
+              "{\"format\":1,\"count\":0,\"title\":\"\xC3\xA6\\\"\",\"whole\":true,"
+              "\"rows\":[]}\n");
+}
+
+TEST(RecordOutput, OneRecordOrNone) {
+    constexpr std::string_view columns[] = {"id"};
+    for (const bool found : {true, false}) {
+        for (const TOutputFormat format : {TOutputFormat::ofTsv, TOutputFormat::ofJson}) {
+            const std::string out = testing_support::CaptureStdStreams([&] {
+                                        TRecordOutput o(format);
+                                        o.BeginOne("user", columns);
+                                        if (found) {
+                                            o.BeginRecord();
+                                            o.Int(7);
+                                            o.EndRecord();
+                                        }
+                                        o.End();
+                                    }).Out;
+            if (format == TOutputFormat::ofTsv)
+                EXPECT_EQ(out, found ? "id\n7\n" : "id\n");
+            else
+                EXPECT_EQ(out, found ? "{\"format\":1,\"user\":{\"id\":7}}\n"
+                                     : "{\"format\":1,\"user\":null}\n");
+        }
+    }
+}
+
+// A list made of forms made beforehand is the same list.
+TEST(RecordOutput, ItemListIsTheItemsMadeOnce) {
+    constexpr std::string_view columns[] = {"names", "ids"};
+    const std::vector<std::string> texts = {"a,b", "\t\\\"", "", "\x9b"};
+    const std::vector<std::vector<std::int32_t>> lists = {{}, {0}, {3, 1, 2}, {2, 2, 0}};
+    for (const TOutputFormat format : {TOutputFormat::ofTsv, TOutputFormat::ofJson}) {
+        const auto listing = [&](bool made) {
+            return testing_support::CaptureStdStreams([&] {
+                       TRecordOutput out(format);
+                       TItemForms names(format), ids(format);
+                       for (std::size_t k = 0; k < texts.size(); ++k) {
+                           names.AddText(texts[k]);
+                           ids.AddInt(static_cast<std::int64_t>(k) - 1);
+                       }
+                       out.BeginList("rows", columns);
+                       for (const auto& list : lists) {
+                           out.BeginRecord();
+                           if (made) {
+                               out.ItemList(list, names);
+                               out.ItemList(list, ids);
+                           } else {
+                               out.BeginItems();
+                               for (const std::int32_t k : list)
+                                   out.Item(texts[static_cast<std::size_t>(k)]);
+                               out.EndItems();
+                               std::vector<std::int32_t> values;
+                               for (const std::int32_t k : list)
+                                   values.push_back(k - 1);
+                               out.IntList(values);
+                           }
+                           out.EndRecord();
+                       }
+                       out.End();
+                   })
+                .Out;
+        };
+        EXPECT_EQ(listing(true), listing(false));
+    }
+}
+
+// A listing larger than the piece in which the text is handed on comes out whole.
+TEST(RecordOutput, ALongListingComesOutWhole) {
+    std::vector<TRow> rows;
+    std::string expected = "id\tname\ttags\tids\tok\tnone\n";
+    for (std::int32_t k = 0; k < 20000; ++k) {
+        rows.push_back({k, "user" + std::to_string(k), {}});
+        expected += std::to_string(k) + "\tuser" + std::to_string(k) + "\t\t\t" +
+                    (k % 2 == 0 ? "true" : "false") + "\t\\N\n";
+    }
+    EXPECT_EQ(Listing(TOutputFormat::ofTsv, rows), expected);
+}
+
+} // namespace
