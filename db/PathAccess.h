@@ -1,9 +1,10 @@
 #pragma once
 // The rights that a user or a group holds on a local path, gathered from every share.
 // Only the database files are read, each once per call and one after the other (the share
-// file; for a user also the size of the group file and the membership file), so no two
-// files are held at the same time; nothing is written, printed or cached. A file that
-// cannot be read to its end counts as far as it was read.
+// file; for a user also the membership file, and the size of the group file, which one look
+// at its entry gives, without an open), so no two files are held at the same time; nothing
+// is written, printed or cached. A file that cannot be read to its end counts as far as it
+// was read.
 //
 // Paths are compared after lexical normalisation (text/NormalPath.h): "/" and "\" both
 // separate, runs of separators collapse, "." and ".." are resolved and a trailing

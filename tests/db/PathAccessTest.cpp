@@ -312,21 +312,24 @@ TEST_F(PathAccess, ReadErrorEndsWhatAFileGives) {
     EXPECT_TRUE(trace.Failure.Ok());
 }
 
-// Counts the opens of each file and how many of them are open at once.
+// Counts the opens of each file, how many of them are open at once, and the looks at an
+// entry by its name (stat).
 class TOpenCounter {
 public:
     TOpenCounter() {
         Opens.clear();
+        Looks.clear();
         Names.clear();
         MostAtOnce = 0;
         platform::Sys().Open = CountingOpen;
         platform::Sys().Close = CountingClose;
+        platform::Sys().Stat = CountingStat;
     }
     ~TOpenCounter() { platform::Sys() = platform::RealSysCalls(); }
     TOpenCounter(const TOpenCounter&) = delete;
     TOpenCounter& operator=(const TOpenCounter&) = delete;
 
-    static inline std::map<std::string, int> Opens;
+    static inline std::map<std::string, int> Opens, Looks;
     static inline std::size_t MostAtOnce = 0;
 
 private:
@@ -337,6 +340,10 @@ private:
         if (fd >= 0) Names[fd] = path;
         MostAtOnce = std::max(MostAtOnce, Names.size());
         return fd;
+    }
+    static int CountingStat(const char* path, struct stat* st) {
+        ++Looks[path];
+        return platform::RealSysCalls().Stat(path, st);
     }
     static int CountingClose(int fd) {
         Names.erase(fd);
@@ -355,11 +362,13 @@ TEST_F(PathAccess, EachFileOpenedOnceAndAlone) {
         members.push_back(Member(k % 50, k % 3));
     WriteRecords("zarnd.mem", members);
 
-    const std::map<std::string, int> all{{"zarnd.sha", 1}, {"zarnd.grp", 1}, {"zarnd.mem", 1}};
     {
+        // The group file is only looked at, for its size: no open, no lock.
         const TOpenCounter counter;
         EXPECT_EQ(UserPathAccess(User(5), "/srv/ftp/x"), V | N);
-        EXPECT_EQ(TOpenCounter::Opens, all);
+        EXPECT_EQ(TOpenCounter::Opens,
+                  (std::map<std::string, int>{{"zarnd.sha", 1}, {"zarnd.mem", 1}}));
+        EXPECT_EQ(TOpenCounter::Looks, (std::map<std::string, int>{{"zarnd.grp", 1}}));
         EXPECT_EQ(TOpenCounter::MostAtOnce, 1u);
     }
     {
