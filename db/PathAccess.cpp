@@ -30,8 +30,7 @@ void NoteFailure(const TStatus& read, TStatus& failure) {
 }
 
 bool ShareApplies(const TShareRec& share, const TNormalPath& path, TNormalPath& scratch) {
-    if (share.LocalPath.Empty()) return true;
-    return NormalisePath(share.LocalPath.View(), scratch) && PathCovers(scratch, path);
+    return share.LocalPath.Empty() || DirCovers(share.LocalPath.View(), path, scratch);
 }
 
 // The live shares that apply to Path, in id order, from one reading of the share file; their
