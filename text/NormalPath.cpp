@@ -81,8 +81,9 @@ bool DirCovers(std::string_view dir, const TNormalPath& path, TNormalPath& scrat
         const std::string_view part = dir.substr(i, end - i);
         i = end;
         if (part.empty() || part == ".") continue;
-        if (path.Rest.size() <= at + part.size() || path.Rest.compare(at, part.size(), part) != 0 ||
-            path.Rest[at + part.size()] != '/')
+        // The component's end first: a component of another length fails there, unread.
+        if (path.Rest.size() <= at + part.size() || path.Rest[at + part.size()] != '/' ||
+            path.Rest.compare(at, part.size(), part) != 0)
             return false;
         at += part.size() + 1;
     }
