@@ -1,7 +1,7 @@
-// CheckAccessRules over a configuration file of 10,000 rule lines in its section, read
-// afresh on every call as the server does, beside a plain read of the same file into
-// memory in 64 KiB blocks. The machine is shared, so only the ratio of the two, measured
-// in the same run, means much; it is printed at the end.
+// CheckAccessRules over a configuration file of 100 and of 10,000 rule lines in its
+// section, read afresh on every call as the server does, beside a plain read of the same
+// file into memory in 64 KiB blocks. The machine is shared, so only the ratio of the two,
+// measured in the same run, means much; it is printed at the end, beside its limit.
 
 #include "BenchDir.h"
 #include "io/LineReader.h"
@@ -63,6 +63,7 @@ void ReadLines(benchmark::State& state) {
     for (auto _ : state) {
         TRecFile f;
         f.Init("zarnd.cfg", ModeReadDenyWrite, 1, 0, NoTimeout);
+        f.SetLooksForJournal(false);
         if (!f.Open()) {
             state.SkipWithError("cannot open zarnd.cfg");
             break;
@@ -138,14 +139,18 @@ int main(int argc, char** argv) {
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    // The limits: a connection pays little more than the read for a short section, and at
+    // most ten reads for a long one.
+    const std::map<std::string, double> limits{{"100", 3.0}, {"10000", 10.0}};
     for (const char* rules : {"100", "10000"}) {
         const auto check = reporter.Seconds.find(std::string("CheckRules/") + rules);
         const auto lines = reporter.Seconds.find(std::string("ReadLines/") + rules);
         const auto read = reporter.Seconds.find(std::string("ReadWholeFile/") + rules);
         if (check == reporter.Seconds.end() || read == reporter.Seconds.end()) continue;
         std::printf("%5s rule lines: CheckAccessRules %7.1f us, reading zarnd.cfg once %6.1f us: "
-                    "ratio %.2f",
-                    rules, check->second * 1e6, read->second * 1e6, check->second / read->second);
+                    "ratio %.2f (limit %.0f)",
+                    rules, check->second * 1e6, read->second * 1e6, check->second / read->second,
+                    limits.at(rules));
         if (lines != reporter.Seconds.end())
             std::printf(" (its lines alone %.1f us: %.2f)", lines->second * 1e6,
                         lines->second / read->second);

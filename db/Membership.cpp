@@ -132,6 +132,27 @@ TStatus ReadGroupsOf(std::int32_t userId, std::int32_t groupCount,
     return status;
 }
 
+TStatus FindGroupsOf(std::int32_t userId, const std::vector<std::int32_t>& wanted,
+                     std::vector<bool>& found) {
+    found.assign(wanted.size(), false);
+    std::size_t left = wanted.size();
+    if (left == 0) return {};
+    return ScanRecords<TMemberRec>(
+        MemberFileName, [&](const TMemberRec* recs, std::int32_t count, std::int32_t) {
+            for (std::int32_t i = 0; i < count; ++i) {
+                if (recs[i].UserId != userId) continue;
+                const std::int32_t group = recs[i].GroupId;
+                const auto at = std::lower_bound(wanted.begin(), wanted.end(), group);
+                if (at == wanted.end() || *at != group) continue;
+                const auto k = static_cast<std::size_t>(at - wanted.begin());
+                if (found[k]) continue;
+                found[k] = true;
+                if (--left == 0) return true; // the rest of the file cannot change the answer
+            }
+            return false;
+        });
+}
+
 namespace {
 
 bool Answer(TStatus status, bool done, TStatus* why) {

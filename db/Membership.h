@@ -66,6 +66,11 @@ bool CompactPairs(TFileChange& c, std::int32_t from, TRemoved removed, std::int6
 TStatus ReadGroupsOf(std::int32_t userId, std::int32_t groupCount,
                      std::vector<std::int32_t>& groups);
 
+// Which of the groups Wanted (ascending, each once) the user belongs to: Found[k] for
+// Wanted[k]. The file is read only until every one of them is found.
+TStatus FindGroupsOf(std::int32_t userId, const std::vector<std::int32_t>& wanted,
+                     std::vector<bool>& found);
+
 // The per-record forms: only Group.Id is used. Why, when given, receives the outcome, so
 // that a false tells an error (with the file) from plain absence (Ok).
 // False on any failure.

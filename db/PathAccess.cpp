@@ -30,16 +30,20 @@ void NoteFailure(const TStatus& read, TStatus& failure) {
 }
 
 bool ShareApplies(const TShareRec& share, const TNormalPath& path, TNormalPath& scratch) {
-    if (share.LocalPath.Empty()) return true;
-    return NormalisePath(share.LocalPath.View(), scratch) && PathCovers(scratch, path);
+    return share.LocalPath.Empty() || DirCovers(share.LocalPath.View(), path, scratch);
 }
 
 // The live shares that apply to Path, in id order, from one reading of the share file; their
-// LocalPaths go to Paths, for a trace, when it is given.
+// LocalPaths go to Paths, for a trace, when it is given. Sure(share) gives the rights of an
+// applying share that count whatever the other files say: once those reach r, w and x, the
+// walk ends at that share at the latest, so without a trace (which names the shares after
+// the stop) the reading ends there too.
+template <class TSure>
 std::vector<TApplyingShare> ApplyingShares(const TNormalPath& path, TStatus& failure,
-                                           std::vector<std::string>* paths) {
+                                           std::vector<std::string>* paths, TSure sure) {
     std::vector<TApplyingShare> shares;
     TNormalPath local;
+    TShareAccess sureRights = 0;
     const TStatus read = ScanRecords<TShareRec>(
         ShareFileName, [&](const TShareRec* recs, std::int32_t count, std::int32_t first) {
             for (std::int32_t k = 0; k < count; ++k) {
@@ -48,6 +52,8 @@ std::vector<TApplyingShare> ApplyingShares(const TNormalPath& path, TStatus& fai
                 shares.push_back(
                     {first + k, s.OwnerId, s.OwnerAccess, s.GroupId, s.GroupAccess, s.OtherAccess});
                 if (paths) paths->push_back(s.LocalPath.Str());
+                sureRights |= sure(shares.back());
+                if (!paths && (sureRights & FullAccess) == FullAccess) return true;
             }
             return false;
         });
@@ -58,7 +64,8 @@ std::vector<TApplyingShare> ApplyingShares(const TNormalPath& path, TStatus& fai
 // One evaluation: the path normalised, the trace readied, the live shares that apply (none
 // when the path climbs above its root), and the first read that failed.
 struct TEvaluation {
-    TEvaluation(const ShortStr<255>& path, TPathTrace* trace) : Trace(trace) {
+    template <class TSure>
+    TEvaluation(const ShortStr<255>& path, TPathTrace* trace, TSure sure) : Trace(trace) {
         TNormalPath normal;
         const bool ok = NormalisePath(path.View(), normal);
         if (Trace) {
@@ -66,7 +73,7 @@ struct TEvaluation {
             Trace->PathClimbs = !ok;
             if (ok) Trace->Path = NormalPathText(normal);
         }
-        if (ok) Shares = ApplyingShares(normal, Failure, Trace ? &Paths : nullptr);
+        if (ok) Shares = ApplyingShares(normal, Failure, Trace ? &Paths : nullptr, sure);
     }
 
     // The one walk behind both evaluations: the applying shares in id order, each through
@@ -115,27 +122,38 @@ struct TEvaluation {
 } // namespace
 
 TShareAccess UserPathAccess(const TUserBuf& user, const ShortStr<255>& path, TPathTrace* trace) {
-    TEvaluation e(path, trace);
+    TEvaluation e(path, trace, [&](const TApplyingShare& s) -> TShareAccess {
+        return s.OwnerId == user.Id ? s.OwnerAccess : TShareAccess{0};
+    });
     std::int32_t groupCount = 0;
-    std::vector<std::int32_t> groups;
     if (!e.Shares.empty())
         NoteFailure(CountRecords(GroupFileName, sizeof(TGroupRec), groupCount), e.Failure);
     const auto hasRecord = [&](std::int32_t group) { return group >= 0 && group < groupCount; };
-    // The memberships only matter when some share names a group that exists.
-    if (std::any_of(e.Shares.begin(), e.Shares.end(),
-                    [&](const TApplyingShare& s) { return hasRecord(s.GroupId); }))
-        NoteFailure(ReadGroupsOf(user.Id, groupCount, groups), e.Failure);
+    // Only memberships of the groups with a record that applying shares name matter, and
+    // once the user is found in all of them, the rest of the file cannot change the answer.
+    std::vector<std::int32_t> wanted;
+    for (const TApplyingShare& s : e.Shares)
+        if (hasRecord(s.GroupId)) wanted.push_back(s.GroupId);
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+    std::vector<bool> member;
+    if (!wanted.empty()) NoteFailure(FindGroupsOf(user.Id, wanted, member), e.Failure);
     return e.Walk([&](const TApplyingShare& s, TPathTraceStep& step) {
         step.OwnerCounted = s.OwnerId == user.Id;
         const bool known = hasRecord(s.GroupId);
         step.Group = known ? TGroupLookup::glRecord : TGroupLookup::glNoRecord;
-        step.Member = known && std::binary_search(groups.begin(), groups.end(), s.GroupId);
+        if (known) {
+            const auto at = std::lower_bound(wanted.begin(), wanted.end(), s.GroupId);
+            step.Member = member[static_cast<std::size_t>(at - wanted.begin())];
+        }
         step.GroupCounted = step.Member;
     });
 }
 
 TShareAccess GroupPathAccess(const TGroupBuf& group, const ShortStr<255>& path, TPathTrace* trace) {
-    TEvaluation e(path, trace);
+    TEvaluation e(path, trace, [&](const TApplyingShare& s) -> TShareAccess {
+        return s.GroupId == group.Id ? s.GroupAccess : TShareAccess{0};
+    });
     return e.Walk([&](const TApplyingShare& s, TPathTraceStep& step) {
         step.GroupCounted = s.GroupId == group.Id;
     });

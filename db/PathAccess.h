@@ -1,9 +1,10 @@
 #pragma once
 // The rights that a user or a group holds on a local path, gathered from every share.
-// Only the database files are read, each once per call and one after the other (the share
-// file; for a user also the size of the group file and the membership file), so no two
-// files are held at the same time; nothing is written, printed or cached. A file that
-// cannot be read to its end counts as far as it was read.
+// Only the database files are read, each at most once per call and one after the other (the
+// share file; for a user also the membership file, and the size of the group file, which one
+// look at its entry gives, without an open), so no two files are held at the same time;
+// nothing is written, printed or cached. A file that cannot be read to its end counts as far
+// as it was read. Memory stays flat with the files: it holds the applying shares alone.
 //
 // Paths are compared after lexical normalisation (text/NormalPath.h): "/" and "\" both
 // separate, runs of separators collapse, "." and ".." are resolved and a trailing
@@ -19,6 +20,11 @@
 // r, w and x are all held the walk stops, so a v or n that only a later share would add is
 // then missing. OtherAccess is never granted. A missing share file gives no rights; a
 // missing group or membership file gives no group rights.
+//
+// Reading stops where the answer is known. Without a trace, the share file is read only
+// until the rights that count whatever the other files say (a group's GroupAccess, a user's
+// own OwnerAccess) reach r, w and x; the membership file is read only until the user is
+// found in every group that an applying share names.
 
 #include "db/PathTrace.h"
 #include "db/Records.h"

@@ -1,5 +1,8 @@
 #include "db/RecordScan.h"
 
+#include "io/OsName.h"
+#include "platform/File.h"
+
 #include <cerrno>
 
 std::int32_t WholeRecords(std::int64_t bytes, std::size_t recSize) {
@@ -36,14 +39,10 @@ bool OpenForReading(TRecFile& f, const ShortStr<255>& fileName, bool& missing) {
 
 TStatus CountRecords(const ShortStr<255>& fileName, std::size_t recSize, std::int32_t& count) {
     count = 0;
-    TRecFile f;
-    bool missing = false;
-    if (!OpenForReading(f, fileName, missing))
-        return missing ? TStatus{} : TStatus::ReadFailed(fileName.View(), f.Status());
-    const std::int64_t bytes = f.ByteSize();
-    const int error = f.Status();
-    f.Close();
-    if (error != 0) return TStatus::ReadFailed(fileName.View(), error);
+    std::int64_t bytes = 0;
+    const TStatus size = platform::QueryFileSizeByName(OsName(fileName).c_str(), bytes);
+    if (size.Error == ENOENT) return {};
+    if (!size.Ok()) return TStatus::ReadFailed(fileName.View(), size.Error);
     count = WholeRecords(bytes, recSize);
     return {};
 }

@@ -92,7 +92,10 @@ TStatus ScanRecords(const ShortStr<255>& fileName, TVisit visit, std::int64_t* b
         bytes);
 }
 
-// The number of whole records of FileName (0 without the file).
+// The number of whole records of FileName (0 without the file), from its size as one look
+// at its entry gives it: the file is neither opened nor locked, nor is the journal of an
+// interrupted change played back, so a change under way or cut short may or may not be
+// counted, as a change made while the caller works may or may not be seen.
 TStatus CountRecords(const ShortStr<255>& fileName, std::size_t recSize, std::int32_t& count);
 
 // Reads record Id: Found is false, with Rec untouched, when the file is missing or Id names

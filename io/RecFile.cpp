@@ -41,7 +41,7 @@ bool TRecFile::OpenWith(int action) {
             FIsOpen = true;
             bool reopen = false;
             const bool replaced = action == static_cast<int>(platform::TOpenAction::oaReplace);
-            if (!UndoInterruptedChange(replaced, reopen)) return false;
+            if (FLooksForJournal && !UndoInterruptedChange(replaced, reopen)) return false;
             if (reopen) continue;
             return true;
         }

@@ -58,11 +58,17 @@ public:
     // Permission bits used when an open creates the file (before the umask); 0666 unless set.
     unsigned CreateMode() const { return FCreateMode; }
     void SetCreateMode(unsigned mode) { FCreateMode = mode; }
+    // Whether an open looks for the journal of an interrupted change (see Open); true unless
+    // set otherwise. Only a file that no change ever journals may go without the look: the
+    // server's zarnd.cfg, which nothing here writes, read on every connection.
+    bool LooksForJournal() const { return FLooksForJournal; }
+    void SetLooksForJournal(bool look) { FLooksForJournal = look; }
 
     void Init(const ShortStr<255>& fileName, std::uint8_t mode, std::uint16_t recSize,
               std::uint16_t options, std::int32_t timeout);
 
-    // Every open first looks for the journal of a change that was cut short (io/Journal.h):
+    // Every open first looks for the journal of a change that was cut short (io/Journal.h),
+    // unless told not to (SetLooksForJournal):
     // when there is one, the file is taken alone, the change undone, and the open goes on as
     // asked. When the change cannot be undone (a read-only directory, say), the open fails
     // rather than hand out a file half changed: Result() then says opRecover. Rewrite, which
@@ -140,6 +146,7 @@ private:
     std::int32_t FStartTime = 0;
     bool FLineEnded = false;
     unsigned FCreateMode = 0666;
+    bool FLooksForJournal = true;
     bool FUndid = false;
     bool FViaLink = false;
 

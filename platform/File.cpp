@@ -184,6 +184,15 @@ TStatus QueryFileSize(TFileHandle handle, std::int64_t& size) {
     return {};
 }
 
+TStatus QueryFileSizeByName(const char* name, std::int64_t& size) {
+    struct stat st {};
+    if (Sys().Stat(name, &st) != 0) return TStatus::ReadFailed(name, errno);
+    if (S_ISDIR(st.st_mode)) return TStatus::ReadFailed(name, EISDIR);
+    if (!S_ISREG(st.st_mode)) return TStatus::ReadFailed(name, ErrNotRegularFile);
+    size = st.st_size;
+    return {};
+}
+
 TStatus SetFileSize(TFileHandle handle, std::int64_t size) {
     int rc;
     do {

@@ -56,6 +56,11 @@ TStatus ReadFile(TFileHandle handle, void* buf, std::size_t count, std::size_t& 
 TStatus WriteFile(TFileHandle handle, const void* buf, std::size_t count, std::size_t& put);
 TStatus SeekFile(TFileHandle handle, std::int64_t offset, TSeekOrigin origin, std::int64_t& newPos);
 TStatus QueryFileSize(TFileHandle handle, std::int64_t& size);
+// The size of the file that Name names (a symbolic link followed), from one stat: no open,
+// no lock, and no wait for a program that holds the file. ENOENT when there is no entry of
+// that name; as an open does, EISDIR for a directory and ErrNotRegularFile for any other
+// entry that is no regular file (a FIFO, a device, a socket).
+TStatus QueryFileSizeByName(const char* name, std::int64_t& size);
 TStatus SetFileSize(TFileHandle handle, std::int64_t size);
 // Waits until the file's data (and the size that reaching it needs) is on the device.
 TStatus SyncFile(TFileHandle handle);

@@ -5,13 +5,21 @@
 #include "text/NameMatch.h"
 #include "text/NumberText.h"
 
-#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace {
 
 constexpr std::string_view ConfigFileName = "zarnd.cfg";
 constexpr std::string_view SectionLine = "[accessrules]";
+// The line reader hands out pieces of at most 255 characters. After "a:" or "d:" such a
+// piece holds at most this many elements that count (two characters and a ";" each, the
+// last one without its ";").
+constexpr std::size_t MostElements = (255 - 2 + 1) / 3;
 
 ShortStr<255> AddressText(const TConnRec& conn) {
     ShortStr<255> text = IntToStr(conn.ClientAddr[0], 0);
@@ -20,70 +28,107 @@ ShortStr<255> AddressText(const TConnRec& conn) {
     return text;
 }
 
-// Calls each(piece) for every non-empty piece of text between separators, until each
-// returns false.
-template <class TEach> void ForEachPiece(std::string_view text, char separator, TEach each) {
-    while (!text.empty()) {
-        const std::size_t end = std::min(text.find(separator), text.size());
-        const std::string_view piece = text.substr(0, end);
-        if (!piece.empty() && !each(piece)) return;
-        if (end == text.size()) return;
-        text.remove_prefix(end + 1);
+// The first byte of [P, End) that is Stop, or End. Eight bytes are looked at in one step:
+// the runs between separators are short, and memchr spends more on each call than on
+// their bytes.
+const char* Find(const char* p, const char* end, char stop) {
+    constexpr std::uint64_t Ones = 0x0101010101010101, Low7 = 0x7f7f7f7f7f7f7f7f, High = ~Low7;
+    constexpr bool Little = std::endian::native == std::endian::little;
+    const std::uint64_t pattern = Ones * static_cast<unsigned char>(stop);
+    for (; end - p >= 8; p += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        const std::uint64_t x = word ^ pattern; // a zero byte where Stop is
+        // The high bit of each zero byte of X. The short form also marks a byte of 0x01 that
+        // stands above a zero byte (the borrow runs upward), so only its lowest mark is sure:
+        // enough where the lowest byte comes first in memory. A big-endian word, whose
+        // highest byte comes first, takes the form that marks the zero bytes alone.
+        const std::uint64_t zeros =
+            Little ? (x - Ones) & ~x & High : ~(((x & Low7) + Low7) | x | Low7);
+        if (zeros != 0) return p + (Little ? std::countr_zero(zeros) : std::countl_zero(zeros)) / 8;
     }
+    while (p != end && *p != stop)
+        ++p;
+    return p;
 }
 
-// Calls each(element) for every element of a rule's text that counts: two characters at
-// least. Its kind is its first character.
-template <class TEach> void ForEachElement(std::string_view rule, TEach each) {
-    ForEachPiece(rule, ';',
-                 [&](std::string_view element) { return element.size() < 2 || each(element); });
+std::string_view Between(const char* from, const char* to) {
+    return std::string_view(from, static_cast<std::size_t>(to - from));
 }
 
-// The text after the element's first ":", or the whole element without one. Only the
-// elements that take effect need it, so it is not worked out for the others.
-std::string_view ValueOf(std::string_view element) {
-    if (element[1] == ':') return element.substr(2); // the usual "u:..." (two characters at least)
-    const std::size_t colon = element.find(':');
-    return colon == std::string_view::npos ? element : element.substr(colon + 1);
-}
-
-bool AnyItemMatches(std::string_view list, std::string_view text) {
-    bool found = false;
-    ForEachPiece(list, ',', [&](std::string_view pattern) {
-        found = WholeWildcardMatch(text, pattern);
-        return !found; // the items after a match are not looked at
-    });
-    return found;
-}
-
-// Whether one of the rule's u items matches the user name.
-bool RuleApplies(std::string_view rule, std::string_view user) {
-    bool applies = false;
-    ForEachElement(rule, [&](std::string_view element) {
-        applies = element[0] == 'u' && AnyItemMatches(ValueOf(element), user);
-        return !applies;
-    });
-    return applies;
-}
-
-// A rule that applies: RuleText gets its last w text (empty without one), and each of its
-// i items that matches the address decides, the last one winning.
-void ApplyRule(std::string_view rule, bool allow, std::string_view address, TConnRec& conn,
-               bool& denied) {
-    std::string_view ruleText;
-    ForEachElement(rule, [&](std::string_view element) {
-        if (element[0] == 'w') {
-            ruleText = ValueOf(element);
-        } else if (element[0] == 'i') {
-            ForEachPiece(ValueOf(element), ',', [&](std::string_view pattern) {
-                if (WholeWildcardMatch(address, pattern)) denied = !allow;
-                return true;
-            });
+// One rule line, split by a single walk over its bytes: each element is split off once,
+// the u items are matched on the way, and nothing is copied. The views point into the
+// line and live as long as it does.
+class TRuleLine {
+public:
+    // Walks Line, which starts with "a:" or "d:", for the user name User.
+    void Split(std::string_view line, std::string_view user) {
+        FApplies = false;
+        FText = {};
+        FAddressLists = 0;
+        const char* p = line.data() + 2;
+        const char* const end = line.data() + line.size();
+        for (;;) {
+            const char* const stop = Find(p, end, ';');
+            if (stop - p >= 2) Take(p, stop, user); // empty and one-character elements go
+            if (stop == end) return;
+            p = stop + 1;
         }
-        return true; // g, t, n and unknown kinds have no effect
-    });
-    conn.RuleText = ruleText;
-}
+    }
+
+    // Whether one of its u items matches the user name.
+    bool Applies() const { return FApplies; }
+    // Its last w value; empty without one.
+    std::string_view Text() const { return FText; }
+
+    // Whether one of its i items matches Address. Every one that does decides the same way,
+    // so the first settles it.
+    bool AddressMatches(std::string_view address) const {
+        for (std::size_t k = 0; k < FAddressLists; ++k)
+            if (AnyItemMatches(FAddresses[k], address)) return true;
+        return false;
+    }
+
+private:
+    // Files the element [P, End) (two characters at least) under its kind.
+    void Take(const char* p, const char* end, std::string_view user) {
+        const char kind = *p;
+        if (kind != 'u' && kind != 'w' && kind != 'i') return; // g, t, n and unknown kinds
+        // The text after the first ":", or the whole element without one; nearly always the
+        // colon follows the kind letter.
+        const char* value = p + 2;
+        if (p[1] != ':') {
+            const char* const colon = Find(p, end, ':');
+            value = colon == end ? p : colon + 1;
+        }
+        const std::string_view text = Between(value, end);
+        if (kind == 'u') {
+            if (!FApplies) FApplies = AnyItemMatches(text, user);
+        } else if (kind == 'w') {
+            FText = text;
+        } else if (FAddressLists < FAddresses.size()) {
+            FAddresses[FAddressLists++] = text;
+        }
+    }
+
+    // Whether one of the non-empty items of List (a view into the line), separated by ",",
+    // matches Name. The items after a match are not looked at.
+    bool AnyItemMatches(std::string_view list, std::string_view name) const {
+        const char* p = list.data();
+        const char* const end = p + list.size();
+        for (;;) {
+            const char* const stop = Find(p, end, ',');
+            if (stop != p && WholeWildcardMatch(name, Between(p, stop))) return true;
+            if (stop == end) return false;
+            p = stop + 1;
+        }
+    }
+
+    bool FApplies = false;
+    std::string_view FText;
+    std::size_t FAddressLists = 0;
+    std::array<std::string_view, MostElements> FAddresses; // its i values, in line order
+};
 
 } // namespace
 
@@ -91,7 +136,9 @@ std::uint8_t CheckAccessRules(TConnRec& conn) {
     const ShortStr<255> address = AddressText(conn);
     TRecFile f;
     f.Init(ConfigFileName, ModeReadDenyWrite, 1, 0, NoTimeout);
-    // A missing file is refused by the open at once, with no wait: no question before it.
+    // No change of ours ever journals zarnd.cfg, so there is no journal to look for. A missing
+    // file is refused by the open at once, with no wait: no question before it either.
+    f.SetLooksForJournal(false);
     if (!f.Open()) return 0;
 
     // A read error ends the file for us just as its end does.
@@ -102,12 +149,15 @@ std::uint8_t CheckAccessRules(TConnRec& conn) {
         inSection = line == SectionLine;
 
     bool denied = false;
+    TRuleLine rule;
+    const std::string_view user = conn.ConnUserName;
     while (inSection && reader.ReadLine(line) == TLineRead::lrLine &&
            (line.empty() || line[0] != '[')) {
         if (line.size() < 2 || line[1] != ':' || (line[0] != 'a' && line[0] != 'd')) continue;
-        const std::string_view rule = line.substr(2);
-        if (RuleApplies(rule, conn.ConnUserName))
-            ApplyRule(rule, line[0] == 'a', address, conn, denied);
+        rule.Split(line, user);
+        if (!rule.Applies()) continue;
+        conn.RuleText = rule.Text();
+        if (rule.AddressMatches(address)) denied = line[0] == 'd';
     }
     f.Close();
     return denied ? AddrDenied : 0;

@@ -2,7 +2,11 @@
 // The allow and deny rules of the server's configuration file "zarnd.cfg" (always that
 // name, in the current directory), section "[accessrules]", evaluated for one connection.
 // The file is read afresh on every call, shared with other readers, and never changed;
-// nothing is printed.
+// nothing is printed. It is read in 64 KiB blocks up to the end of the section, and each
+// rule line is walked once where it lies, its u items matched on the way; its i items are
+// matched only when it applies. Nothing is cached and nothing copied, so a call costs
+// little more than reading the file. As nothing here ever changes zarnd.cfg, its open does
+// not look for the journal of an interrupted change.
 //
 // The section starts after the first line that is exactly "[accessrules]" and ends at the
 // next line that starts with "[". Lines end at LF (a CR before it is dropped); a line

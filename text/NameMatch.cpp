@@ -98,7 +98,7 @@ bool WildcardMatch(const ShortStr<255>& name, const ShortStr<255>& pattern) {
     return p == n;
 }
 
-bool WholeWildcardMatch(std::string_view name, std::string_view pattern) {
+bool WholeWildcardWalk(std::string_view name, std::string_view pattern) {
     // Only the last star matters when a later literal fails: the text it may still grow
     // over covers every choice an earlier star could make, so one resume point suffices.
     constexpr std::size_t None = std::string_view::npos;

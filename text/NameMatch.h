@@ -39,5 +39,20 @@ bool WildcardMatch(const ShortStr<255>& name, const ShortStr<255>& pattern);
 // exactly one; every other character stands for itself. So "bobby" does not match "bobb",
 // "192.168.1.20" does not match "192.168.1.2", and "*" (or "**") matches the empty name.
 // A star that took too much gives characters back, so "abab" matches "*b". The cost is at
-// most name length times pattern length steps, never exponential in the stars.
-bool WholeWildcardMatch(std::string_view name, std::string_view pattern);
+// most name length times pattern length steps, never exponential in the stars; a pattern
+// that begins or ends with a character the name does not, the usual failure, costs no call.
+inline bool WholeWildcardMatch(std::string_view name, std::string_view pattern);
+
+// The walk behind WholeWildcardMatch, with the same answer for every name and pattern.
+bool WholeWildcardWalk(std::string_view name, std::string_view pattern);
+
+inline bool WholeWildcardMatch(std::string_view name, std::string_view pattern) {
+    // A literal at either end of the pattern can only meet the name's character at that end.
+    // Most patterns of a long list (the access rules) fail there, before any walk.
+    if (!pattern.empty()) {
+        const char first = pattern.front(), last = pattern.back();
+        if (first != '*' && first != '?' && (name.empty() || name.front() != first)) return false;
+        if (last != '*' && last != '?' && (name.empty() || name.back() != last)) return false;
+    }
+    return WholeWildcardWalk(name, pattern);
+}

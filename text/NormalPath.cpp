@@ -60,6 +60,36 @@ bool PathCovers(const TNormalPath& dir, const TNormalPath& path) {
     return dir.Root == path.Root && path.Rest.starts_with(dir.Rest);
 }
 
+bool DirCovers(std::string_view dir, const TNormalPath& path, TNormalPath& scratch) {
+    // Only ".." can take a component away again; without one, the normal form of Dir is its
+    // root and the components that are neither empty nor ".", in their order.
+    if (dir.find("..") != std::string_view::npos)
+        return NormalisePath(dir, scratch) && PathCovers(scratch, path);
+    const bool drive = HasDrivePrefix(dir);
+    std::size_t i = drive ? 2 : 0;
+    const bool separator = i < dir.size() && IsSeparator(dir[i]);
+    const std::string_view root = path.Root;
+    if (root.size() != i + (separator ? 1 : 0) || (drive && root.substr(0, 2) != dir.substr(0, 2)))
+        return false;
+    std::size_t at = 0; // in path.Rest, where each component is followed by "/"
+    while (i < dir.size()) {
+        while (i < dir.size() && IsSeparator(dir[i]))
+            ++i;
+        std::size_t end = i;
+        while (end < dir.size() && !IsSeparator(dir[end]))
+            ++end;
+        const std::string_view part = dir.substr(i, end - i);
+        i = end;
+        if (part.empty() || part == ".") continue;
+        // The component's end first: a component of another length fails there, unread.
+        if (path.Rest.size() <= at + part.size() || path.Rest[at + part.size()] != '/' ||
+            path.Rest.compare(at, part.size(), part) != 0)
+            return false;
+        at += part.size() + 1;
+    }
+    return true;
+}
+
 std::string NormalPathText(const TNormalPath& path) {
     if (path.Root.empty() && path.Rest.empty()) return ".";
     std::string text = path.Root + path.Rest;

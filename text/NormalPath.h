@@ -42,6 +42,12 @@ bool ApplyPathSteps(std::string& path, std::string_view steps, TClimbAboveRoot c
 // C:\FTP\pub\file, not C:\FTPDATA\x. A root covers every path with the same root.
 bool PathCovers(const TNormalPath& dir, const TNormalPath& path);
 
+// Whether Dir, in its normal form, covers Path: the answer of NormalisePath(Dir) and then
+// PathCovers, false when Dir climbs above its root. A Dir without ".." is compared with
+// Path component by component where it stands, with nothing built, and the first
+// component that differs ends the comparison; only a Dir with ".." is reduced, in Scratch.
+bool DirCovers(std::string_view dir, const TNormalPath& path, TNormalPath& scratch);
+
 // The normal form as text, with "/" as the separator and no trailing one except at the
 // root: "C:/FTP/pub", "/", "C:", "a/b"; "." for a relative path with no components.
 std::string NormalPathText(const TNormalPath& path);

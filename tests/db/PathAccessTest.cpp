@@ -312,21 +312,77 @@ TEST_F(PathAccess, ReadErrorEndsWhatAFileGives) {
     EXPECT_TRUE(trace.Failure.Ok());
 }
 
-// Counts the opens of each file and how many of them are open at once.
+TEST_F(PathAccess, ReadingStopsWhereTheAnswerIsKnown) {
+    using testing_support::TSysCall;
+    using testing_support::TSysCallFault;
+    // Three blocks of memberships; user 5 stands in groups 1 and 2 in the first.
+    std::vector<TMemberRec> members{Member(5, 2), Member(5, 1)};
+    for (int k = 0; k < 10000; ++k)
+        members.push_back(Member(9, k % 3));
+    WriteRecords("zarnd.mem", members);
+    const struct {
+        std::vector<TShareRec> Shares;
+        bool WholeFile; // the membership file must be read to its end
+    } cases[] = {
+        {{Share("/srv", 4, 0, 1, R), Share("/srv", 4, 0, 2, W)}, false},
+        // Group 0, which user 5 is not in: every membership may still be it.
+        {{Share("/srv", 4, 0, 1, R), Share("/srv", 4, 0, 0, X), Share("/srv", 4, 0, 2, W)}, true},
+    };
+    for (const auto& c : cases) {
+        Shares(c.Shares);
+        TPathTrace trace;
+        {
+            // Read 1 takes the share file, read 2 the first block of the membership file.
+            const TSysCallFault fault(TSysCall::scRead, 3, EIO);
+            EXPECT_EQ(UserPathAccess(User(5), "/srv/x", &trace), R | W);
+        }
+        EXPECT_EQ(trace.Incomplete, c.WholeFile) << c.Shares.size();
+    }
+
+    // Once the rights that count whatever the other files say hold r, w and x, the shares
+    // after are not read, unless a trace is to name them: four blocks of shares.
+    std::vector<TShareRec> shares{Share("/srv", 4, R | W | X, 2, R | W | X)};
+    for (int k = 0; k < 200; ++k)
+        shares.push_back(Share("/srv", 9, V, 0, N));
+    Shares(shares);
+    for (const bool traced : {false, true}) {
+        SCOPED_TRACE(traced);
+        TPathTrace trace;
+        TPathTrace* const t = traced ? &trace : nullptr;
+        {
+            const TSysCallFault reads(TSysCall::scRead, 0, 0);
+            EXPECT_EQ(GroupPathAccess(Group(2), "/srv/x", t), R | W | X);
+            EXPECT_EQ(reads.Calls(), traced ? 4 : 1);
+        }
+        EXPECT_EQ(trace.Unseen.size(), traced ? 200u : 0u);
+        {
+            // The user's own share: the share file as for the group, then the three blocks
+            // of memberships, none of which is user 4's.
+            const TSysCallFault reads(TSysCall::scRead, 0, 0);
+            EXPECT_EQ(UserPathAccess(User(4), "/srv/x", t), R | W | X);
+            EXPECT_EQ(reads.Calls(), traced ? 7 : 4);
+        }
+    }
+}
+
+// Counts the opens of each file, how many of them are open at once, and the looks at an
+// entry by its name (stat).
 class TOpenCounter {
 public:
     TOpenCounter() {
         Opens.clear();
+        Looks.clear();
         Names.clear();
         MostAtOnce = 0;
         platform::Sys().Open = CountingOpen;
         platform::Sys().Close = CountingClose;
+        platform::Sys().Stat = CountingStat;
     }
     ~TOpenCounter() { platform::Sys() = platform::RealSysCalls(); }
     TOpenCounter(const TOpenCounter&) = delete;
     TOpenCounter& operator=(const TOpenCounter&) = delete;
 
-    static inline std::map<std::string, int> Opens;
+    static inline std::map<std::string, int> Opens, Looks;
     static inline std::size_t MostAtOnce = 0;
 
 private:
@@ -337,6 +393,10 @@ private:
         if (fd >= 0) Names[fd] = path;
         MostAtOnce = std::max(MostAtOnce, Names.size());
         return fd;
+    }
+    static int CountingStat(const char* path, struct stat* st) {
+        ++Looks[path];
+        return platform::RealSysCalls().Stat(path, st);
     }
     static int CountingClose(int fd) {
         Names.erase(fd);
@@ -355,11 +415,13 @@ TEST_F(PathAccess, EachFileOpenedOnceAndAlone) {
         members.push_back(Member(k % 50, k % 3));
     WriteRecords("zarnd.mem", members);
 
-    const std::map<std::string, int> all{{"zarnd.sha", 1}, {"zarnd.grp", 1}, {"zarnd.mem", 1}};
     {
+        // The group file is only looked at, for its size: no open, no lock.
         const TOpenCounter counter;
         EXPECT_EQ(UserPathAccess(User(5), "/srv/ftp/x"), V | N);
-        EXPECT_EQ(TOpenCounter::Opens, all);
+        EXPECT_EQ(TOpenCounter::Opens,
+                  (std::map<std::string, int>{{"zarnd.sha", 1}, {"zarnd.mem", 1}}));
+        EXPECT_EQ(TOpenCounter::Looks, (std::map<std::string, int>{{"zarnd.grp", 1}}));
         EXPECT_EQ(TOpenCounter::MostAtOnce, 1u);
     }
     {

@@ -148,6 +148,30 @@ TEST_F(Journal, AFileWrittenAnewDropsTheJournalOfItsOldBytes) {
     EXPECT_FALSE(Exists("f-journal"));
 }
 
+TEST_F(Journal, AnOpenToldNotToLookLeavesTheJournalAlone) {
+    WriteFileText("f", "0123456789");
+    ASSERT_NO_FATAL_FAILURE(OverwriteAfterAJournal());
+    F.Close();
+    TRecFile blind;
+    blind.Init("f", ModeReadDenyWrite, 1, 0, NoTimeout);
+    blind.SetLooksForJournal(false);
+    ASSERT_TRUE(blind.Open());
+    EXPECT_FALSE(blind.UndidChange());
+    char bytes[10] = {};
+    std::int32_t count = 10;
+    ASSERT_TRUE(blind.ReadBlock(bytes, count));
+    blind.Close();
+    EXPECT_EQ(std::string(bytes, 10), "abcdefghij"); // the bytes of the change cut short
+    EXPECT_TRUE(Exists("f-journal"));
+    // An open that looks still finds it.
+    TRecFile next;
+    next.Init("f", ModeReadDenyWrite, 1, 0, NoTimeout);
+    ASSERT_TRUE(next.Open());
+    EXPECT_TRUE(next.UndidChange());
+    next.Close();
+    EXPECT_EQ(ReadFileText("f"), "0123456789");
+}
+
 TEST_F(Journal, TheJournalStandsBesideTheFileThatALinkLeadsTo) {
     std::filesystem::create_directory("data");
     WriteFileText("data/f", "x");

@@ -127,6 +127,31 @@ TEST_F(AccessRules, SeparatorsAndLists) {
     });
 }
 
+TEST_F(AccessRules, SeparatorsAtEveryPlaceOfALine) {
+    // The rule lines are searched for "," and ";" several bytes at a time: each separator
+    // must be found wherever it falls, also among the bytes that come next to it in value
+    // (":" beside ";", "-" beside ","), among bytes above 0x7f, and in the last few bytes
+    // of a line.
+    for (std::size_t k = 0; k < 20; ++k) {
+        SCOPED_TRACE(k);
+        std::string pad;
+        for (std::size_t j = 0; j < k; ++j)
+            pad += j % 2 == 0 ? 'x' : '\xe1';
+        Check({
+            {"[accessrules]\nd:u:" + pad + ",bob;i:" + pad + "-,10.*\n", Bob10, AddrDenied, ""},
+            {"[accessrules]\nd:u:bob;g:" + pad + ";:;i:10.*;w:" + pad + "\n", Bob10, AddrDenied,
+             pad},
+            {"[accessrules]\nd:u:" + pad + "-,-bob\n", Bob10, 0, "before"},
+            {"[accessrules]\nd:u:eve,bob" + pad + "\n", Bob10, 0, k == 0 ? "" : "before"},
+            {"[accessrules]\nd:u:*;i:*;w:" + pad + ";\n", Bob10, AddrDenied, pad},
+        });
+    }
+    // The value of an element whose colon is not its second character.
+    Check({{"[accessrules]\nd:uq:bob;i:*\n", Bob10, AddrDenied, ""},
+           {"[accessrules]\nd:ix:10.*;u:bob\n", Bob10, AddrDenied, ""},
+           {"[accessrules]\nd:u:bob;wx:y:z\n", Bob10, 0, "y:z"}});
+}
+
 TEST_F(AccessRules, SectionBounds) {
     Check({
         {"d:u:*;i:*\n[accessrules]\n", Bob10, 0, "before"}, // rules before the section

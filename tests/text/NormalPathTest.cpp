@@ -94,3 +94,55 @@ TEST(NormalPathTest, CoveredComponentByComponent) {
         EXPECT_EQ(PathCovers(dir, path), c.Covered);
     }
 }
+
+TEST(NormalPathTest, DirCoversAsTheNormalFormDoes) {
+    // Every directory over every path: the walk in place answers as the normal form does.
+    const char* const dirs[] = {"",
+                                ".",
+                                "..",
+                                "/",
+                                "/srv",
+                                "/srv/ftp",
+                                "/srv/ftp/",
+                                "\\srv\\ftp",
+                                "/srv//ftp",
+                                "/srv/./ftp",
+                                "srv/ftp",
+                                "/srv/ftp/pub/..",
+                                "/srv/x/../ftp",
+                                "/srv/../..",
+                                "/srv/ftp..",
+                                "/srv/ftp/a..b",
+                                "C:",
+                                "C:\\",
+                                "C:\\FTP",
+                                "c:/FTP",
+                                "C:FTP",
+                                "D:/FTP",
+                                "/srv/ftpx",
+                                "/srv/ftp/pub/x/y"};
+    const char* const paths[] = {"/",
+                                 "/srv",
+                                 "/srv/ftp",
+                                 "/srv/ftp/pub",
+                                 "/srv/ftpx",
+                                 "/srv/ftp.old",
+                                 "/srv/ftp/a..b/c",
+                                 "srv/ftp/x",
+                                 ".",
+                                 "C:/FTP/x",
+                                 "C:FTP/x",
+                                 "C:",
+                                 "/srv/ftp/pub/x/y/z"};
+    int covered = 0;
+    for (const char* d : dirs)
+        for (const char* p : paths) {
+            SCOPED_TRACE(std::string(d) + " over " + p);
+            TNormalPath dir, path, scratch;
+            ASSERT_TRUE(NormalisePath(p, path));
+            const bool expected = NormalisePath(d, dir) && PathCovers(dir, path);
+            EXPECT_EQ(DirCovers(d, path, scratch), expected);
+            covered += expected;
+        }
+    EXPECT_GT(covered, 20); // both answers in quantity
+}
