@@ -308,61 +308,78 @@ bool TAccountManager::IdParam(int n, std::int32_t& id) {
     return false;
 }
 
-bool TAccountManager::UserIdParam(int n, std::int32_t& id) {
+namespace {
+
+// What names a user or a group, and how the store finds it: the lookups that the id
+// parameters and the reference checks make alike for both.
+template <class TBuf> struct TNamedKind;
+template <> struct TNamedKind<TUserBuf> {
+    static constexpr const char* What = "user";
+    static TStatus Find(TAccountStore& s, const ShortStr<255>& name, TUserBuf& b, bool& found) {
+        return s.FindUser(name, b, found);
+    }
+    static TStatus Read(TAccountStore& s, std::int32_t id, TUserBuf& b, bool& found) {
+        return s.ReadUser(id, b, found);
+    }
+    static const ShortStr<8>& Name(const TUserBuf& b) { return b.UserName; }
+};
+template <> struct TNamedKind<TGroupBuf> {
+    static constexpr const char* What = "group";
+    static TStatus Find(TAccountStore& s, const ShortStr<255>& name, TGroupBuf& b, bool& found) {
+        return s.FindGroup(name, b, found);
+    }
+    static TStatus Read(TAccountStore& s, std::int32_t id, TGroupBuf& b, bool& found) {
+        return s.ReadGroup(id, b, found);
+    }
+    static const ShortStr<8>& Name(const TGroupBuf& b) { return b.GroupName; }
+};
+
+} // namespace
+
+// The lookups of a batch of thousands share the command's one buffer of each kind.
+template <class TBuf> bool TAccountManager::NamedIdParam(int n, TBuf& buf, std::int32_t& id) {
+    using TKind = TNamedKind<TBuf>;
     if (Arg(n).empty() || TryStrToInt(Param(n), id)) return IdParam(n, id);
-    TUserBuf& user = UserBuf; // the lookups of a batch of thousands share one buffer
     bool found = false;
-    if (!Succeeded(Store->FindUser(ShortStr<255>(Arg(n)), user, found))) return false;
+    if (!Succeeded(TKind::Find(*Store, ShortStr<255>(Arg(n)), buf, found))) return false;
     if (!found) {
-        Refuse("no user named " + Quoted(Arg(n)));
+        Refuse(std::string("no ") + TKind::What + " named " + Quoted(Arg(n)));
         return false;
     }
-    id = user.Id;
+    id = buf.Id;
     return true;
+}
+
+template <class TBuf> bool TAccountManager::LiveRecord(TBuf& buf, std::int32_t id) {
+    using TKind = TNamedKind<TBuf>;
+    bool found = false;
+    if (!Succeeded(TKind::Read(*Store, id, buf, found))) return false;
+    const std::string what = std::string(TKind::What) + " ";
+    if (!found) {
+        Refuse("no " + what + "with id " + std::to_string(id));
+        return false;
+    }
+    if (IsDeleted(buf.Flags)) {
+        Refuse(what + std::to_string(id) + " " + Quoted(TKind::Name(buf).View()) + " is deleted");
+        return false;
+    }
+    return true;
+}
+
+bool TAccountManager::UserIdParam(int n, std::int32_t& id) {
+    return NamedIdParam(n, UserBuf, id);
 }
 
 bool TAccountManager::GroupIdParam(int n, std::int32_t& id) {
-    if (Arg(n).empty() || TryStrToInt(Param(n), id)) return IdParam(n, id);
-    TGroupBuf& group = GroupBuf;
-    bool found = false;
-    if (!Succeeded(Store->FindGroup(ShortStr<255>(Arg(n)), group, found))) return false;
-    if (!found) {
-        Refuse("no group named " + Quoted(Arg(n)));
-        return false;
-    }
-    id = group.Id;
-    return true;
+    return NamedIdParam(n, GroupBuf, id);
 }
 
 bool TAccountManager::LiveUser(std::int32_t id) {
-    TUserBuf& user = UserBuf;
-    bool found = false;
-    if (!Succeeded(Store->ReadUser(id, user, found))) return false;
-    if (!found) {
-        Refuse("no user with id " + std::to_string(id));
-        return false;
-    }
-    if (IsDeleted(user.Flags)) {
-        Refuse("user " + std::to_string(id) + " " + Quoted(user.UserName.View()) + " is deleted");
-        return false;
-    }
-    return true;
+    return LiveRecord(UserBuf, id);
 }
 
 bool TAccountManager::LiveGroup(std::int32_t id) {
-    TGroupBuf& group = GroupBuf;
-    bool found = false;
-    if (!Succeeded(Store->ReadGroup(id, group, found))) return false;
-    if (!found) {
-        Refuse("no group with id " + std::to_string(id));
-        return false;
-    }
-    if (IsDeleted(group.Flags)) {
-        Refuse("group " + std::to_string(id) + " " + Quoted(group.GroupName.View()) +
-               " is deleted");
-        return false;
-    }
-    return true;
+    return LiveRecord(GroupBuf, id);
 }
 
 bool TAccountManager::Succeeded(const TStatus& status) {

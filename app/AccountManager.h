@@ -114,6 +114,8 @@ private:
     // exit code 1).
     bool LiveUser(std::int32_t id);
     bool LiveGroup(std::int32_t id);
+    template <class TBuf> bool NamedIdParam(int n, TBuf& buf, std::int32_t& id);
+    template <class TBuf> bool LiveRecord(TBuf& buf, std::int32_t id);
     // Reports a failed read or change and sets the exit code; false when it failed.
     bool Succeeded(const TStatus& status);
     // A line on standard error and the exit code 2 (Refuse) or 3 (NothingThere).

@@ -16,8 +16,7 @@ bool IsLetter(char c) {
 }
 
 // The words of the arguments: an empty argument is one empty word; otherwise the runs of
-// characters other than control characters (codes 1 to 31), blanks included, each cut to
-// 255.
+// characters other than control characters (codes 1 to 31), blanks included, whole.
 std::vector<std::string> Words(const std::vector<std::string>& args) {
     std::vector<std::string> words;
     for (const std::string& arg : args) {
@@ -29,7 +28,7 @@ std::vector<std::string> Words(const std::vector<std::string>& args) {
             std::size_t j = i;
             while (j < arg.size() && static_cast<unsigned char>(arg[j]) >= 32)
                 ++j;
-            if (j > i) words.push_back(arg.substr(i, std::min<std::size_t>(j - i, 255)));
+            if (j > i) words.push_back(arg.substr(i, j - i));
             i = j;
         }
     }
@@ -37,7 +36,7 @@ std::vector<std::string> Words(const std::vector<std::string>& args) {
 }
 
 struct TExpected {
-    std::vector<std::string> Main;
+    std::vector<std::string> Main; // whole, as MainArgs holds them
     bool On[26] = {};
     std::string Value[26];
     std::vector<std::string> Options, Ignored;
@@ -62,7 +61,7 @@ TExpected Expected(const std::vector<std::string>& words, TOptionStart start) {
             e.Value[letter] = w.substr(2, 64);
             e.Options.push_back(w);
         } else {
-            e.Main.push_back(w.substr(0, 64));
+            e.Main.push_back(w);
         }
     }
     return e;
@@ -89,8 +88,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const TParams params(std::span<const char* const>(argv), false, start);
 
         FUZZ_CHECK(params.MainCount == static_cast<std::int32_t>(want.Main.size()));
-        for (std::size_t k = 0; k < want.Main.size() && k < MaxMainParams; ++k)
-            FUZZ_CHECK(params.MainParam[k + 1] == want.Main[k]);
+        for (std::size_t k = 0; k < want.Main.size() && k < MaxMainParams; ++k) {
+            FUZZ_CHECK(params.MainParam[k + 1] == want.Main[k].substr(0, 64));
+            FUZZ_CHECK(params.MainArgs[k] == want.Main[k]);
+        }
         for (int letter = 0; letter < 26; ++letter) {
             const char upper = static_cast<char>('A' + letter);
             const char lower = static_cast<char>('a' + letter);
