@@ -67,14 +67,6 @@ void Widen(TBatchHold& into, TBatchHold with) {
     into = std::max(into, with);
 }
 
-std::vector<const char*> ArgvOf(const std::vector<std::string>& words) {
-    std::vector<const char*> argv;
-    argv.reserve(words.size());
-    for (const std::string& w : words)
-        argv.push_back(w.c_str());
-    return argv;
-}
-
 } // namespace
 
 void TAccountManager::RunBatchFile() {
@@ -219,7 +211,11 @@ void TAccountManager::RunBatchLines(const std::vector<TBatchLine>& lines) {
 }
 
 void TAccountManager::RunBatchLine(const TBatchLine& line) {
-    const std::vector<const char*> argv = ArgvOf(line.Words);
+    // One list of arguments serves every line of a batch of thousands.
+    static std::vector<const char*> argv;
+    argv.clear();
+    for (const std::string& w : line.Words)
+        argv.push_back(w.c_str());
     // A password change that keeps the account: "--set-password NAME PASSWORD".
     if (!line.Words.empty() && line.Words[0].starts_with("--")) {
         constexpr TLongOption SetPasswordLine[] = {SetPasswordOption};

@@ -128,10 +128,62 @@ struct TNameKey {
     bool operator==(const TNameKey&) const = default;
 };
 
-struct TNameKeyHash {
-    std::size_t operator()(const TNameKey& k) const {
-        return std::hash<std::uint64_t>()(k.Bytes * 0x9E3779B97F4A7C15u ^ k.Length);
+// Each name once, with the first record of it, in one table of open addressing: a batch
+// looks names up thousands of times, and a table of nodes costs a miss of the cache more
+// for each.
+class TNameTable {
+public:
+    void Expect(std::size_t count) {
+        if (count * 2 > Keys.size()) Grow(count * 2);
     }
+    // The first record of Key; -1 while no record has it (the key stays, names come back).
+    std::int32_t Find(const TNameKey& key) const {
+        if (Keys.empty()) return -1;
+        for (std::size_t at = SlotOf(key); Firsts[at] != Empty; at = (at + 1) & Mask)
+            if (Keys[at] == key) return Firsts[at];
+        return -1;
+    }
+    // The first record of Key, to be changed; -1 for a key that was not there.
+    std::int32_t& At(const TNameKey& key) {
+        if ((Filled + 1) * 10 > Keys.size() * 7) Grow(std::max<std::size_t>(16, Keys.size() * 2));
+        std::size_t at = SlotOf(key);
+        while (Firsts[at] != Empty && !(Keys[at] == key))
+            at = (at + 1) & Mask;
+        if (Firsts[at] == Empty) {
+            Keys[at] = key;
+            Firsts[at] = -1;
+            ++Filled;
+        }
+        return Firsts[at];
+    }
+
+private:
+    static constexpr std::int32_t Empty = -2;
+    std::size_t SlotOf(const TNameKey& key) const {
+        return static_cast<std::size_t>(((key.Bytes ^ key.Length) * 0x9E3779B97F4A7C15u) >> 17) &
+               Mask;
+    }
+    void Grow(std::size_t want) {
+        std::size_t size = 16;
+        while (size < want)
+            size *= 2;
+        std::vector<TNameKey> keys(size, TNameKey(""));
+        std::vector<std::int32_t> firsts(size, Empty);
+        Mask = size - 1;
+        for (std::size_t at = 0; at < Keys.size(); ++at) {
+            if (Firsts[at] == Empty) continue;
+            std::size_t to = SlotOf(Keys[at]);
+            while (firsts[to] != Empty)
+                to = (to + 1) & Mask;
+            keys[to] = Keys[at];
+            firsts[to] = Firsts[at];
+        }
+        Keys.swap(keys);
+        Firsts.swap(firsts);
+    }
+    std::vector<TNameKey> Keys;
+    std::vector<std::int32_t> Firsts;
+    std::size_t Mask = 0, Filled = 0;
 };
 
 struct TBatchStore::TNamed {
@@ -141,28 +193,23 @@ struct TBatchStore::TNamed {
     std::vector<std::uint8_t> Flags;
     // The records of each name as a list in ascending order: the first one by name, then
     // each record's next of the same name (-1 at the end). Names are nearly always unique.
-    std::unordered_map<TNameKey, std::int32_t, TNameKeyHash> FirstOf;
+    TNameTable FirstOf;
     std::vector<std::int32_t> NextSame;
     std::set<std::int32_t> Deleted;
     TPending Pending;
 
     void Link(std::int32_t id) {
-        const TNameKey key(Names[static_cast<std::size_t>(id)].View());
-        const auto [it, added] = FirstOf.try_emplace(key, id);
-        if (added) return;
-        std::int32_t* at = &it->second;
+        std::int32_t* at = &FirstOf.At(TNameKey(Names[static_cast<std::size_t>(id)].View()));
         while (*at >= 0 && *at < id)
             at = &NextSame[static_cast<std::size_t>(*at)];
         NextSame[static_cast<std::size_t>(id)] = *at;
         *at = id;
     }
     void Unlink(std::int32_t id) {
-        const auto it = FirstOf.find(TNameKey(Names[static_cast<std::size_t>(id)].View()));
-        std::int32_t* at = &it->second;
+        std::int32_t* at = &FirstOf.At(TNameKey(Names[static_cast<std::size_t>(id)].View()));
         while (*at != id)
             at = &NextSame[static_cast<std::size_t>(*at)];
         *at = NextSame[static_cast<std::size_t>(id)];
-        if (it->second < 0) FirstOf.erase(it);
     }
     // Room for Count records, read or added.
     void Expect(std::int32_t count) {
@@ -170,7 +217,7 @@ struct TBatchStore::TNamed {
         Names.reserve(n);
         Flags.reserve(n);
         NextSame.reserve(n);
-        FirstOf.reserve(n);
+        FirstOf.Expect(n);
     }
     void Add(const ShortStr<8>& name, std::uint8_t flags) {
         const auto id = static_cast<std::int32_t>(Names.size());
@@ -202,23 +249,25 @@ struct TBatchStore::TNamed {
     }
     std::int32_t First(std::string_view name) const {
         if (name.size() > 8) return -1; // no name of a record is longer
-        const auto it = FirstOf.find(TNameKey(name));
-        return it == FirstOf.end() ? -1 : it->second;
+        return FirstOf.Find(TNameKey(name));
     }
 };
 
 struct TBatchStore::TPairs {
     THeld File;
-    // The pairs at the open; once a line needs them, how many records of each stand, in a
-    // table of open addressing (a batch of adds of users never needs it).
+    // The pairs at the open; once a line needs them, one table of open addressing holds each
+    // pair once, with how many of its records the open found and what the batch did to it
+    // (a batch of adds of users never needs it).
     std::vector<std::uint64_t> AtOpen;
+    std::size_t ExpectAdds = 0;
     bool Indexed = false;
+    static constexpr std::uint32_t Used = 1u << 29, Gone = 1u << 30, Added = 1u << 31;
+    static constexpr std::uint32_t OldMask = Used - 1; // the records at the open
     std::vector<std::uint64_t> Keys;
-    std::vector<std::int32_t> Counts; // 0: an empty slot
-    std::size_t Mask = 0;
-    // What the batch did: pairs whose records at the open go, and pairs it added, in order.
-    std::unordered_set<std::uint64_t> Removed, Added;
-    std::vector<std::pair<std::int32_t, std::int32_t>> Appended; // (group, user)
+    std::vector<std::uint32_t> States; // 0: an empty slot
+    std::size_t Mask = 0, Filled = 0;
+    bool AnyGone = false; // some pair's records at the open go
+    std::vector<std::pair<std::int32_t, std::int32_t>> Appended; // (group, user), in order
     // The distinct groups of each user and users of each group, made when first asked for
     // (a record that takes over a deleted one's id) and kept up to date from then on.
     bool Tied = false;
@@ -227,43 +276,62 @@ struct TBatchStore::TPairs {
     static std::size_t Slot(std::uint64_t key, std::size_t mask) {
         return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> 17) & mask;
     }
+    void Size(std::size_t count) {
+        std::size_t size = 16;
+        while (size < count * 2)
+            size *= 2;
+        std::vector<std::uint64_t> keys(size, 0);
+        std::vector<std::uint32_t> states(size, 0);
+        Mask = size - 1;
+        for (std::size_t at = 0; at < Keys.size(); ++at) {
+            if (States[at] == 0) continue;
+            std::size_t to = Slot(Keys[at], Mask);
+            while (states[to] != 0)
+                to = (to + 1) & Mask;
+            keys[to] = Keys[at];
+            states[to] = States[at];
+        }
+        Keys.swap(keys);
+        States.swap(states);
+    }
+    // The slot of Key, taken for it when it has none.
+    std::size_t Place(std::uint64_t key) {
+        if ((Filled + 1) * 10 > Keys.size() * 7) Size(Filled + 1 + ExpectAdds);
+        std::size_t at = Slot(key, Mask);
+        while (States[at] != 0 && Keys[at] != key)
+            at = (at + 1) & Mask;
+        if (States[at] == 0) {
+            Keys[at] = key;
+            States[at] = Used;
+            ++Filled;
+        }
+        return at;
+    }
+    std::uint32_t StateOf(std::uint64_t key) const {
+        for (std::size_t at = Slot(key, Mask); States[at] != 0; at = (at + 1) & Mask)
+            if (Keys[at] == key) return States[at];
+        return 0;
+    }
     void Index() {
         if (Indexed) return;
         Indexed = true;
-        std::size_t size = 16;
-        while (size < AtOpen.size() * 2)
-            size *= 2;
-        Mask = size - 1;
-        Keys.assign(size, 0);
-        Counts.assign(size, 0);
-        for (const std::uint64_t key : AtOpen) {
-            std::size_t at = Slot(key, Mask);
-            while (Counts[at] != 0 && Keys[at] != key)
-                at = (at + 1) & Mask;
-            Keys[at] = key;
-            ++Counts[at];
-        }
+        Size(AtOpen.size() + ExpectAdds);
+        for (const std::uint64_t key : AtOpen)
+            ++States[Place(key)];
         AtOpen = std::vector<std::uint64_t>();
     }
-    std::int32_t Old(std::uint64_t key) const {
-        for (std::size_t at = Slot(key, Mask); Counts[at] != 0; at = (at + 1) & Mask)
-            if (Keys[at] == key) return Counts[at];
-        return 0;
+    // The records of a pair with this state that stand now: those of the open that did not
+    // go, and one the batch added.
+    static std::int32_t Standing(std::uint32_t state) {
+        return static_cast<std::int32_t>((state & Gone) != 0 ? 0 : state & OldMask) +
+               ((state & Added) != 0 ? 1 : 0);
     }
-    // The records of the pair that stand now: those of the open that did not go, and one the
-    // batch added.
-    std::int32_t Standing(std::uint64_t key) const {
-        const bool removed = !Removed.empty() && Removed.count(key) != 0;
-        const bool added = !Added.empty() && Added.count(key) != 0;
-        return (removed ? 0 : Old(key)) + (added ? 1 : 0);
-    }
+    bool Goes(std::uint64_t key) const { return (StateOf(key) & Gone) != 0; }
     void Tie() {
         if (Tied) return;
         Tied = true;
         for (std::size_t at = 0; at < Keys.size(); ++at)
-            if (Counts[at] != 0 && Removed.count(Keys[at]) == 0) Count(Keys[at], 1);
-        for (const std::uint64_t key : Added)
-            Count(key, 1);
+            if (States[at] != 0 && Standing(States[at]) > 0) Count(Keys[at], 1);
     }
     void Count(std::uint64_t key, std::int32_t by) {
         const auto group = static_cast<std::int32_t>(key >> 32);
@@ -354,7 +422,7 @@ void TBatchStore::Expect(std::size_t lines) {
     if (Groups->File.Change) Groups->Pending.Expect(lines);
     if (Shares->File.Change) Shares->Pending.Expect(lines);
     if (Pairs->File.Change) {
-        Pairs->Added.reserve(lines);
+        Pairs->ExpectAdds = lines;
         Pairs->Appended.reserve(lines);
     }
 }
@@ -484,9 +552,10 @@ TStatus TBatchStore::AppendShare(const TShareRec& rec, std::int32_t& id) {
 TStatus TBatchStore::AddPair(std::int32_t groupId, std::int32_t userId, bool& added) {
     Pairs->Index();
     const std::uint64_t key = PairKey(groupId, userId);
-    added = Pairs->Standing(key) == 0;
+    const std::size_t at = Pairs->Place(key);
+    added = TPairs::Standing(Pairs->States[at]) == 0;
     if (!added) return {};
-    Pairs->Added.insert(key);
+    Pairs->States[at] |= TPairs::Added;
     Pairs->Appended.emplace_back(groupId, userId);
     if (Pairs->Tied) Pairs->Count(key, 1);
     if (!KeepLog) return {};
@@ -502,12 +571,13 @@ TStatus TBatchStore::AddPair(std::int32_t groupId, std::int32_t userId, bool& ad
 TStatus TBatchStore::RemovePair(std::int32_t groupId, std::int32_t userId, bool& found) {
     Pairs->Index();
     const std::uint64_t key = PairKey(groupId, userId);
-    const std::int32_t records = Pairs->Standing(key);
+    const std::int32_t records = TPairs::Standing(Pairs->StateOf(key));
     found = records > 0;
     if (!found) return {};
+    std::uint32_t& state = Pairs->States[Pairs->Place(key)];
     if (Pairs->Tied) Pairs->Count(key, -1);
-    Pairs->Removed.insert(key);
-    Pairs->Added.erase(key);
+    state = (state | TPairs::Gone) & ~TPairs::Added;
+    Pairs->AnyGone = true;
     auto& appended = Pairs->Appended;
     appended.erase(std::remove(appended.begin(), appended.end(), std::make_pair(groupId, userId)),
                    appended.end());
@@ -658,7 +728,7 @@ TStatus TBatchStore::Commit() {
     TFileChange* groups = Groups->Pending.Empty() ? nullptr : Groups->File.Change.get();
     TFileChange* shares = Shares->Pending.Empty() ? nullptr : Shares->File.Change.get();
     TFileChange* pairs =
-        Pairs->Removed.empty() && Pairs->Appended.empty() ? nullptr : Pairs->File.Change.get();
+        !Pairs->AnyGone && Pairs->Appended.empty() ? nullptr : Pairs->File.Change.get();
     std::vector<TFileChange*> changed;
     for (TFileChange* c : {users, groups, pairs, shares})
         if (c != nullptr) changed.push_back(c);
@@ -684,9 +754,9 @@ TStatus TBatchStore::Commit() {
     // everything from there on is rewritten, the pairs that the batch added after it.
     std::int32_t from = Pairs->File.Records;
     const auto goes = [&](const TMemberRec& r) {
-        return Pairs->Removed.count(PairKey(r.GroupId, r.UserId)) != 0;
+        return Pairs->Goes(PairKey(r.GroupId, r.UserId));
     };
-    if (pairs != nullptr && !Pairs->Removed.empty()) {
+    if (pairs != nullptr && Pairs->AnyGone) {
         if (!pairs->Scan<TMemberRec>(
                 [&](const TMemberRec* recs, std::int32_t count, std::int32_t first) {
                     const TMemberRec* hit = std::find_if(recs, recs + count, goes);
@@ -715,8 +785,7 @@ TStatus TBatchStore::Commit() {
     if (groups && !WriteRecords(*groups, Groups->Pending)) return failed(groups);
     if (pairs) {
         std::int64_t written = pairsFrom;
-        if (!Pairs->Removed.empty() && !CompactPairs(*pairs, from, goes, written))
-            return failed(pairs);
+        if (Pairs->AnyGone && !CompactPairs(*pairs, from, goes, written)) return failed(pairs);
         std::vector<TMemberRec> added(Pairs->Appended.size());
         for (std::size_t i = 0; i < added.size(); ++i) {
             added[i].GroupId = Pairs->Appended[i].first;
@@ -725,7 +794,7 @@ TStatus TBatchStore::Commit() {
         const std::size_t bytes = added.size() * sizeof(TMemberRec);
         if (bytes > 0 && !pairs->Write(written, added.data(), bytes)) return failed(pairs);
         written += static_cast<std::int64_t>(bytes);
-        if (written < pairs->Bytes() && !Pairs->Removed.empty() && !pairs->Cut(written))
+        if (written < pairs->Bytes() && Pairs->AnyGone && !pairs->Cut(written))
             return failed(pairs);
     }
     if (shares && !WriteRecords(*shares, Shares->Pending)) return failed(shares);
