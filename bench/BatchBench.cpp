@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -36,10 +37,13 @@ void SaveDatabase() {
                                    std::filesystem::copy_options::overwrite_existing);
 }
 
+// The copies are put on the device before the timed run: otherwise the run's first sync
+// would wait for the file system to write the freshly copied files too.
 void RestoreDatabase() {
     for (const char* f : {"zarnd.usr", "zarnd.grp", "zarnd.mem", "zarnd.sha"})
         std::filesystem::copy_file(std::string("saved/") + f, f,
                                    std::filesystem::copy_options::overwrite_existing);
+    ::sync();
 }
 
 void WriteBatch(const std::string& name, const std::vector<std::string>& lines) {
