@@ -263,8 +263,12 @@ struct TBatchStore::TPairs {
     bool Indexed = false;
     static constexpr std::uint32_t Used = 1u << 29, Gone = 1u << 30, Added = 1u << 31;
     static constexpr std::uint32_t OldMask = Used - 1; // the records at the open
-    std::vector<std::uint64_t> Keys;
-    std::vector<std::uint32_t> States; // 0: an empty slot
+    // A pair and its state side by side, so that a look at a slot is one line of the cache.
+    struct TSlot {
+        std::uint64_t Key = 0;
+        std::uint32_t State = 0; // 0: an empty slot
+    };
+    std::vector<TSlot> Slots;
     std::size_t Mask = 0, Filled = 0;
     bool AnyGone = false; // some pair's records at the open go
     std::vector<std::pair<std::int32_t, std::int32_t>> Appended; // (group, user), in order
@@ -280,36 +284,33 @@ struct TBatchStore::TPairs {
         std::size_t size = 16;
         while (size < count * 2)
             size *= 2;
-        std::vector<std::uint64_t> keys(size, 0);
-        std::vector<std::uint32_t> states(size, 0);
+        std::vector<TSlot> slots(size);
         Mask = size - 1;
-        for (std::size_t at = 0; at < Keys.size(); ++at) {
-            if (States[at] == 0) continue;
-            std::size_t to = Slot(Keys[at], Mask);
-            while (states[to] != 0)
+        for (const TSlot& from : Slots) {
+            if (from.State == 0) continue;
+            std::size_t to = Slot(from.Key, Mask);
+            while (slots[to].State != 0)
                 to = (to + 1) & Mask;
-            keys[to] = Keys[at];
-            states[to] = States[at];
+            slots[to] = from;
         }
-        Keys.swap(keys);
-        States.swap(states);
+        Slots.swap(slots);
     }
-    // The slot of Key, taken for it when it has none.
-    std::size_t Place(std::uint64_t key) {
-        if ((Filled + 1) * 10 > Keys.size() * 7) Size(Filled + 1 + ExpectAdds);
+    // The state of Key's slot, the slot taken for it when it has none.
+    std::uint32_t& Place(std::uint64_t key) {
+        if ((Filled + 1) * 10 > Slots.size() * 7) Size(Filled + 1 + ExpectAdds);
         std::size_t at = Slot(key, Mask);
-        while (States[at] != 0 && Keys[at] != key)
+        while (Slots[at].State != 0 && Slots[at].Key != key)
             at = (at + 1) & Mask;
-        if (States[at] == 0) {
-            Keys[at] = key;
-            States[at] = Used;
+        if (Slots[at].State == 0) {
+            Slots[at].Key = key;
+            Slots[at].State = Used;
             ++Filled;
         }
-        return at;
+        return Slots[at].State;
     }
     std::uint32_t StateOf(std::uint64_t key) const {
-        for (std::size_t at = Slot(key, Mask); States[at] != 0; at = (at + 1) & Mask)
-            if (Keys[at] == key) return States[at];
+        for (std::size_t at = Slot(key, Mask); Slots[at].State != 0; at = (at + 1) & Mask)
+            if (Slots[at].Key == key) return Slots[at].State;
         return 0;
     }
     void Index() {
@@ -317,7 +318,7 @@ struct TBatchStore::TPairs {
         Indexed = true;
         Size(AtOpen.size() + ExpectAdds);
         for (const std::uint64_t key : AtOpen)
-            ++States[Place(key)];
+            ++Place(key);
         AtOpen = std::vector<std::uint64_t>();
     }
     // The records of a pair with this state that stand now: those of the open that did not
@@ -330,8 +331,8 @@ struct TBatchStore::TPairs {
     void Tie() {
         if (Tied) return;
         Tied = true;
-        for (std::size_t at = 0; at < Keys.size(); ++at)
-            if (States[at] != 0 && Standing(States[at]) > 0) Count(Keys[at], 1);
+        for (const TSlot& slot : Slots)
+            if (slot.State != 0 && Standing(slot.State) > 0) Count(slot.Key, 1);
     }
     void Count(std::uint64_t key, std::int32_t by) {
         const auto group = static_cast<std::int32_t>(key >> 32);
@@ -552,10 +553,10 @@ TStatus TBatchStore::AppendShare(const TShareRec& rec, std::int32_t& id) {
 TStatus TBatchStore::AddPair(std::int32_t groupId, std::int32_t userId, bool& added) {
     Pairs->Index();
     const std::uint64_t key = PairKey(groupId, userId);
-    const std::size_t at = Pairs->Place(key);
-    added = TPairs::Standing(Pairs->States[at]) == 0;
+    std::uint32_t& state = Pairs->Place(key);
+    added = TPairs::Standing(state) == 0;
     if (!added) return {};
-    Pairs->States[at] |= TPairs::Added;
+    state |= TPairs::Added;
     Pairs->Appended.emplace_back(groupId, userId);
     if (Pairs->Tied) Pairs->Count(key, 1);
     if (!KeepLog) return {};
@@ -574,7 +575,7 @@ TStatus TBatchStore::RemovePair(std::int32_t groupId, std::int32_t userId, bool&
     const std::int32_t records = TPairs::Standing(Pairs->StateOf(key));
     found = records > 0;
     if (!found) return {};
-    std::uint32_t& state = Pairs->States[Pairs->Place(key)];
+    std::uint32_t& state = Pairs->Place(key);
     if (Pairs->Tied) Pairs->Count(key, -1);
     state = (state | TPairs::Gone) & ~TPairs::Added;
     Pairs->AnyGone = true;
