@@ -297,8 +297,8 @@ TEST_F(RacingWriters, WritersBesideReadersLoseNothingAndShowNothingHalfDone) {
         }
 }
 
-// Batches that each add a group and put two new users into it, beside single adds and the
-// deletes of other batches' users, all at once: every batch is whole, none is lost.
+// Batches that each add a group, two users in it and a share, beside single adds and a
+// reader, all at once: every batch is whole, none is lost, no listing is torn.
 TEST_F(RacingWriters, BatchesBesideSingleCommandsAreEachWhole) {
     WriteRecords(UserFile, std::vector<TUserRec>{User("root")});
     constexpr int Batches = 8;
@@ -315,7 +315,22 @@ TEST_F(RacingWriters, BatchesBesideSingleCommandsAreEachWhole) {
         runs.push_back({"--batch", file});
         runs.push_back({"-au", "single" + n, "pw"});
     }
+    // Readers list all the while: no listing shows a batch half written into a file.
+    std::atomic<bool> writing = true;
+    std::vector<std::string> torn;
+    std::thread reader([&] {
+        int i = 0;
+        do {
+            const std::string command = i++ % 2 == 0 ? "-lu" : "-lg";
+            const std::string t = Torn(command, Zarnacct({command}));
+            if (!t.empty()) torn.push_back(command + ": " + t);
+        } while (writing);
+    });
     const std::vector<TChildResult> results = RunTogether(runs);
+    writing = false;
+    reader.join();
+    for (const std::string& t : torn)
+        ADD_FAILURE() << t;
     ASSERT_EQ(results.size(), runs.size());
     for (std::size_t i = 0; i < results.size(); ++i) {
         SCOPED_TRACE(::testing::PrintToString(runs[i]));
