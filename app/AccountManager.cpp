@@ -198,10 +198,6 @@ int TAccountManager::CommandIndex() const {
     return -1;
 }
 
-std::string TAccountManager::CommandName(int k) {
-    return Spelled(Commands[k]);
-}
-
 void TAccountManager::Dispatch(bool batchLine) {
     std::string_view named[2];
     std::size_t count = 0;

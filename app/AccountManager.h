@@ -142,7 +142,6 @@ private:
     int CommandIndex() const;
     // The lines for arguments of Params read as options that name no command, or ignored.
     void SayOptionHints() const;
-    static std::string CommandName(int command);
     // An argument such as "-lu" or "/Dm" that names a command by its letter and kind.
     static bool NamesCommand(std::string_view arg);
 

@@ -13,7 +13,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <unordered_set>
+#include <set>
+#include <unordered_map>
 
 namespace {
 

@@ -18,11 +18,8 @@
 #include "io/SuperJournal.h"
 
 #include <cstdint>
-#include <map>
 #include <memory>
-#include <set>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 // How a batch needs each file.
