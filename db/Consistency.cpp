@@ -165,20 +165,27 @@ struct TUse {
 // are let go, as a large user file would hold them for nothing.
 struct TNameBook {
     std::size_t Count = 0;
-    // Per record: 1 for a live one. Small enough to stay in the cache while every
+    // A bit per record, set for a live one: small enough to stay in the cache while every
     // membership is looked up in it.
-    std::vector<std::uint8_t> Live;
+    std::vector<std::uint64_t> LiveBits;
     std::vector<std::pair<std::int32_t, ShortStr<8>>> Deleted; // ascending by id
 
-    explicit TNameBook(std::vector<TNameEntry>& names) : Count(names.size()), Live(names.size()) {
+    explicit TNameBook(std::vector<TNameEntry>& names)
+        : Count(names.size()), LiveBits((names.size() + 63) / 64) {
         for (std::size_t k = 0; k < names.size(); ++k) {
-            Live[k] = names[k].Deleted ? 0 : 1;
-            if (names[k].Deleted) Deleted.emplace_back(static_cast<std::int32_t>(k), names[k].Name);
+            if (!names[k].Deleted)
+                LiveBits[k >> 6] |= std::uint64_t(1) << (k & 63);
+            else
+                Deleted.emplace_back(static_cast<std::int32_t>(k), names[k].Name);
         }
         names = std::vector<TNameEntry>(); // let go of the memory, not only of the entries
     }
     TNameBook() = default;
     std::size_t size() const { return Count; }
+    bool Live(std::int32_t id) const {
+        const auto k = static_cast<std::uint32_t>(id);
+        return k < Count && (LiveBits[k >> 6] >> (k & 63) & 1) != 0;
+    }
     // The name of deleted record Id.
     const ShortStr<8>& DeletedName(std::int32_t id) const {
         return std::lower_bound(Deleted.begin(), Deleted.end(), id,
@@ -370,11 +377,6 @@ private:
         }
     }
 
-    static bool Live(const std::vector<std::uint8_t>& live, std::int32_t id) {
-        return static_cast<std::uint32_t>(id) < live.size() &&
-               live[static_cast<std::size_t>(id)] != 0;
-    }
-
     // For an Id that names no live record of Names: a finding of the kind NoRecord, or of
     // the kind Deleted with the record's name, whose use is then noted.
     TFinding& NotLive(const TNameBook& names, std::int32_t id, TCheckFile file, std::int32_t record,
@@ -402,7 +404,7 @@ private:
                 if (pass == 0) {
                     for (std::int32_t i = 0; i < count; ++i) {
                         const std::int32_t u = recs[i].UserId, g = recs[i].GroupId;
-                        if (!Live(Users.Live, u) || !Live(Groups.Live, g)) [[unlikely]]
+                        if (!Users.Live(u) || !Groups.Live(g)) [[unlikely]]
                             NotLiveMembers.push_back({u, g, first + i});
                     }
                     records = first + count;
@@ -429,11 +431,11 @@ private:
 
     void CheckMember(std::int32_t u, std::int32_t g, std::int32_t record) {
         constexpr TCheckFile file = TCheckFile::cfMembers;
-        if (!Live(Users.Live, u))
+        if (!Users.Live(u))
             SetPair(NotLive(Users, u, file, record, TFindingKind::fkNoUser,
                             TFindingKind::fkDeletedUser, UserUses, {u, false, g}),
                     u, g);
-        if (!Live(Groups.Live, g))
+        if (!Groups.Live(g))
             SetPair(NotLive(Groups, g, file, record, TFindingKind::fkNoGroup,
                             TFindingKind::fkDeletedGroup, GroupUses, {g, false, u}),
                     u, g);
@@ -465,13 +467,13 @@ private:
 
     void CheckShare(const TShareRec& s, std::int32_t id, TNormalPath& scratch) {
         constexpr TCheckFile file = TCheckFile::cfShares;
-        if (!Live(Users.Live, s.OwnerId)) {
+        if (!Users.Live(s.OwnerId)) {
             TFinding& f = NotLive(Users, s.OwnerId, file, id, TFindingKind::fkNoUser,
                                   TFindingKind::fkDeletedUser, UserUses, {s.OwnerId, true, id});
             SetPair(f, s.OwnerId, s.GroupId);
             f.Access = s.OwnerAccess;
         }
-        if (!Live(Groups.Live, s.GroupId)) {
+        if (!Groups.Live(s.GroupId)) {
             TFinding& f = NotLive(Groups, s.GroupId, file, id, TFindingKind::fkNoGroup,
                                   TFindingKind::fkDeletedGroup, GroupUses, {s.GroupId, true, id});
             SetPair(f, s.OwnerId, s.GroupId);
@@ -521,7 +523,7 @@ private:
     void NotePairsLive() {
         for (TFinding& f : Result.Findings)
             if (f.Kind == TFindingKind::fkRepeatedPair)
-                f.PairLive = Live(Users.Live, f.UserId) && Live(Groups.Live, f.GroupId);
+                f.PairLive = Users.Live(f.UserId) && Groups.Live(f.GroupId);
     }
 
     // One finding per deleted user or group that is still named, with what names it.
