@@ -99,77 +99,63 @@ const std::uint32_t* TPairSlices::SortRange(std::uint32_t* first, std::uint32_t 
     return from;
 }
 
-// Each range is bucketed by user alone (one counting step over the user's place), and each
-// user's copies are found by marking its groups in a bitmap of all groups: no range is
-// sorted by its groups, which only the few repeated pairs need. A range whose users would
-// cost more counts than it has pairs, or that holds more pairs than the room takes, is
-// sorted in place instead and its runs counted.
-void TPairSlices::ForRepeated(const TRepeated& repeated) {
+bool TPairSlices::Bucket(std::uint32_t* keys, std::uint32_t n, std::vector<std::uint32_t>& room,
+                         std::vector<std::uint32_t>& start) {
     const std::uint32_t places = std::uint32_t(1) << Shift;
-    std::vector<std::uint32_t> room(std::min(Largest, RadixRoom));
-    std::vector<std::uint32_t> start;
-    std::vector<std::uint64_t> marks;
+    if (n > room.size() || places > 4 * n + 1024) {
+        std::sort(keys, keys + n);
+        return false;
+    }
+    start.assign(places + 1, 0);
+    for (std::uint32_t k = 0; k < n; ++k)
+        ++start[(keys[k] >> GroupBits) + 1];
+    for (std::uint32_t p = 0; p < places; ++p)
+        start[p + 1] += start[p];
+    for (std::uint32_t k = 0; k < n; ++k)
+        room[start[keys[k] >> GroupBits]++] = keys[k];
+    start.pop_back(); // what is left: the end of each place's pairs
+    return true;
+}
+
+void TPairSlices::ForRepeated(const TRepeated& repeated) {
+    std::vector<std::uint64_t> marks;  // the groups seen of the user at hand
     std::vector<std::uint32_t> copies; // of one user: a group for each copy past its first
-    std::uint32_t from = 0;
-    for (std::size_t r = 0; r < At.size(); ++r) {
-        const std::uint32_t end = At[r], n = end - from;
-        std::uint32_t* keys = Keys.data() + from;
-        const auto base = static_cast<std::uint32_t>(r) << Shift;
-        from = end;
-        if (n < 2) continue;
-        if (n > room.size() || places > 4 * n + 1024) {
-            std::sort(keys, keys + n);
-            for (std::uint32_t k = 0; k < n;) {
-                std::uint32_t next = k + 1;
-                while (next < n && keys[next] == keys[k])
-                    ++next;
-                if (next - k > 1)
-                    repeated(static_cast<std::int32_t>(base + (keys[k] >> GroupBits)),
-                             static_cast<std::int32_t>(keys[k] & GroupMask),
-                             static_cast<std::int32_t>(next - k));
-                k = next;
+    ForEachUserKeys(
+        false, [&](std::int32_t user, const std::uint32_t* keys, std::uint32_t n, bool sorted) {
+            if (n < 2) return;
+            if (sorted) {
+                for (std::uint32_t k = 0; k < n;) {
+                    std::uint32_t next = k + 1;
+                    while (next < n && keys[next] == keys[k])
+                        ++next;
+                    if (next - k > 1)
+                        repeated(user, static_cast<std::int32_t>(keys[k] & GroupMask),
+                                 static_cast<std::int32_t>(next - k));
+                    k = next;
+                }
+                return;
             }
-            continue;
-        }
-        if (marks.empty()) marks.assign((std::size_t(GroupMask) >> 6) + 1, 0);
-        start.assign(places + 1, 0);
-        for (std::uint32_t k = 0; k < n; ++k)
-            ++start[(keys[k] >> GroupBits) + 1];
-        for (std::uint32_t p = 0; p < places; ++p)
-            start[p + 1] += start[p];
-        for (std::uint32_t k = 0; k < n; ++k)
-            room[start[keys[k] >> GroupBits]++] = keys[k];
-        // Start[p] is now the end of place p's pairs.
-        for (std::uint32_t p = 0, at = 0; p < places; ++p) {
-            const std::uint32_t stop = start[p];
-            if (stop - at < 2) {
-                at = stop;
-                continue;
-            }
-            for (std::uint32_t k = at; k < stop; ++k) {
-                const std::uint32_t g = room[k] & GroupMask;
+            if (marks.empty()) marks.assign((std::size_t(GroupMask) >> 6) + 1, 0);
+            for (std::uint32_t k = 0; k < n; ++k) {
+                const std::uint32_t g = keys[k] & GroupMask;
                 std::uint64_t& word = marks[g >> 6];
                 const std::uint64_t bit = std::uint64_t(1) << (g & 63);
                 if ((word & bit) != 0) [[unlikely]]
                     copies.push_back(g);
                 word |= bit;
             }
-            for (std::uint32_t k = at; k < stop; ++k)
-                marks[(room[k] & GroupMask) >> 6] = 0;
-            at = stop;
-            if (copies.empty()) continue;
+            for (std::uint32_t k = 0; k < n; ++k)
+                marks[(keys[k] & GroupMask) >> 6] = 0;
+            if (copies.empty()) return;
             std::sort(copies.begin(), copies.end());
             for (std::size_t c = 0; c < copies.size();) {
                 std::size_t next = c + 1;
                 while (next < copies.size() && copies[next] == copies[c])
                     ++next;
-                repeated(static_cast<std::int32_t>(base + p), static_cast<std::int32_t>(copies[c]),
+                repeated(user, static_cast<std::int32_t>(copies[c]),
                          static_cast<std::int32_t>(next - c + 1));
                 c = next;
             }
             copies.clear();
-        }
-    }
-    Keys = std::vector<std::uint32_t>();
-    At = std::vector<std::uint32_t>();
+        });
 }

@@ -6,7 +6,8 @@
 // to Place in the second; Slices goes in between. Afterwards ForEachUser walks the users
 // with their groups, or ForRepeated tells of every pair that stood more than once instead:
 // the listing and the consistency check build on the same pass.
-// Memory: one id per pair, and up to 1.2 MiB for the sorting.
+// Memory: one id per pair, and for the walk one range's pairs (1 MiB at most), its places
+// and, for ForRepeated, a bit per group.
 //
 // How, and why so: the users are cut into ranges of 2^Shift ids, so that a range holds a
 // few thousand pairs and there are at most 512 ranges (more only when the group ids take so
@@ -15,10 +16,12 @@
 // user's place in the range and its group, at the next place of its range. So the second
 // pass writes into one cache line (and one page) per range, which stay cached, where
 // placing each pair at its user's own place would touch a line that is no longer cached for
-// nearly every pair. Finish then sorts each range by its packed numbers in the cache (a
-// radix sort in two steps, no comparisons): that orders the range by user and each user's
-// groups ascending, and sets copies of a pair side by side, so they are squeezed out while
-// the groups are unpacked, one user's at a time and while the range is still in the cache.
+// nearly every pair. Afterwards each range, while it is in the cache, is bucketed by user in
+// one counting step over the places (no comparisons), and only then is each user's handful
+// of groups put in order, or its copies found by marking its groups in a bitmap of all
+// groups (Groups / 8 bytes): sorting a whole range by user and group would cost steps over
+// digits that are nearly all empty. A range with more pairs than the bucketing's room, or
+// with far more places than pairs, is sorted in place instead.
 
 #include <algorithm>
 #include <cstdint>
@@ -26,9 +29,9 @@
 #include <span>
 #include <vector>
 
-// Ranges up to this many pairs are sorted through a second array of their size; a larger
-// one, which only a user in a great many groups makes, is sorted in place.
-inline constexpr std::uint32_t RadixRoom = 1u << 18;
+// Ranges up to this many pairs are bucketed by user through a second array of their size; a
+// larger one, which only a user in a great many groups makes, is sorted in place.
+inline constexpr std::uint32_t BucketRoom = 1u << 18;
 
 class TPairSlices {
 public:
@@ -55,11 +58,18 @@ public:
     void ForRepeated(const TRepeated& repeated);
 
 private:
-    // Each range in turn, sorted: Visit(base, sorted, n), Base its first user; then the
-    // pairs' memory is let go.
-    template <class TVisit> void ForEachRange(TVisit visit);
+    // Each user that has pairs, range after range: Visit(user, keys, n, sorted) with the
+    // user's n packed pairs, ascending when Sorted. Ordered asks for every range in order (a
+    // radix sort); otherwise a range is only bucketed by user where that suits it, and the
+    // pairs of a user come in any order. Then the pairs' memory is let go.
+    template <class TVisit> void ForEachUserKeys(bool ordered, TVisit visit);
+    // The range's packed pairs ascending, in place or in Room (the result says where).
     const std::uint32_t* SortRange(std::uint32_t* first, std::uint32_t n,
                                    std::vector<std::uint32_t>& room);
+    // The range's pairs by user into Room: Start[p] becomes the end of place p's pairs.
+    // False, with the range sorted in place instead, when Room or the places do not suit it.
+    bool Bucket(std::uint32_t* keys, std::uint32_t n, std::vector<std::uint32_t>& room,
+                std::vector<std::uint32_t>& start);
 
     std::int32_t Users = 0;
     unsigned GroupBits = 0, Shift = 0;
@@ -72,13 +82,33 @@ private:
     std::vector<std::uint32_t> Counts; // the radix sort's, kept from range to range
 };
 
-template <class TVisit> void TPairSlices::ForEachRange(TVisit visit) {
-    std::vector<std::uint32_t> room(std::min(Largest, RadixRoom));
+template <class TVisit> void TPairSlices::ForEachUserKeys(bool ordered, TVisit visit) {
+    std::vector<std::uint32_t> room(std::min(Largest, BucketRoom)), start;
     std::uint32_t from = 0;
     for (std::size_t r = 0; r < At.size(); ++r) {
         const std::uint32_t end = At[r], n = end - from;
-        visit(static_cast<std::uint32_t>(r) << Shift, SortRange(Keys.data() + from, n, room), n);
+        std::uint32_t* keys = Keys.data() + from;
+        const auto base = static_cast<std::uint32_t>(r) << Shift;
         from = end;
+        if (n == 0) continue;
+        if (!ordered && Bucket(keys, n, room, start)) {
+            for (std::uint32_t p = 0, at = 0; p < start.size(); ++p) {
+                if (start[p] > at)
+                    visit(static_cast<std::int32_t>(base + p), room.data() + at, start[p] - at,
+                          false);
+                at = start[p];
+            }
+            continue;
+        }
+        const std::uint32_t* sorted = ordered ? SortRange(keys, n, room) : keys;
+        for (std::uint32_t k = 0; k < n;) {
+            const std::uint32_t place = sorted[k] >> GroupBits;
+            std::uint32_t next = k + 1;
+            while (next < n && sorted[next] >> GroupBits == place)
+                ++next;
+            visit(static_cast<std::int32_t>(base + place), sorted + k, next - k, true);
+            k = next;
+        }
     }
     Keys = std::vector<std::uint32_t>(); // not {}, which would empty it and keep its memory
     At = std::vector<std::uint32_t>();
@@ -86,22 +116,18 @@ template <class TVisit> void TPairSlices::ForEachRange(TVisit visit) {
 
 template <class TVisit> void TPairSlices::ForEachUser(TVisit visit) {
     std::vector<std::int32_t> groups; // one user's
-    std::int32_t user = 0;            // the next user to visit
-    ForEachRange([&](std::uint32_t base, const std::uint32_t* sorted, std::uint32_t n) {
-        for (std::uint32_t k = 0; k < n;) {
-            const auto u = static_cast<std::int32_t>(base + (sorted[k] >> GroupBits));
-            for (; user < u; ++user)
-                visit(user, std::span<const std::int32_t>());
-            groups.clear();
-            const std::uint32_t placeBits = sorted[k] >> GroupBits;
-            for (std::uint32_t last = ~sorted[k]; k < n && sorted[k] >> GroupBits == placeBits; ++k)
-                if (sorted[k] != last) {
-                    last = sorted[k];
-                    groups.push_back(static_cast<std::int32_t>(last & GroupMask));
-                }
-            visit(user++, std::span<const std::int32_t>(groups));
-        }
+    std::int32_t next = 0;            // the next user to visit
+    ForEachUserKeys(true, [&](std::int32_t user, const std::uint32_t* keys, std::uint32_t n, bool) {
+        for (; next < user; ++next)
+            visit(next, std::span<const std::int32_t>());
+        groups.clear();
+        for (std::uint32_t k = 0, last = ~keys[0]; k < n; ++k)
+            if (keys[k] != last) {
+                last = keys[k];
+                groups.push_back(static_cast<std::int32_t>(last & GroupMask));
+            }
+        visit(next++, std::span<const std::int32_t>(groups));
     });
-    for (; user < Users; ++user)
-        visit(user, std::span<const std::int32_t>());
+    for (; next < Users; ++next)
+        visit(next, std::span<const std::int32_t>());
 }
