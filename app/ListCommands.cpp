@@ -97,14 +97,16 @@ void TAccountManager::ListAllUsers() {
     const auto slotOf = [&lines](std::int32_t g) {
         return &lines[static_cast<std::size_t>(g) * Slot];
     };
+    TDecimalCounter idText; // the visits come in id order, from 0
     members.ForEachUser([&](std::int32_t id, std::span<const std::int32_t> groupsOf) {
+        if (id > 0) idText.Next();
         const TNameEntry& user = users[static_cast<std::size_t>(id)];
         if (user.Deleted) return;
         // Deleted groups take part: a membership in one is listed under its stored name.
         // A user's lines go into the output buffer in one piece: listings write millions.
         // The room is a slot per line, as each is copied whole.
         if (char* room = OutputRoom(257 + groupsOf.size() * Slot)) {
-            char* at = room + ComposeLine({user.Name.View(), " [", Decimal(id).View(), "]"}, room);
+            char* at = room + ComposeLine({user.Name.View(), " [", idText.View(), "]"}, room);
             for (const std::int32_t g : groupsOf) {
                 const char* slot = slotOf(g);
                 std::memcpy(at, slot, Slot);

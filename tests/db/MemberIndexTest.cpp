@@ -76,8 +76,7 @@ TEST_F(MemberIndex, ALargeFileGivesWhatTheSetOfItsPairsGives) {
     for (int times = 0; times < 90; ++times)
         for (std::int32_t g = Groups - 1; g >= 0; --g)
             recs.push_back(Member(7, g));
-    // User 4000 in 300 groups, twice: more than a user's groups are put in order by
-    // insertion, in a range that is bucketed.
+    // User 4000 in 300 groups, twice and out of order, in a range that is not sorted in place.
     for (int times = 0; times < 2; ++times)
         for (std::int32_t g = 299; g >= 0; --g)
             recs.push_back(Member(4000, g * 7 % Groups));
