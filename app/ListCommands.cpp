@@ -11,6 +11,7 @@
 #include "db/RecordKinds.h"
 #include "text/NumberText.h"
 
+#include <array>
 #include <cstring>
 #include <span>
 #include <string>
@@ -27,9 +28,11 @@ void WriteNameWithId(std::string_view lead, const ShortStr<8>& name, std::int32_
     WriteLineOf({lead, name.View(), " [", Decimal(id).View(), "]"});
 }
 
-// The name, or "?" and the id when Id names no record.
-ShortStr<255> NameOrId(const ShortStr<8>* name, std::int32_t id) {
-    return name != nullptr ? ShortStr<255>(*name) : "?" + Number(id);
+// The name, or "?" and the id when Id names no record, as the two pieces of a line that
+// show it (Id's text must outlast them).
+std::array<std::string_view, 2> NameOrId(const ShortStr<8>* name, const TDecimal& id) {
+    if (name != nullptr) return {name->View(), {}};
+    return {"?", id.View()};
 }
 
 // The user view of a record found: its heading, and for a live user its statistics, ratio
@@ -160,12 +163,16 @@ void TAccountManager::ListShares() {
     WriteLine("Share listing:");
     for (const TShareListingData::TShare& s : data.Shares()) {
         NewLine();
-        WriteLine("shareid..: " + Number(s.Id));
+        WriteLineOf({"shareid..: ", Decimal(s.Id).View()});
         WriteLineOf({"localpath: ", s.LocalPath});
         WriteLineOf({"ftppath..: ", s.FtpPath});
         // Owner and group records marked deleted still give their names.
-        WriteLine("access...: " + AccessToText(s.Owner) + AccessToText(s.Group) +
-                  AccessToText(s.Other) + " " + NameOrId(data.OwnerName(s.OwnerId), s.OwnerId) +
-                  " " + NameOrId(data.GroupName(s.GroupId), s.GroupId));
+        const ShortStr<5> owner = AccessToText(s.Owner), group = AccessToText(s.Group),
+                          other = AccessToText(s.Other);
+        const TDecimal ownerId = Decimal(s.OwnerId), groupId = Decimal(s.GroupId);
+        const auto ownerName = NameOrId(data.OwnerName(s.OwnerId), ownerId);
+        const auto groupName = NameOrId(data.GroupName(s.GroupId), groupId);
+        WriteLineOf({"access...: ", owner.View(), group.View(), other.View(), " ", ownerName[0],
+                     ownerName[1], " ", groupName[0], groupName[1]});
     }
 }
