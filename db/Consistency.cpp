@@ -13,7 +13,6 @@
 #include <bit>
 #include <cstring>
 #include <functional>
-#include <numeric>
 #include <optional>
 #include <string_view>
 #include <tuple>
@@ -228,14 +227,20 @@ private:
     std::vector<TMember> NotLiveMembers;
 
     // By file, then by record; findings about one record keep the order they were made in.
-    // The order is found on indices, so that each finding moves about once.
+    // The order is found on keys of file, record and index, so that each finding moves about
+    // once and no comparison looks into the findings.
     void SortFindings() {
         std::vector<TFinding>& all = Result.Findings;
+        std::vector<std::pair<std::uint64_t, std::uint32_t>> keys(all.size());
+        for (std::size_t k = 0; k < all.size(); ++k)
+            keys[k] = {static_cast<std::uint64_t>(all[k].File) << 32 |
+                           (static_cast<std::uint32_t>(all[k].Id) ^ 0x80000000u), // signed order
+                       static_cast<std::uint32_t>(k)};
+        std::sort(keys.begin(), keys.end());
         std::vector<std::uint32_t> order(all.size());
-        std::iota(order.begin(), order.end(), 0u);
-        std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-            return std::tie(all[a].File, all[a].Id) < std::tie(all[b].File, all[b].Id);
-        });
+        for (std::size_t k = 0; k < all.size(); ++k)
+            order[k] = keys[k].second;
+        keys = decltype(keys)(); // let go of the memory before the findings move
         // Position k takes the finding at order[k]: each cycle of that permutation is
         // followed once, with one finding held aside.
         for (std::size_t start = 0; start < order.size(); ++start) {
@@ -340,9 +345,10 @@ private:
         }
     }
 
-    // The names that stand more than once: an open-addressing table of ids, hashed by name,
-    // holds the first record of each name. A name has at most 8 characters, so it is
-    // hashed and compared as one number and its length.
+    // The names that stand more than once: an open-addressing table, hashed by name, holds
+    // the first record of each name beside 32 bits of its name's hash, so that a probe only
+    // looks at the names of the records whose hash matches. A name has at most 8
+    // characters, so it is hashed and compared as one number and its length.
     void AddSameNames(TCheckFile file, const std::vector<TNameEntry>& names) {
         const auto packed = [](const ShortStr<8>& name) {
             std::uint64_t v = 0;
@@ -355,24 +361,32 @@ private:
                 return n == 0 ? 0 : v & ~((std::uint64_t(1) << (8 * (8 - n))) - 1);
         };
         const int bits = static_cast<int>(std::bit_width(names.size() + names.size() / 2));
-        std::vector<std::int32_t> firstOf(std::size_t(1) << bits, -1);
-        const std::size_t mask = firstOf.size() - 1;
+        // A slot: the hash's 32 bits above, the record's id plus one below (0: empty).
+        std::vector<std::uint64_t> slots(std::size_t(1) << bits, 0);
+        const std::size_t mask = slots.size() - 1;
         std::unordered_map<std::int32_t, std::size_t> findingOf; // first id -> its finding
         for (std::size_t id = 0; id < names.size(); ++id) {
             const ShortStr<8>& name = names[id].Name;
             const std::uint64_t key = packed(name);
-            std::size_t at = static_cast<std::size_t>(
-                ((key ^ name.Length()) * 0x9E3779B97F4A7C15u) >> (63 - bits) >> 1);
-            for (; firstOf[at] >= 0; at = (at + 1) & mask) {
-                const ShortStr<8>& seen = names[static_cast<std::size_t>(firstOf[at])].Name;
-                if (packed(seen) == key && seen.Length() == name.Length()) break;
+            const std::uint64_t hash = (key ^ name.Length()) * 0x9E3779B97F4A7C15u;
+            const std::uint64_t tag = hash >> 11 << 32;
+            std::size_t at = static_cast<std::size_t>(hash >> (63 - bits) >> 1);
+            std::int32_t first = -1;
+            for (; slots[at] != 0; at = (at + 1) & mask) {
+                if ((slots[at] & ~std::uint64_t(0xFFFFFFFF)) != tag) continue;
+                const auto seenId = static_cast<std::int32_t>((slots[at] & 0xFFFFFFFF) - 1);
+                const ShortStr<8>& seen = names[static_cast<std::size_t>(seenId)].Name;
+                if (packed(seen) == key && seen.Length() == name.Length()) {
+                    first = seenId;
+                    break;
+                }
             }
-            if (firstOf[at] < 0) {
-                firstOf[at] = static_cast<std::int32_t>(id);
+            if (first < 0) {
+                slots[at] = tag | (id + 1);
                 continue;
             }
-            const auto [known, fresh] = findingOf.try_emplace(firstOf[at], Result.Findings.size());
-            if (fresh) Add(file, TFindingKind::fkSameName, firstOf[at]).Name = name;
+            const auto [known, fresh] = findingOf.try_emplace(first, Result.Findings.size());
+            if (fresh) Add(file, TFindingKind::fkSameName, first).Name = name;
             Result.Findings[known->second].Ids.push_back(static_cast<std::int32_t>(id));
         }
     }
