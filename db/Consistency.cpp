@@ -115,33 +115,41 @@ private:
 
     // Record is the pair's first when it is repeated and none was seen before.
     void NoteFirst(std::int32_t u, std::int32_t g, std::int32_t record) {
-        const auto r = std::lower_bound(
-            Repeated.begin(), Repeated.end(), TPair{u, g, 0}, [](const TPair& a, const TPair& b) {
-                return a.User != b.User ? a.User < b.User : a.Group < b.Group;
-            });
-        if (r != Repeated.end() && r->User == u && r->Group == g && r->Record < 0)
-            r->Record = record;
+        const auto user = static_cast<std::size_t>(u);
+        const auto end = Repeated.begin() + RepeatedFrom[user + 1];
+        const auto r = std::lower_bound(Repeated.begin() + RepeatedFrom[user], end, g,
+                                        [](const TPair& a, std::int32_t v) { return a.Group < v; });
+        if (r != end && r->Group == g && r->Record < 0) r->Record = record;
     }
 
-    // The repeated pairs, ascending by user and group, as the slices tell of them; the
-    // slices are let go at once.
+    // The repeated pairs, ascending by user and group, as the slices tell of them, and where
+    // each user's begin; the slices are let go at once.
     void FindRepeated() {
         if (Found) return;
         Found = true;
         if (!Slices) return; // an empty file
-        HasRepeat.assign(static_cast<std::size_t>(std::max(Users, 0)), false);
+        const auto users = static_cast<std::size_t>(std::max(Users, 0));
+        HasRepeat.assign(users, false);
         Slices->ForRepeated([&](std::int32_t user, std::int32_t group, std::int32_t times) {
             Repeated.push_back({user, group, -1});
             Counts.push_back(times);
             HasRepeat[static_cast<std::size_t>(user)] = true;
         });
         Slices.reset();
+        if (Repeated.empty()) return;
+        // A file where every user has copies asks for the pairs of a user at every record.
+        RepeatedFrom.assign(users + 1, 0);
+        for (const TPair& p : Repeated)
+            ++RepeatedFrom[static_cast<std::size_t>(p.User) + 1];
+        for (std::size_t u = 0; u < users; ++u)
+            RepeatedFrom[u + 1] += RepeatedFrom[u];
     }
 
     std::int32_t Users, Groups;
     std::optional<TPairSlices> Slices; // sized by the file, which the first block follows
     bool Found = false;
-    std::vector<bool> HasRepeat; // per user
+    std::vector<bool> HasRepeat;             // per user
+    std::vector<std::uint32_t> RepeatedFrom; // per user: its first in Repeated
     std::vector<TPair> Repeated; // Record: its first record, once the third pass found it
     std::vector<std::int32_t> Counts;
     std::vector<TPair> Unknown;
