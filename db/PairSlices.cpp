@@ -38,17 +38,18 @@ TPairSlices::TPairSlices(std::int32_t users, std::int32_t groups, std::int64_t p
     At.assign(users > 0 ? (static_cast<std::size_t>(users - 1) >> Shift) + 1 : 0, 0);
 }
 
-// At[r] counts range r's pairs, then becomes the place of its first; the second pass moves
-// it on to the range's end.
+// At[r] counts range r's pairs, then becomes the place of its first (kept in From[r]); the
+// second pass moves it on to the end of the pairs placed.
 void TPairSlices::Slices() {
     std::uint32_t total = 0;
-    for (std::uint32_t& at : At) {
-        const std::uint32_t count = at;
-        at = total;
+    From.resize(At.size());
+    for (std::size_t r = 0; r < At.size(); ++r) {
+        const std::uint32_t count = At[r];
+        From[r] = At[r] = total;
         total += count;
         Largest = std::max(Largest, count);
     }
-    Keys.resize(total);
+    Keys = std::make_unique_for_overwrite<std::uint32_t[]>(total);
 }
 
 // The range's packed pairs ascending, in place or in Room: an LSD radix sort in steps of up

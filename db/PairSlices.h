@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -74,7 +75,11 @@ private:
     std::int32_t Users = 0;
     unsigned GroupBits = 0, Shift = 0;
     std::uint32_t RangeMask = 0, GroupMask = 0;
-    std::vector<std::uint32_t> Keys; // the packed pairs, range after range
+    // The packed pairs, range after range. Not zeroed first: the second pass writes each
+    // place it fills while the page is fresh in the cache, and a range is read only as far
+    // as it was filled.
+    std::unique_ptr<std::uint32_t[]> Keys;
+    std::vector<std::uint32_t> From; // per range: the place of its first pair
     // Per range: its count (first pass), then the place of its next pair (second pass), which
     // leaves the end of its pairs.
     std::vector<std::uint32_t> At;
@@ -84,12 +89,10 @@ private:
 
 template <class TVisit> void TPairSlices::ForEachUserKeys(bool ordered, TVisit visit) {
     std::vector<std::uint32_t> room(std::min(Largest, BucketRoom)), start;
-    std::uint32_t from = 0;
     for (std::size_t r = 0; r < At.size(); ++r) {
-        const std::uint32_t end = At[r], n = end - from;
-        std::uint32_t* keys = Keys.data() + from;
+        const std::uint32_t n = At[r] - From[r];
+        std::uint32_t* keys = Keys.get() + From[r];
         const auto base = static_cast<std::uint32_t>(r) << Shift;
-        from = end;
         if (n == 0) continue;
         if (!ordered && Bucket(keys, n, room, start)) {
             for (std::uint32_t p = 0, at = 0; p < start.size(); ++p) {
@@ -110,8 +113,9 @@ template <class TVisit> void TPairSlices::ForEachUserKeys(bool ordered, TVisit v
             k = next;
         }
     }
-    Keys = std::vector<std::uint32_t>(); // not {}, which would empty it and keep its memory
-    At = std::vector<std::uint32_t>();
+    Keys.reset();
+    At = std::vector<std::uint32_t>(); // not {}, which would empty it and keep its memory
+    From = std::vector<std::uint32_t>();
 }
 
 template <class TVisit> void TPairSlices::ForEachUser(TVisit visit) {
