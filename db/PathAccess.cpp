@@ -3,6 +3,7 @@
 #include "db/FileNames.h"
 #include "db/Membership.h"
 #include "db/RecordScan.h"
+#include "db/RightsWalk.h"
 #include "text/NormalPath.h"
 
 #include <algorithm>
@@ -11,8 +12,6 @@
 #include <vector>
 
 namespace {
-
-constexpr TShareAccess FullAccess = AccessRead | AccessWrite | AccessExecute;
 
 // What the walk needs of a live share that applies to the path.
 struct TApplyingShare {
@@ -27,10 +26,6 @@ struct TApplyingShare {
 // Notes the first read that failed: what the answer then lacks is that file's part.
 void NoteFailure(const TStatus& read, TStatus& failure) {
     if (!read.Ok() && failure.Ok()) failure = read;
-}
-
-bool ShareApplies(const TShareRec& share, const TNormalPath& path, TNormalPath& scratch) {
-    return share.LocalPath.Empty() || DirCovers(share.LocalPath.View(), path, scratch);
 }
 
 // The live shares that apply to Path, in id order, from one reading of the share file; their
@@ -48,7 +43,8 @@ std::vector<TApplyingShare> ApplyingShares(const TNormalPath& path, TStatus& fai
         ShareFileName, [&](const TShareRec* recs, std::int32_t count, std::int32_t first) {
             for (std::int32_t k = 0; k < count; ++k) {
                 const TShareRec& s = recs[k];
-                if (IsDeleted(s.Flags) || !ShareApplies(s, path, local)) continue;
+                if (IsDeleted(s.Flags) || !ShareCoversPath(s.LocalPath.View(), path, local))
+                    continue;
                 shares.push_back(
                     {first + k, s.OwnerId, s.OwnerAccess, s.GroupId, s.GroupAccess, s.OtherAccess});
                 if (paths) paths->push_back(s.LocalPath.Str());
@@ -79,7 +75,7 @@ struct TEvaluation {
     // The one walk behind both evaluations: the applying shares in id order, each through
     // Take, which decides whether its owner and group parts count for the principal.
     template <class TTake> TShareAccess Walk(TTake take) {
-        TShareAccess rights = 0;
+        TRightsWalk walk;
         for (std::size_t k = 0; k < Shares.size(); ++k) {
             const TApplyingShare& s = Shares[k];
             TPathTraceStep step;
@@ -92,8 +88,7 @@ struct TEvaluation {
             take(s, step);
             step.Granted = static_cast<TShareAccess>((step.OwnerCounted ? s.OwnerAccess : 0) |
                                                      (step.GroupCounted ? s.GroupAccess : 0));
-            rights |= step.Granted;
-            const bool stopped = step.Stopped = (rights & FullAccess) == FullAccess;
+            const bool stopped = step.Stopped = walk.Join(step.Granted);
             if (Trace) {
                 step.LocalPath = std::move(Paths[k]);
                 Trace->Steps.push_back(std::move(step));
@@ -108,9 +103,9 @@ struct TEvaluation {
         if (Trace) {
             Trace->Incomplete = !Failure.Ok();
             Trace->Failure = Failure;
-            Trace->Rights = rights;
+            Trace->Rights = walk.Rights;
         }
-        return rights;
+        return walk.Rights;
     }
 
     TPathTrace* Trace;

@@ -1,0 +1,81 @@
+#pragma once
+// TPathRights: the rights of every user, or every group, on a local path at once, from a
+// snapshot of the database (db/RightsSnapshot.h), by the rules of the server's own
+// evaluation (db/RightsWalk.h): for each principal the answer is what UserPathAccess or
+// GroupPathAccess would give on the same files.
+//
+// Only a principal with a tie to a share that applies to the path can hold anything there:
+// a user that owns such a share or is a member of its group (when that group has a record,
+// deleted or not), a group that such a share names. So the work for a path is the applying
+// shares and the members of their groups, never the whole user file; and the shares that
+// apply are found by looking up the path and each directory above it in an index of the
+// shares' normalised LocalPaths, not by comparing the path with every share.
+//
+// Users and groups are ids here, whatever their records say: a deleted user or group, or an
+// id with no record at all, is answered like any other. Which of them to show is the
+// caller's choice.
+
+#include "db/RightsSnapshot.h"
+#include "db/RightsWalk.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+// One share's part in a principal's rights: the owner's or the group's access text of the
+// share, as the walk joined it (a part may grant nothing: a tie with an empty access text).
+struct TRightsPart {
+    std::int32_t ShareId = 0;
+    bool Owner = false; // the owner's access text; else the group's
+    TShareAccess Access = 0;
+};
+
+struct TPrincipalRights {
+    std::int32_t Id = 0;
+    TShareAccess Rights = 0;
+    bool Stopped = false;        // r, w and x are held: no later share was looked at
+    std::uint32_t FirstPart = 0; // its parts in TPathAnswer::Parts, in share order
+    std::uint32_t PartCount = 0;
+};
+
+// The answer at one path.
+struct TPathAnswer {
+    bool Climbs = false;                // the path climbs above its root: nobody holds anything
+    std::string Path;                   // the path as compared (text/NormalPath.h)
+    std::vector<std::int32_t> Applying; // the live shares that apply, in id order
+    std::vector<TPrincipalRights> Principals; // every principal with a tie, by id
+    std::vector<TRightsPart> Parts;
+
+    std::span<const TRightsPart> PartsOf(const TPrincipalRights& p) const {
+        return std::span<const TRightsPart>(Parts).subspan(p.FirstPart, p.PartCount);
+    }
+    // The principal's entry, or null when it has no tie here (and so no rights).
+    const TPrincipalRights* Find(std::int32_t id) const;
+};
+
+class TPathRights {
+public:
+    // Indexes the live shares of Snapshot, which must outlive this object and not change.
+    explicit TPathRights(const TRightsSnapshot& snapshot);
+
+    // The users' rights on Path (as UserPathAccess gives them), or the groups' (as
+    // GroupPathAccess gives them). Answer is filled anew; reusing one keeps its room.
+    void Users(std::string_view path, TPathAnswer& answer) const;
+    void Groups(std::string_view path, TPathAnswer& answer) const;
+
+    // The shares' LocalPaths as distinct normalised texts (those that climb and the empty
+    // ones left out), sorted: the places where rights can differ from the directory above.
+    std::vector<std::string> SharePaths() const;
+
+private:
+    bool FindApplying(std::string_view path, TPathAnswer& answer) const;
+    template <class TTies> void Walk(TPathAnswer& answer, TTies ties) const;
+
+    const TRightsSnapshot& Snapshot;
+    // The live shares by the key of their normalised LocalPath (root, a NUL, the rest).
+    std::unordered_map<std::string, std::vector<std::int32_t>> ByPath;
+    std::vector<std::int32_t> Everywhere; // live shares with an empty LocalPath
+};

@@ -1,0 +1,80 @@
+#pragma once
+// TRightsSnapshot: what the rights on every path depend on, for a whole database at once,
+// held in memory so that many paths and many principals can be answered from one reading
+// of the files (db/PathRights.h), and two databases, or a database before and after a
+// change, compared.
+//
+// Read takes the four files one after another, each under its own shared hold, as the
+// listings do: a change committed while it reads may show in one file and not yet in
+// another. A missing file reads as an empty one; any other failure to read is an error, and
+// the snapshot is then empty. Memory grows with the files: about 24 bytes a user or group,
+// 12 a distinct membership and 560 a share.
+//
+// Apply replays the changes of a batch (db/BatchStore.h, a dry run's log) on the snapshot,
+// so that the rights after a change can be worked out without writing it.
+
+#include "db/BatchStore.h"
+#include "db/Records.h"
+#include "platform/Status.h"
+#include "text/ShortStr.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Where the four files of one database lie.
+struct TDatabaseFiles {
+    ShortStr<255> Users, Groups, Members, Shares;
+};
+// The files as the settings name them now (db/FileNames.h).
+TDatabaseFiles CurrentDatabaseFiles();
+// The files under their own names in directory Dir; false when a name would be too long or
+// Dir is empty.
+bool DatabaseFilesIn(std::string_view dir, TDatabaseFiles& files);
+
+struct TSnapshotNamed { // a user or a group
+    ShortStr<8> Name;
+    bool Deleted = false;
+};
+
+struct TSnapshotShare {
+    std::int32_t OwnerId = 0, GroupId = 0;
+    TShareAccess OwnerAccess = 0, GroupAccess = 0, OtherAccess = 0;
+    bool Deleted = false;
+    std::string LocalPath, FtpPath; // as stored
+};
+
+// One distinct membership: the group, the user, and how many records say it.
+struct TSnapshotPair {
+    std::int32_t GroupId = 0, UserId = 0;
+    std::int32_t Records = 1;
+};
+
+class TRightsSnapshot {
+public:
+    // The records by id (the index), and the distinct pairs sorted by group, then user.
+    std::vector<TSnapshotNamed> Users, Groups;
+    std::vector<TSnapshotShare> Shares;
+    std::vector<TSnapshotPair> Pairs;
+
+    TStatus Read(const TDatabaseFiles& files);
+    // Replays Changes in order: records replaced or appended by their new images, pairs
+    // added (one record more) and removed (all their records).
+    void Apply(std::span<const TBatchChange> changes);
+
+    // The pairs of group Id, by user id (none for an id that no pair names).
+    std::span<const TSnapshotPair> MembersOf(std::int32_t groupId) const;
+    // Whether the id has a record, deleted or not, and whether that record is live.
+    bool UserHasRecord(std::int32_t id) const { return Has(Users, id); }
+    bool GroupHasRecord(std::int32_t id) const { return Has(Groups, id); }
+    bool UserLive(std::int32_t id) const { return Has(Users, id) && !Users[Index(id)].Deleted; }
+    bool GroupLive(std::int32_t id) const { return Has(Groups, id) && !Groups[Index(id)].Deleted; }
+
+private:
+    template <class T> static bool Has(const std::vector<T>& v, std::int32_t id) {
+        return id >= 0 && static_cast<std::size_t>(id) < v.size();
+    }
+    static std::size_t Index(std::int32_t id) { return static_cast<std::size_t>(id); }
+};

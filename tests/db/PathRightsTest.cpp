@@ -1,0 +1,218 @@
+#include "db/PathRights.h"
+
+#include "db/BatchStore.h"
+#include "db/PathAccess.h"
+#include "db/PathTrace.h"
+#include "helpers/RecordFixtures.h"
+#include "helpers/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+using record_fixtures::WriteRecords;
+
+// Paths with every trap of the comparison: the empty LocalPath, "..", both separators, a
+// trailing one, case, drive roots, relative paths, a name that only begins like another.
+const std::vector<std::string> LocalPaths = {"",
+                                             "/srv",
+                                             "/srv/ftp",
+                                             "/srv/ftp/pub",
+                                             "/srv/FTP",
+                                             "/srv/ftp/../ftp/pub/",
+                                             "\\srv\\ftp",
+                                             "/srv/ftp/pub/../../..",
+                                             "/../x",
+                                             "C:\\FTP",
+                                             "C:/FTP/pub",
+                                             "srv/ftp",
+                                             "/srv/ftpdata",
+                                             "/srv//ftp/./pub/in"};
+const std::vector<std::string> AskedPaths = {"/srv/ftp/pub/deep",
+                                             "/",
+                                             "C:",
+                                             "C:\\",
+                                             "/srv/ftpdata/x",
+                                             "/srv/../../etc",
+                                             "srv/ftp/x",
+                                             "/srv/ftp/pub/in/x/..",
+                                             "c:\\ftp\\pub"};
+
+// A small database with deleted records, ids without records, duplicate pairs and
+// overlapping shares, written to the current directory.
+void WriteRandomDatabase(std::mt19937& random) {
+    const auto pick = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    std::vector<TUserRec> users(static_cast<std::size_t>(pick(0, 6)));
+    for (std::size_t k = 0; k < users.size(); ++k) {
+        users[k] = record_fixtures::User("u" + std::to_string(k));
+        if (pick(0, 3) == 0) users[k].Flags = FlagDeleted;
+    }
+    std::vector<TGroupRec> groups(static_cast<std::size_t>(pick(0, 4)));
+    for (std::size_t k = 0; k < groups.size(); ++k) {
+        groups[k] = record_fixtures::Group("g" + std::to_string(k));
+        if (pick(0, 3) == 0) groups[k].Flags = FlagDeleted;
+    }
+    std::vector<TMemberRec> members;
+    for (int k = pick(0, 14); k > 0; --k)
+        members.push_back(record_fixtures::Member(pick(-1, 8), pick(-1, 6)));
+    std::vector<TShareRec> shares;
+    for (int k = pick(0, 8); k > 0; --k) {
+        const auto access = [&] { return static_cast<TShareAccess>(pick(0, 31)); };
+        TShareRec s = record_fixtures::Share(
+            LocalPaths[static_cast<std::size_t>(pick(0, static_cast<int>(LocalPaths.size()) - 1))],
+            "/pub", pick(-1, 8), pick(-1, 6), access(), access(), access());
+        if (pick(0, 4) == 0) s.Flags = FlagDeleted;
+        shares.push_back(s);
+    }
+    WriteRecords("zarnd.usr", users);
+    WriteRecords("zarnd.grp", groups);
+    WriteRecords("zarnd.mem", members);
+    WriteRecords("zarnd.sha", shares);
+}
+
+// The parts the server's trace counted, as (share, owner) pairs, to hold against the parts
+// of the whole-database walk.
+std::set<std::pair<std::int32_t, bool>> CountedParts(const TPathTrace& trace) {
+    std::set<std::pair<std::int32_t, bool>> parts;
+    for (const TPathTraceStep& s : trace.Steps) {
+        if (s.OwnerCounted) parts.insert({s.ShareId, true});
+        if (s.GroupCounted) parts.insert({s.ShareId, false});
+    }
+    return parts;
+}
+
+std::set<std::pair<std::int32_t, bool>> PartsOf(const TPathAnswer& answer, std::int32_t id) {
+    std::set<std::pair<std::int32_t, bool>> parts;
+    if (const TPrincipalRights* p = answer.Find(id))
+        for (const TRightsPart& part : answer.PartsOf(*p))
+            parts.insert({part.ShareId, part.Owner});
+    return parts;
+}
+
+class PathRights : public testing_support::ScratchTest {};
+
+// Every id (with a record or not) on every path, against the server's evaluation with its
+// trace: the same rights and the same counted parts.
+TEST_F(PathRights, AgreesWithTheServersEvaluationOnRandomDatabases) {
+    std::mt19937 random(20261222);
+    std::vector<std::string> paths = LocalPaths;
+    paths.insert(paths.end(), AskedPaths.begin(), AskedPaths.end());
+    for (int round = 0; round < 200; ++round) {
+        WriteRandomDatabase(random);
+        TRightsSnapshot snapshot;
+        ASSERT_TRUE(snapshot.Read(CurrentDatabaseFiles()).Ok());
+        const TPathRights rights(snapshot);
+        TPathAnswer users, groups;
+        for (const std::string& path : paths) {
+            rights.Users(path, users);
+            rights.Groups(path, groups);
+            for (std::int32_t id = -1; id <= 9; ++id) {
+                SCOPED_TRACE("round " + std::to_string(round) + ", path \"" + path + "\", id " +
+                             std::to_string(id));
+                TUserBuf user;
+                user.Id = id;
+                TPathTrace trace;
+                const TShareAccess expected = UserPathAccess(user, ShortStr<255>(path), &trace);
+                const TPrincipalRights* got = users.Find(id);
+                EXPECT_EQ(got ? got->Rights : 0, expected);
+                EXPECT_EQ(PartsOf(users, id), CountedParts(trace));
+                TGroupBuf group;
+                group.Id = id;
+                const TShareAccess groupExpected =
+                    GroupPathAccess(group, ShortStr<255>(path), &trace);
+                const TPrincipalRights* groupGot = groups.Find(id);
+                EXPECT_EQ(groupGot ? groupGot->Rights : 0, groupExpected);
+                EXPECT_EQ(PartsOf(groups, id), CountedParts(trace));
+            }
+            TPathTrace trace;
+            UserPathAccess(TUserBuf{}, ShortStr<255>(path), &trace);
+            EXPECT_EQ(users.Climbs, trace.PathClimbs) << path;
+            EXPECT_EQ(users.Path, trace.Path) << path;
+        }
+    }
+}
+
+// The changes a batch makes, each kind once, in a store that holds them in memory.
+void MakeChanges(TBatchStore& store) {
+    std::int32_t id = 1;
+    TPlacement how{};
+    TRecordTies ties;
+    bool done = false, wasDeleted = false;
+    ASSERT_TRUE(store.PutUser(record_fixtures::User("carol"), id, how, ties).Ok()); // over bob
+    id = AppendId;
+    ASSERT_TRUE(store.PutGroup(record_fixtures::Group("new"), id, how, ties).Ok());
+    ASSERT_TRUE(store.AddPair(id, 0, done).Ok());
+    ASSERT_TRUE(store.AddPair(0, 2, done).Ok());
+    ASSERT_TRUE(store.RemovePair(0, 0, done).Ok());
+    ASSERT_TRUE(store.MarkDeleted(TMarkedFile::mfGroups, 0, done, wasDeleted).Ok());
+    ASSERT_TRUE(store.MarkDeleted(TMarkedFile::mfShares, 0, done, wasDeleted).Ok());
+    ASSERT_TRUE(store.AppendShare(record_fixtures::Share("/srv/new", "/new", 2, 1, 3, 1), id).Ok());
+}
+
+void ExpectSame(const TRightsSnapshot& a, const TRightsSnapshot& b) {
+    const auto named = [](const std::vector<TSnapshotNamed>& v) {
+        std::vector<std::pair<std::string, bool>> out;
+        for (const TSnapshotNamed& n : v)
+            out.push_back({n.Name.Str(), n.Deleted});
+        return out;
+    };
+    EXPECT_EQ(named(a.Users), named(b.Users));
+    EXPECT_EQ(named(a.Groups), named(b.Groups));
+    const auto pairs = [](const std::vector<TSnapshotPair>& v) {
+        std::vector<std::tuple<int, int, int>> out;
+        for (const TSnapshotPair& p : v)
+            out.push_back({p.GroupId, p.UserId, p.Records});
+        return out;
+    };
+    EXPECT_EQ(pairs(a.Pairs), pairs(b.Pairs));
+    const auto shares = [](const std::vector<TSnapshotShare>& v) {
+        std::vector<std::tuple<int, int, int, int, int, bool, std::string, std::string>> out;
+        for (const TSnapshotShare& s : v)
+            out.push_back({s.OwnerId, s.GroupId, s.OwnerAccess, s.GroupAccess, s.OtherAccess,
+                           s.Deleted, s.LocalPath, s.FtpPath});
+        return out;
+    };
+    EXPECT_EQ(shares(a.Shares), shares(b.Shares));
+}
+
+// A dry run's changes replayed on the snapshot of the old files give the snapshot of the
+// files the same changes write.
+TEST_F(PathRights, ReplayedChangesGiveTheSnapshotOfTheCommittedFiles) {
+    WriteRecords("zarnd.usr", std::vector{record_fixtures::User("ann"),
+                                          record_fixtures::Deleted(record_fixtures::User("bob")),
+                                          record_fixtures::User("dave")});
+    WriteRecords("zarnd.grp", std::vector{record_fixtures::Group("staff")});
+    WriteRecords("zarnd.mem",
+                 std::vector{record_fixtures::Member(0, 0), record_fixtures::Member(0, 0),
+                             record_fixtures::Member(1, 0)});
+    WriteRecords("zarnd.sha", std::vector{record_fixtures::Share("/srv", "/", 0, 0, 7, 1)});
+    const TBatchHolds all{TBatchHold::bhChange, TBatchHold::bhChange, TBatchHold::bhChange,
+                          TBatchHold::bhChange};
+    TRightsSnapshot replayed;
+    ASSERT_TRUE(replayed.Read(CurrentDatabaseFiles()).Ok());
+    {
+        TBatchStore dry;
+        ASSERT_TRUE(dry.Open(all, true).Ok());
+        MakeChanges(dry);
+        replayed.Apply(dry.Changes());
+    }
+    {
+        TBatchStore real;
+        ASSERT_TRUE(real.Open(all).Ok());
+        MakeChanges(real);
+        ASSERT_TRUE(real.Commit().Ok());
+    }
+    TRightsSnapshot written;
+    ASSERT_TRUE(written.Read(CurrentDatabaseFiles()).Ok());
+    ExpectSame(replayed, written);
+}
+
+} // namespace
