@@ -373,12 +373,23 @@ private:
         std::vector<std::uint64_t> slots(std::size_t(1) << bits, 0);
         const std::size_t mask = slots.size() - 1;
         std::unordered_map<std::int32_t, std::size_t> findingOf; // first id -> its finding
+        const auto hashOf = [&](const ShortStr<8>& name) {
+            return (packed(name) ^ name.Length()) * 0x9E3779B97F4A7C15u;
+        };
+        const auto slotOf = [bits](std::uint64_t hash) {
+            return static_cast<std::size_t>(hash >> (63 - bits) >> 1);
+        };
+        // The slots lie all over a large table: the slot of a name a few records ahead is
+        // asked for early, so that the loads overlap.
+        constexpr std::size_t Ahead = 16;
         for (std::size_t id = 0; id < names.size(); ++id) {
+            if (id + Ahead < names.size())
+                __builtin_prefetch(&slots[slotOf(hashOf(names[id + Ahead].Name))]);
             const ShortStr<8>& name = names[id].Name;
             const std::uint64_t key = packed(name);
-            const std::uint64_t hash = (key ^ name.Length()) * 0x9E3779B97F4A7C15u;
+            const std::uint64_t hash = hashOf(name);
             const std::uint64_t tag = hash >> 11 << 32;
-            std::size_t at = static_cast<std::size_t>(hash >> (63 - bits) >> 1);
+            std::size_t at = slotOf(hash);
             std::int32_t first = -1;
             for (; slots[at] != 0; at = (at + 1) & mask) {
                 if ((slots[at] & ~std::uint64_t(0xFFFFFFFF)) != tag) continue;
