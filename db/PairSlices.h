@@ -16,12 +16,14 @@
 // user's place in the range and its group, at the next place of its range. So the second
 // pass writes into one cache line (and one page) per range, which stay cached, where
 // placing each pair at its user's own place would touch a line that is no longer cached for
-// nearly every pair. Afterwards each range, while it is in the cache, is bucketed by user in
-// one counting step over the places (no comparisons), and only then is each user's handful
-// of groups put in order, or its copies found by marking its groups in a bitmap of all
-// groups (Groups / 8 bytes): sorting a whole range by user and group would cost steps over
-// digits that are nearly all empty. A range with more pairs than the bucketing's room, or
-// with far more places than pairs, is sorted in place instead.
+// nearly every pair. Afterwards each range is handled while it is in the cache. For the
+// listing it is sorted by its packed numbers (a radix sort in two steps, no comparisons),
+// which orders it by user and each user's groups ascending and sets copies of a pair side by
+// side, so that they are squeezed out as the groups are unpacked. For the check it is only
+// bucketed by user in one counting step, and a user's copies are found by marking its
+// groups in a bitmap of all groups (Groups / 8 bytes): only the few repeated pairs need an
+// order. A range with more pairs than the room (BucketRoom) is sorted in place instead, and
+// so, for the check, is one with far more places than pairs.
 
 #include <algorithm>
 #include <cstdint>
