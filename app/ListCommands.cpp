@@ -31,7 +31,7 @@ void WriteNameWithId(std::string_view lead, const ShortStr<8>& name, std::int32_
 // The name, or "?" and the id when Id names no record, as the two pieces of a line that
 // show it (Id's text must outlast them).
 std::array<std::string_view, 2> NameOrId(const ShortStr<8>* name, const TDecimal& id) {
-    if (name != nullptr) return {name->View(), {}};
+    if (name != nullptr) return {name->View(), ""}; // not {}: a piece is copied from its data
     return {"?", id.View()};
 }
 
