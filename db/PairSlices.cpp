@@ -100,63 +100,61 @@ const std::uint32_t* TPairSlices::SortRange(std::uint32_t* first, std::uint32_t 
     return from;
 }
 
-bool TPairSlices::Bucket(std::uint32_t* keys, std::uint32_t n, std::vector<std::uint32_t>& room,
-                         std::vector<std::uint32_t>& start) {
-    const std::uint32_t places = std::uint32_t(1) << Shift;
-    if (n > room.size() || places > 4 * n + 1024) {
-        std::sort(keys, keys + n);
-        return false;
-    }
-    start.assign(places + 1, 0);
-    for (std::uint32_t k = 0; k < n; ++k)
-        ++start[(keys[k] >> GroupBits) + 1];
-    for (std::uint32_t p = 0; p < places; ++p)
-        start[p + 1] += start[p];
-    for (std::uint32_t k = 0; k < n; ++k)
-        room[start[keys[k] >> GroupBits]++] = keys[k];
-    start.pop_back(); // what is left: the end of each place's pairs
-    return true;
-}
-
+// Each range's copies are found with a table of its packed pairs (open addressing, twice as
+// many slots as pairs, so that it stays in the cache beside the range): a pair that finds
+// itself in the table is a copy. Only the copies are sorted, which gives the repeated pairs
+// in order with their counts.
 void TPairSlices::ForRepeated(const TRepeated& repeated) {
-    std::vector<std::uint64_t> marks;  // the groups seen of the user at hand
-    std::vector<std::uint32_t> copies; // of one user: a group for each copy past its first
-    ForEachUserKeys(
-        false, [&](std::int32_t user, const std::uint32_t* keys, std::uint32_t n, bool sorted) {
-            if (n < 2) return;
-            if (sorted) {
-                for (std::uint32_t k = 0; k < n;) {
-                    std::uint32_t next = k + 1;
-                    while (next < n && keys[next] == keys[k])
-                        ++next;
-                    if (next - k > 1)
-                        repeated(user, static_cast<std::int32_t>(keys[k] & GroupMask),
-                                 static_cast<std::int32_t>(next - k));
-                    k = next;
-                }
-                return;
-            }
-            if (marks.empty()) marks.assign((std::size_t(GroupMask) >> 6) + 1, 0);
-            for (std::uint32_t k = 0; k < n; ++k) {
-                const std::uint32_t g = keys[k] & GroupMask;
-                std::uint64_t& word = marks[g >> 6];
-                const std::uint64_t bit = std::uint64_t(1) << (g & 63);
-                if ((word & bit) != 0) [[unlikely]]
-                    copies.push_back(g);
-                word |= bit;
-            }
-            for (std::uint32_t k = 0; k < n; ++k)
-                marks[(keys[k] & GroupMask) >> 6] = 0;
-            if (copies.empty()) return;
-            std::sort(copies.begin(), copies.end());
-            for (std::size_t c = 0; c < copies.size();) {
-                std::size_t next = c + 1;
-                while (next < copies.size() && copies[next] == copies[c])
-                    ++next;
-                repeated(user, static_cast<std::int32_t>(copies[c]),
-                         static_cast<std::int32_t>(next - c + 1));
-                c = next;
-            }
+    constexpr std::uint32_t Free = ~std::uint32_t(0); // a free slot; a pair of these bits aside
+    std::vector<std::uint32_t> table;
+    std::vector<std::uint32_t> copies; // of one range: a pair for each copy past its first
+    for (std::size_t r = 0; r < At.size(); ++r) {
+        const std::uint32_t n = At[r] - From[r];
+        std::uint32_t* keys = Keys.get() + From[r];
+        const auto base = static_cast<std::uint32_t>(r) << Shift;
+        if (n < 2) continue;
+        if (n > RangeRoom) { // a user in a great many groups: in place
+            std::sort(keys, keys + n);
             copies.clear();
-        });
+            for (std::uint32_t k = 1; k < n; ++k)
+                if (keys[k] == keys[k - 1]) copies.push_back(keys[k]);
+        } else {
+            const auto bits = static_cast<unsigned>(std::bit_width(2 * n - 1));
+            const std::uint32_t mask = (std::uint32_t(1) << bits) - 1;
+            table.assign(std::size_t(mask) + 1, Free);
+            bool freeSeen = false;
+            for (std::uint32_t k = 0; k < n; ++k) {
+                const std::uint32_t key = keys[k];
+                if (key == Free) [[unlikely]] {
+                    if (freeSeen) copies.push_back(key);
+                    freeSeen = true;
+                    continue;
+                }
+                for (std::uint32_t at = (key * 0x9E3779B1u) >> (32 - bits);; at = (at + 1) & mask) {
+                    if (table[at] == Free) {
+                        table[at] = key;
+                        break;
+                    }
+                    if (table[at] == key) {
+                        copies.push_back(key);
+                        break;
+                    }
+                }
+            }
+            std::sort(copies.begin(), copies.end());
+        }
+        for (std::size_t c = 0; c < copies.size();) {
+            std::size_t next = c + 1;
+            while (next < copies.size() && copies[next] == copies[c])
+                ++next;
+            repeated(static_cast<std::int32_t>(base + (copies[c] >> GroupBits)),
+                     static_cast<std::int32_t>(copies[c] & GroupMask),
+                     static_cast<std::int32_t>(next - c + 1));
+            c = next;
+        }
+        copies.clear();
+    }
+    Keys.reset();
+    At = std::vector<std::uint32_t>();
+    From = std::vector<std::uint32_t>();
 }

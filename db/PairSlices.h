@@ -6,8 +6,8 @@
 // to Place in the second; Slices goes in between. Afterwards ForEachUser walks the users
 // with their groups, or ForRepeated tells of every pair that stood more than once instead:
 // the listing and the consistency check build on the same pass.
-// Memory: one id per pair, and for the walk one range's pairs (1 MiB at most), its places
-// and, for ForRepeated, a bit per group.
+// Memory: one id per pair, and for the walk the room of one range (1 MiB at most; for
+// ForRepeated a table of twice that).
 //
 // How, and why so: the users are cut into ranges of 2^Shift ids, so that a range holds a
 // few thousand pairs and there are at most 512 ranges (more only when the group ids take so
@@ -19,11 +19,11 @@
 // nearly every pair. Afterwards each range is handled while it is in the cache. For the
 // listing it is sorted by its packed numbers (a radix sort in two steps, no comparisons),
 // which orders it by user and each user's groups ascending and sets copies of a pair side by
-// side, so that they are squeezed out as the groups are unpacked. For the check it is only
-// bucketed by user in one counting step, and a user's copies are found by marking its
-// groups in a bitmap of all groups (Groups / 8 bytes): only the few repeated pairs need an
-// order. A range with more pairs than the room (BucketRoom) is sorted in place instead, and
-// so, for the check, is one with far more places than pairs.
+// side, so that they are squeezed out as the groups are unpacked. For the check it is not
+// sorted at all: each pair is looked up in a table of the range's pairs (open addressing,
+// in the cache beside the range), and a pair that finds itself there is a copy; only the
+// copies, which are few, are sorted. A range with more pairs than RangeRoom, which only a
+// user in a great many groups makes, is sorted in place instead.
 
 #include <algorithm>
 #include <cstdint>
@@ -32,9 +32,9 @@
 #include <span>
 #include <vector>
 
-// Ranges up to this many pairs are bucketed by user through a second array of their size; a
-// larger one, which only a user in a great many groups makes, is sorted in place.
-inline constexpr std::uint32_t BucketRoom = 1u << 18;
+// Ranges up to this many pairs are sorted through a second array of their size (or, for
+// ForRepeated, looked up in a table of twice their size); a larger one is sorted in place.
+inline constexpr std::uint32_t RangeRoom = 1u << 18;
 
 class TPairSlices {
 public:
@@ -61,18 +61,13 @@ public:
     void ForRepeated(const TRepeated& repeated);
 
 private:
-    // Each user that has pairs, range after range: Visit(user, keys, n, sorted) with the
-    // user's n packed pairs, ascending when Sorted. Ordered asks for every range in order (a
-    // radix sort); otherwise a range is only bucketed by user where that suits it, and the
-    // pairs of a user come in any order. Then the pairs' memory is let go.
-    template <class TVisit> void ForEachUserKeys(bool ordered, TVisit visit);
+    // Each user that has pairs, range after range: Visit(user, keys, n) with the user's n
+    // packed pairs, ascending (each range sorted by SortRange); then the pairs' memory is
+    // let go.
+    template <class TVisit> void ForEachUserKeys(TVisit visit);
     // The range's packed pairs ascending, in place or in Room (the result says where).
     const std::uint32_t* SortRange(std::uint32_t* first, std::uint32_t n,
                                    std::vector<std::uint32_t>& room);
-    // The range's pairs by user into Room: Start[p] becomes the end of place p's pairs.
-    // False, with the range sorted in place instead, when Room or the places do not suit it.
-    bool Bucket(std::uint32_t* keys, std::uint32_t n, std::vector<std::uint32_t>& room,
-                std::vector<std::uint32_t>& start);
 
     std::int32_t Users = 0;
     unsigned GroupBits = 0, Shift = 0;
@@ -89,29 +84,18 @@ private:
     std::vector<std::uint32_t> Counts; // the radix sort's, kept from range to range
 };
 
-template <class TVisit> void TPairSlices::ForEachUserKeys(bool ordered, TVisit visit) {
-    std::vector<std::uint32_t> room(std::min(Largest, BucketRoom)), start;
+template <class TVisit> void TPairSlices::ForEachUserKeys(TVisit visit) {
+    std::vector<std::uint32_t> room(std::min(Largest, RangeRoom));
     for (std::size_t r = 0; r < At.size(); ++r) {
         const std::uint32_t n = At[r] - From[r];
-        std::uint32_t* keys = Keys.get() + From[r];
         const auto base = static_cast<std::uint32_t>(r) << Shift;
-        if (n == 0) continue;
-        if (!ordered && Bucket(keys, n, room, start)) {
-            for (std::uint32_t p = 0, at = 0; p < start.size(); ++p) {
-                if (start[p] > at)
-                    visit(static_cast<std::int32_t>(base + p), room.data() + at, start[p] - at,
-                          false);
-                at = start[p];
-            }
-            continue;
-        }
-        const std::uint32_t* sorted = ordered ? SortRange(keys, n, room) : keys;
+        const std::uint32_t* sorted = SortRange(Keys.get() + From[r], n, room);
         for (std::uint32_t k = 0; k < n;) {
             const std::uint32_t place = sorted[k] >> GroupBits;
             std::uint32_t next = k + 1;
             while (next < n && sorted[next] >> GroupBits == place)
                 ++next;
-            visit(static_cast<std::int32_t>(base + place), sorted + k, next - k, true);
+            visit(static_cast<std::int32_t>(base + place), sorted + k, next - k);
             k = next;
         }
     }
@@ -123,7 +107,7 @@ template <class TVisit> void TPairSlices::ForEachUserKeys(bool ordered, TVisit v
 template <class TVisit> void TPairSlices::ForEachUser(TVisit visit) {
     std::vector<std::int32_t> groups; // one user's
     std::int32_t next = 0;            // the next user to visit
-    ForEachUserKeys(true, [&](std::int32_t user, const std::uint32_t* keys, std::uint32_t n, bool) {
+    ForEachUserKeys([&](std::int32_t user, const std::uint32_t* keys, std::uint32_t n) {
         for (; next < user; ++next)
             visit(next, std::span<const std::int32_t>());
         groups.clear();

@@ -375,7 +375,7 @@ TEST_F(Consistency, CountsRecordsAndSortsByFileThenRecord) {
 
 // Many users and groups, pairs several times over in an order that spreads each user over
 // the whole file, and a user in every group many times (more pairs in one range of users
-// than db/PairSlices.cpp buckets, so that range is sorted in place): the repeated pairs,
+// than db/PairSlices.h looks up in a table, so that range is sorted in place): the repeated pairs,
 // with their first record and count, against a plain map of the pairs.
 TEST_F(Consistency, RepeatedPairsOfALargeFileAreThoseOfItsMap) {
     constexpr std::int32_t Users = 6000, Groups = 700;

@@ -72,7 +72,8 @@ TEST_F(MemberIndex, ALargeFileGivesWhatTheSetOfItsPairsGives) {
         recs.push_back(Member(static_cast<std::int32_t>(next() % (Users + 5)) - 2,
                               static_cast<std::int32_t>(next() % (Groups + 5)) - 2));
     // User 7 in every group, descending, 90 times over: more pairs in one range of users
-    // than the bucketing by user takes (db/PairSlices.h), so that range is sorted in place.
+    // than the sort through a second array takes (db/PairSlices.h), so that range is sorted in
+    // place.
     for (int times = 0; times < 90; ++times)
         for (std::int32_t g = Groups - 1; g >= 0; --g)
             recs.push_back(Member(7, g));
