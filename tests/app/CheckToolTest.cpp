@@ -21,6 +21,10 @@ const std::string CheckUsage = LfLines({
     "  zarncheck [OPTIONS]               report what is inconsistent or dangerous",
     "  zarncheck [OPTIONS] -p NAME PATH  explain the rights of user NAME on local PATH",
     "  zarncheck [OPTIONS] -g NAME PATH  explain the rights of group NAME on local PATH",
+    "  zarncheck [OPTIONS] --who-can=LETTERS PATH",
+    "                                    list every live user who holds all of LETTERS (of",
+    "                                    r w x v n) on local PATH, with the shares that give",
+    "                                    them",
     "  zarncheck -h | --help             show this text",
     "  zarncheck --version               show the program's name and version",
     "",
@@ -40,12 +44,15 @@ const std::string CheckUsage = LfLines({
     "                     (zarncheck(1) names the columns); text is the default",
     "  --charset=utf-8    NAME and PATH are UTF-8, converted to code page 865 first; cp865,",
     "                     the default, takes them as the bytes given",
+    "  --groups           with --who-can: list the groups that hold LETTERS, not the users",
     "",
     "Exit status:",
-    "  0  no findings; the rights explained; this text or the version shown",
+    "  0  no findings; the rights explained; the holders listed (also none); this text or",
+    "     the version shown",
     "  1  findings; or the name or path of -p or -g names nothing",
     "  2  could not check: a usage error, a file that cannot be read or is held past",
-    "     --wait, an interrupted change that cannot be undone, lost output",
+    "     --wait, an interrupted change that cannot be undone, lost output, a PATH of",
+    "     --who-can that climbs above its root",
 });
 
 class CheckTool : public testing_support::ScratchTest {
