@@ -59,14 +59,24 @@ bool ThroughDeletedGroup(const TRightsSnapshot& snapshot, const TRightsPart& par
     return !part.Owner && !snapshot.GroupLive(s.GroupId);
 }
 
-void FindHolders(const TRightsSnapshot& snapshot, std::string_view path, TShareAccess letters,
-                 bool groups, TListing& listing) {
+// Reads the database and finds the holders. For users only the memberships of the groups
+// that the applying shares name are read in: the others cannot matter at this path.
+TStatus FindHolders(TRightsSnapshot& snapshot, std::string_view path, TShareAccess letters,
+                    bool groups, TListing& listing) {
+    const TDatabaseFiles files = CurrentDatabaseFiles();
+    TStatus read = snapshot.ReadRecords(files);
+    if (!read.Ok()) return read;
     const TPathRights rights(snapshot);
     TPathAnswer& answer = listing.Answer;
-    if (groups)
-        rights.Groups(path, answer);
-    else
+    rights.Groups(path, answer); // every group that an applying share names
+    if (!groups && !answer.Climbs) {
+        std::vector<std::int32_t> named;
+        for (const TPrincipalRights& p : answer.Principals)
+            named.push_back(p.Id);
+        read = snapshot.ReadPairs(files, named);
+        if (!read.Ok()) return read;
         rights.Users(path, answer);
+    }
     for (const TPrincipalRights& p : answer.Principals) {
         if ((p.Rights & letters) != letters) continue;
         if (groups) {
@@ -82,11 +92,12 @@ void FindHolders(const TRightsSnapshot& snapshot, std::string_view path, TShareA
         listing.Holders.push_back(
             {&p, deletedTie && !HoldsWithoutDeletedGroups(snapshot, answer, p.Id, letters)});
     }
-    if (groups) return;
+    if (groups) return read;
     for (const std::int32_t shareId : answer.Applying) {
         const std::int32_t owner = snapshot.Shares[static_cast<std::size_t>(shareId)].OwnerId;
         if (owner >= 0 && !snapshot.UserLive(owner)) listing.Vacant.push_back(shareId);
     }
+    return read;
 }
 
 const TSnapshotShare& ShareOf(const TRightsSnapshot& snapshot, std::int32_t id) {
@@ -170,14 +181,14 @@ void WriteRecords(const TRightsSnapshot& snapshot, const TListing& listing, TSha
     const TColumns holderColumns = groups ? TColumns(GroupColumns) : TColumns(UserColumns);
     const TColumns partColumns = groups ? TColumns(GroupPartColumns) : TColumns(UserPartColumns);
     std::vector<std::string_view> columns;
-    if (out.Json()) {
-        columns.assign(holderColumns.begin(), holderColumns.end());
+    if (!out.Json() && !groups) columns.push_back("kind");
+    for (const std::string_view c : holderColumns)
+        columns.push_back(c);
+    if (out.Json())
         columns.push_back("shares");
-    } else {
-        if (!groups) columns.push_back("kind");
-        columns.insert(columns.end(), holderColumns.begin(), holderColumns.end());
-        columns.insert(columns.end(), partColumns.begin(), partColumns.end());
-    }
+    else
+        for (const std::string_view c : partColumns)
+            columns.push_back(c);
     out.BeginList(groups ? "groups" : "users", columns);
     for (const THolder& h : listing.Holders) {
         const TPrincipalRights& p = *h.Rights;
@@ -283,13 +294,12 @@ std::string RightsLetters(TShareAccess rights) {
 
 int ShowWhoCan(TShareAccess letters, std::string_view path, bool groups, TOutputFormat format) {
     TRightsSnapshot snapshot;
-    const TStatus read = snapshot.Read(CurrentDatabaseFiles());
+    TListing listing;
+    const TStatus read = FindHolders(snapshot, path, letters, groups, listing);
     if (!read.Ok()) {
         WriteFailureLine(read);
         return ExitCheckTrouble;
     }
-    TListing listing;
-    FindHolders(snapshot, path, letters, groups, listing);
     if (listing.Answer.Climbs) {
         WriteErrorLine("path " + InQuotes(path) + " climbs above its root");
         return ExitCheckTrouble;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <set>
 #include <string>
@@ -123,6 +124,28 @@ void ExpectSame(const TRightsSnapshot& a, const TRightsSnapshot& b) {
         return out;
     };
     EXPECT_EQ(shares(a.Shares), shares(b.Shares));
+}
+
+// Read in two steps, with the pairs of some groups only, gives the records of Read and its
+// pairs of those groups.
+TEST_F(PathRights, ReadInTwoStepsKeepsThePairsOfTheGroupsAsked) {
+    std::mt19937 random(20261224);
+    for (int round = 0; round < 50; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        record_fixtures::MakeRandomDatabase(random).Write();
+        TRightsSnapshot whole, part;
+        ASSERT_TRUE(whole.Read(CurrentDatabaseFiles()).Ok());
+        ASSERT_TRUE(part.ReadRecords(CurrentDatabaseFiles()).Ok());
+        EXPECT_TRUE(part.Pairs.empty());
+        std::vector<std::int32_t> groups;
+        for (std::int32_t g = -1; g <= 6; ++g)
+            if (std::uniform_int_distribution<int>(0, 1)(random) == 1) groups.push_back(g);
+        ASSERT_TRUE(part.ReadPairs(CurrentDatabaseFiles(), groups).Ok());
+        std::erase_if(whole.Pairs, [&](const TSnapshotPair& p) {
+            return !std::binary_search(groups.begin(), groups.end(), p.GroupId);
+        });
+        ExpectSame(whole, part);
+    }
 }
 
 // A dry run's changes replayed on the snapshot of the old files give the snapshot of the
