@@ -31,6 +31,10 @@ struct TListing {
     std::vector<std::int32_t> Vacant; // users: applying shares whose owner has no live record
 };
 
+const TSnapshotShare& ShareOf(const TRightsSnapshot& snapshot, std::int32_t id) {
+    return snapshot.Shares[static_cast<std::size_t>(id)];
+}
+
 bool IsMember(const TRightsSnapshot& snapshot, std::int32_t group, std::int32_t user) {
     const std::span<const TSnapshotPair> members = snapshot.MembersOf(group);
     const auto at = std::lower_bound(
@@ -45,7 +49,7 @@ bool HoldsWithoutDeletedGroups(const TRightsSnapshot& snapshot, const TPathAnswe
                                std::int32_t id, TShareAccess letters) {
     TRightsWalk walk;
     for (const std::int32_t shareId : answer.Applying) {
-        const TSnapshotShare& s = snapshot.Shares[static_cast<std::size_t>(shareId)];
+        const TSnapshotShare& s = ShareOf(snapshot, shareId);
         TShareAccess granted = s.OwnerId == id ? s.OwnerAccess : 0;
         if (snapshot.GroupLive(s.GroupId) && IsMember(snapshot, s.GroupId, id))
             granted = static_cast<TShareAccess>(granted | s.GroupAccess);
@@ -55,7 +59,7 @@ bool HoldsWithoutDeletedGroups(const TRightsSnapshot& snapshot, const TPathAnswe
 }
 
 bool ThroughDeletedGroup(const TRightsSnapshot& snapshot, const TRightsPart& part) {
-    const TSnapshotShare& s = snapshot.Shares[static_cast<std::size_t>(part.ShareId)];
+    const TSnapshotShare& s = ShareOf(snapshot, part.ShareId);
     return !part.Owner && !snapshot.GroupLive(s.GroupId);
 }
 
@@ -94,14 +98,10 @@ TStatus FindHolders(TRightsSnapshot& snapshot, std::string_view path, TShareAcce
     }
     if (groups) return read;
     for (const std::int32_t shareId : answer.Applying) {
-        const std::int32_t owner = snapshot.Shares[static_cast<std::size_t>(shareId)].OwnerId;
+        const std::int32_t owner = ShareOf(snapshot, shareId).OwnerId;
         if (owner >= 0 && !snapshot.UserLive(owner)) listing.Vacant.push_back(shareId);
     }
     return read;
-}
-
-const TSnapshotShare& ShareOf(const TRightsSnapshot& snapshot, std::int32_t id) {
-    return snapshot.Shares[static_cast<std::size_t>(id)];
 }
 
 const TSnapshotNamed& Named(const std::vector<TSnapshotNamed>& records, std::int32_t id) {
