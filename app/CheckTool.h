@@ -12,10 +12,10 @@
 //   zarncheck --version         "zarncheck 0.25"
 //   --wait=SECONDS              beside any of the first four: how long an open waits for a
 //                               file that another program holds (app/CommonOptions.h)
-//   --format=tsv|json           beside any of the first four: the report or the
-//                               explanation as records (app/CheckReport.h,
-//                               app/RightsExplanation.h); standard error and the exit code
-//                               stay those of the text
+//   --format=tsv|json           beside any of the first four: the report, the
+//                               explanation or the holders as records (app/CheckReport.h,
+//                               app/RightsExplanation.h, app/WhoCan.h); standard error and the exit
+//                               code stay those of the text
 //   --charset=utf-8             beside any of the first four: NAME and PATH are UTF-8, and
 //                               are converted to code page 865 first
 //

@@ -648,7 +648,12 @@ TEST_F(CheckTool, WhoCanNamesTheHoldersAndTheVacantOwners) {
         {{"--who-can=w", "/srv/ftpx/../../elsewhere"},
          "",
          "zarncheck: no live share covers \"/elsewhere\"\n"},
+        // Another directory's database: here one with no files at all.
+        {{"--dir=empty", "--who-can=w", "/srv/ftp"},
+         "",
+         "zarncheck: no live share covers \"/srv/ftp\"\n"},
     };
+    std::filesystem::create_directory("empty");
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.Args));
         const TChildResult r = Zarncheck(c.Args);
@@ -764,6 +769,7 @@ TEST_F(CheckToolBesideAHolder, WaitGivesUpAfterTheSecondsOfWaitOption) {
     } cases[] = {
         {{"--wait=0"}, gaveUp},
         {{"--wait", "0", "-p", "alice", "/srv/ftp/pub"}, gaveUp},
+        {{"--wait=0", "--who-can=r", "/srv/ftp/pub"}, gaveUp},
         // The notice comes after a second, the end after two.
         {{"--wait=2"}, notice + gaveUp},
     };
