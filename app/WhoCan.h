@@ -10,11 +10,19 @@
 // order, whose owner id has no live record; zarncheck.1 gives the lines word for word:
 //
 //   carol [1] rwx--: share 1 "/srv/ftp/incoming" as owner rwx--
-//   alice [0] -w--- only through deleted groups: share 1 "/srv/ftp/incoming" through group upload
-//   [1] (deleted) -w--- share 1 "/srv/ftp/incoming" is owned by deleted user 1 "bob": whoever takes
-//   over id 1 gets its owner access rwx-- share 2 "/srv/ftp/old" is owned by user 7, which has no
-//   record: whoever gets id 7 gets its owner access r---- upload [1] -w--- (deleted, its members
-//   still hold it): share 1 "/srv/ftp/incoming" as its group -w---
+//   alice [0] -w--- only through deleted groups: share 1 "/srv/ftp/incoming"
+//     through group upload [1] (deleted) -w---
+//   share 1 "/srv/ftp/incoming" is owned by deleted user 1 "bob": whoever takes
+//     over id 1 gets its owner access rwx--
+//   share 2 "/srv/ftp/old" is owned by user 7, which has no record: whoever gets
+//     id 7 gets its owner access r----
+//
+// and for groups
+//
+//   upload [1] -w--- (deleted, its members still hold it): share 1
+//     "/srv/ftp/incoming" as its group -w---
+//
+// (each entry is one line; it is broken here only to fit).
 //
 // Who is listed:
 // - users whose record is live; a deleted user holds nothing (whoever takes over its id
