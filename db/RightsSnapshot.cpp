@@ -71,41 +71,72 @@ bool DatabaseFilesIn(std::string_view dir, TDatabaseFiles& files) {
            name("zarnd.mem", files.Members) && name("zarnd.sha", files.Shares);
 }
 
+namespace {
+
+// The scan callbacks of the snapshot's parts.
+auto NamedInto(std::vector<TSnapshotNamed>& out) {
+    return [&out](const auto* recs, std::int32_t count, std::int32_t) {
+        for (std::int32_t k = 0; k < count; ++k) {
+            const auto& r = recs[k];
+            if constexpr (sizeof r == sizeof(TUserRec))
+                out.push_back({r.UserName, IsDeleted(r.Flags)});
+            else
+                out.push_back({r.GroupName, IsDeleted(r.Flags)});
+        }
+        return false;
+    };
+}
+
+TStatus ReadShares(const TDatabaseFiles& files, std::vector<TSnapshotShare>& shares) {
+    return ScanRecords<TShareRec>(files.Shares,
+                                  [&](const TShareRec* recs, std::int32_t count, std::int32_t) {
+                                      for (std::int32_t k = 0; k < count; ++k)
+                                          shares.push_back(ShareOf(recs[k]));
+                                      return false;
+                                  });
+}
+
+// The pairs of the membership file whose group Keep accepts, sorted and joined.
+template <class TKeep>
+TStatus ReadPairsInto(const TDatabaseFiles& files, std::vector<TSnapshotPair>& pairs, TKeep keep) {
+    const TStatus read = ScanRecords<TMemberRec>(
+        files.Members, [&](const TMemberRec* recs, std::int32_t count, std::int32_t) {
+            for (std::int32_t k = 0; k < count; ++k)
+                if (keep(recs[k].GroupId)) pairs.push_back({recs[k].GroupId, recs[k].UserId, 1});
+            return false;
+        });
+    JoinPairs(pairs);
+    return read;
+}
+
+} // namespace
+
 TStatus TRightsSnapshot::Read(const TDatabaseFiles& files) {
     *this = TRightsSnapshot{};
-    const auto named = [](std::vector<TSnapshotNamed>& out) {
-        return [&out](const auto* recs, std::int32_t count, std::int32_t) {
-            for (std::int32_t k = 0; k < count; ++k) {
-                const auto& r = recs[k];
-                if constexpr (sizeof r == sizeof(TUserRec))
-                    out.push_back({r.UserName, IsDeleted(r.Flags)});
-                else
-                    out.push_back({r.GroupName, IsDeleted(r.Flags)});
-            }
-            return false;
-        };
-    };
-    TStatus read = ScanRecords<TUserRec>(files.Users, named(Users));
-    if (read.Ok()) read = ScanRecords<TGroupRec>(files.Groups, named(Groups));
-    if (read.Ok())
-        read = ScanRecords<TMemberRec>(
-            files.Members, [&](const TMemberRec* recs, std::int32_t count, std::int32_t) {
-                for (std::int32_t k = 0; k < count; ++k)
-                    Pairs.push_back({recs[k].GroupId, recs[k].UserId, 1});
-                return false;
-            });
-    if (read.Ok())
-        read = ScanRecords<TShareRec>(files.Shares,
-                                      [&](const TShareRec* recs, std::int32_t count, std::int32_t) {
-                                          for (std::int32_t k = 0; k < count; ++k)
-                                              Shares.push_back(ShareOf(recs[k]));
-                                          return false;
-                                      });
-    if (!read.Ok()) {
-        *this = TRightsSnapshot{};
-        return read;
-    }
-    JoinPairs(Pairs);
+    TStatus read = ScanRecords<TUserRec>(files.Users, NamedInto(Users));
+    if (read.Ok()) read = ScanRecords<TGroupRec>(files.Groups, NamedInto(Groups));
+    if (read.Ok()) read = ReadPairsInto(files, Pairs, [](std::int32_t) { return true; });
+    if (read.Ok()) read = ReadShares(files, Shares);
+    if (!read.Ok()) *this = TRightsSnapshot{};
+    return read;
+}
+
+TStatus TRightsSnapshot::ReadRecords(const TDatabaseFiles& files) {
+    *this = TRightsSnapshot{};
+    TStatus read = ScanRecords<TUserRec>(files.Users, NamedInto(Users));
+    if (read.Ok()) read = ScanRecords<TGroupRec>(files.Groups, NamedInto(Groups));
+    if (read.Ok()) read = ReadShares(files, Shares);
+    if (!read.Ok()) *this = TRightsSnapshot{};
+    return read;
+}
+
+TStatus TRightsSnapshot::ReadPairs(const TDatabaseFiles& files,
+                                   std::span<const std::int32_t> groups) {
+    Pairs.clear();
+    const TStatus read = ReadPairsInto(files, Pairs, [&](std::int32_t group) {
+        return std::binary_search(groups.begin(), groups.end(), group);
+    });
+    if (!read.Ok()) *this = TRightsSnapshot{};
     return read;
 }
 

@@ -60,6 +60,13 @@ public:
     std::vector<TSnapshotPair> Pairs;
 
     TStatus Read(const TDatabaseFiles& files);
+    // The same reading in two steps, for a question about a few groups (who holds rights on
+    // one path): ReadRecords takes the users, groups and shares, and leaves Pairs empty;
+    // ReadPairs then the memberships of the groups that Groups names (sorted), so that the
+    // pairs of every other group are neither kept nor sorted. On a failure of either the
+    // snapshot is empty.
+    TStatus ReadRecords(const TDatabaseFiles& files);
+    TStatus ReadPairs(const TDatabaseFiles& files, std::span<const std::int32_t> groups);
     // Replays Changes in order: records replaced or appended by their new images, pairs
     // added (one record more) and removed (all their records).
     void Apply(std::span<const TBatchChange> changes);
