@@ -15,12 +15,38 @@
 #include <cstring>
 #include <set>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
 std::uint64_t PairKey(std::int32_t groupId, std::int32_t userId) {
     return static_cast<std::uint64_t>(static_cast<std::uint32_t>(groupId)) << 32 |
            static_cast<std::uint32_t>(userId);
+}
+
+// Sorts Keys in ascending order: a radix sort by 11 bits at a time, from the lowest, that
+// skips each digit all keys share (the ids of a file use few of a pair's 64 bits), so that
+// 100,000 pairs take a few passes over them instead of a comparison sort's seventeen.
+void SortKeys(std::vector<std::uint64_t>& keys) {
+    constexpr unsigned Bits = 11, Digits = (64 + Bits - 1) / Bits;
+    constexpr std::size_t Radix = std::size_t{1} << Bits;
+    if (keys.size() < 2) return;
+    std::vector<std::size_t> counts(Digits * Radix);
+    for (const std::uint64_t key : keys)
+        for (unsigned d = 0; d < Digits; ++d)
+            ++counts[d * Radix + ((key >> (d * Bits)) & (Radix - 1))];
+    std::vector<std::uint64_t> other(keys.size());
+    for (unsigned d = 0; d < Digits; ++d) {
+        std::size_t* count = counts.data() + d * Radix;
+        const unsigned shift = d * Bits;
+        if (count[(keys[0] >> shift) & (Radix - 1)] == keys.size()) continue;
+        std::size_t at = 0;
+        for (std::size_t v = 0; v < Radix; ++v)
+            at += std::exchange(count[v], at);
+        for (const std::uint64_t key : keys)
+            other[count[(key >> shift) & (Radix - 1)]++] = key;
+        keys.swap(other);
+    }
 }
 
 template <class TRec> std::vector<std::uint8_t> ImageOf(const TRec& rec) {
@@ -256,9 +282,12 @@ struct TBatchStore::TNamed {
 
 struct TBatchStore::TPairs {
     THeld File;
-    // The pairs at the open; once a line needs them, one table of open addressing holds each
-    // pair once, with how many of its records the open found and what the batch did to it
-    // (a batch of adds of users never needs it).
+    // The pairs at the open, sorted once a line needs them (a batch of adds of users never
+    // does), so that the records of a pair are one run found by a binary search. What the
+    // batch did to a pair is kept beside them, in a table of open addressing of the pairs
+    // that its lines touched, each with how many of its records the open found: the lines
+    // touch few pairs of a large file, and a table of every pair would cost a miss of the
+    // cache for each pair read.
     std::vector<std::uint64_t> AtOpen;
     std::size_t ExpectAdds = 0;
     bool Indexed = false;
@@ -296,6 +325,11 @@ struct TBatchStore::TPairs {
         }
         Slots.swap(slots);
     }
+    // How many records of Key the open found.
+    std::uint32_t OldRecords(std::uint64_t key) const {
+        const auto [from, to] = std::equal_range(AtOpen.begin(), AtOpen.end(), key);
+        return static_cast<std::uint32_t>(to - from);
+    }
     // The state of Key's slot, the slot taken for it when it has none.
     std::uint32_t& Place(std::uint64_t key) {
         if ((Filled + 1) * 10 > Slots.size() * 7) Size(Filled + 1 + ExpectAdds);
@@ -304,23 +338,28 @@ struct TBatchStore::TPairs {
             at = (at + 1) & Mask;
         if (Slots[at].State == 0) {
             Slots[at].Key = key;
-            Slots[at].State = Used;
+            Slots[at].State = Used | OldRecords(key);
             ++Filled;
         }
         return Slots[at].State;
     }
-    std::uint32_t StateOf(std::uint64_t key) const {
+    // The state of a pair that a line touched; 0 for one that none did.
+    std::uint32_t TouchedState(std::uint64_t key) const {
+        if (Slots.empty()) return 0;
         for (std::size_t at = Slot(key, Mask); Slots[at].State != 0; at = (at + 1) & Mask)
             if (Slots[at].Key == key) return Slots[at].State;
         return 0;
     }
+    std::uint32_t StateOf(std::uint64_t key) const {
+        if (const std::uint32_t state = TouchedState(key); state != 0) return state;
+        const std::uint32_t old = OldRecords(key);
+        return old == 0 ? 0 : Used | old;
+    }
     void Index() {
         if (Indexed) return;
         Indexed = true;
-        Size(AtOpen.size() + ExpectAdds);
-        for (const std::uint64_t key : AtOpen)
-            ++Place(key);
-        AtOpen = std::vector<std::uint64_t>();
+        SortKeys(AtOpen);
+        Size(ExpectAdds);
     }
     // The records of a pair with this state that stand now: those of the open that did not
     // go, and one the batch added.
@@ -328,12 +367,19 @@ struct TBatchStore::TPairs {
         return static_cast<std::int32_t>((state & Gone) != 0 ? 0 : state & OldMask) +
                ((state & Added) != 0 ? 1 : 0);
     }
-    bool Goes(std::uint64_t key) const { return (StateOf(key) & Gone) != 0; }
+    bool Goes(std::uint64_t key) const { return (TouchedState(key) & Gone) != 0; }
     void Tie() {
         if (Tied) return;
         Tied = true;
+        // Each pair of the open once, as the batch left it; then those the batch added anew.
+        for (std::size_t i = 0; i < AtOpen.size(); ++i) {
+            if (i > 0 && AtOpen[i] == AtOpen[i - 1]) continue;
+            const std::uint32_t touched = TouchedState(AtOpen[i]);
+            if (touched == 0 || Standing(touched) > 0) Count(AtOpen[i], 1);
+        }
         for (const TSlot& slot : Slots)
-            if (slot.State != 0 && Standing(slot.State) > 0) Count(slot.Key, 1);
+            if (slot.State != 0 && (slot.State & OldMask) == 0 && Standing(slot.State) > 0)
+                Count(slot.Key, 1);
     }
     void Count(std::uint64_t key, std::int32_t by) {
         const auto group = static_cast<std::int32_t>(key >> 32);

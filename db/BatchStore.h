@@ -9,8 +9,9 @@
 // super-journal (io/SuperJournal.h): after a kill or a power cut every file is old or every
 // file new. A store that is not committed changes no file.
 //
-// Memory grows with the files it holds: about 40 bytes a user or group, 24 a pair and 16 a
-// share, plus the records a batch writes.
+// Memory grows with the files it holds: about 40 bytes a user or group, 8 a pair (16 while
+// the pairs are sorted, once) and 16 a share, plus the records a batch writes and the pairs
+// it touches.
 
 #include "db/AccountStore.h"
 #include "db/FileChange.h"
