@@ -24,31 +24,6 @@ std::uint64_t PairKey(std::int32_t groupId, std::int32_t userId) {
            static_cast<std::uint32_t>(userId);
 }
 
-// Sorts Keys in ascending order: a radix sort by 11 bits at a time, from the lowest, that
-// skips each digit all keys share (the ids of a file use few of a pair's 64 bits), so that
-// 100,000 pairs take a few passes over them instead of a comparison sort's seventeen.
-void SortKeys(std::vector<std::uint64_t>& keys) {
-    constexpr unsigned Bits = 11, Digits = (64 + Bits - 1) / Bits;
-    constexpr std::size_t Radix = std::size_t{1} << Bits;
-    if (keys.size() < 2) return;
-    std::vector<std::size_t> counts(Digits * Radix);
-    for (const std::uint64_t key : keys)
-        for (unsigned d = 0; d < Digits; ++d)
-            ++counts[d * Radix + ((key >> (d * Bits)) & (Radix - 1))];
-    std::vector<std::uint64_t> other(keys.size());
-    for (unsigned d = 0; d < Digits; ++d) {
-        std::size_t* count = counts.data() + d * Radix;
-        const unsigned shift = d * Bits;
-        if (count[(keys[0] >> shift) & (Radix - 1)] == keys.size()) continue;
-        std::size_t at = 0;
-        for (std::size_t v = 0; v < Radix; ++v)
-            at += std::exchange(count[v], at);
-        for (const std::uint64_t key : keys)
-            other[count[(key >> shift) & (Radix - 1)]++] = key;
-        keys.swap(other);
-    }
-}
-
 template <class TRec> std::vector<std::uint8_t> ImageOf(const TRec& rec) {
     const auto* p = reinterpret_cast<const std::uint8_t*>(&rec);
     return std::vector<std::uint8_t>(p, p + sizeof rec);
@@ -282,13 +257,17 @@ struct TBatchStore::TNamed {
 
 struct TBatchStore::TPairs {
     THeld File;
-    // The pairs at the open, sorted once a line needs them (a batch of adds of users never
-    // does), so that the records of a pair are one run found by a binary search. What the
-    // batch did to a pair is kept beside them, in a table of open addressing of the pairs
-    // that its lines touched, each with how many of its records the open found: the lines
-    // touch few pairs of a large file, and a table of every pair would cost a miss of the
-    // cache for each pair read.
+    // The pairs at the open, grouped once a line needs them (a batch of adds of users never
+    // does): by a hash of the pair into about a quarter as many buckets, each bucket sorted,
+    // Starts[b] where bucket b begins. That is a table of buckets in one array, made by a
+    // counting sort in two passes over the pairs, and a look-up reads a line or two of it.
+    // What the batch did to a pair is kept beside them, in a table of open addressing of the
+    // pairs that its lines touched, each with how many of its records the open found: the
+    // lines touch few pairs of a large file, and a table of every pair would cost a miss of
+    // the cache for each pair the open read.
     std::vector<std::uint64_t> AtOpen;
+    std::vector<std::uint32_t> Starts;
+    unsigned Shift = 63;
     std::size_t ExpectAdds = 0;
     bool Indexed = false;
     static constexpr std::uint32_t Used = 1u << 29, Gone = 1u << 30, Added = 1u << 31;
@@ -325,9 +304,34 @@ struct TBatchStore::TPairs {
         }
         Slots.swap(slots);
     }
+    std::size_t BucketOf(std::uint64_t key) const {
+        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> Shift);
+    }
+    void Group() {
+        const std::size_t n = AtOpen.size();
+        unsigned bits = 1;
+        while ((std::size_t{1} << bits) < n / 4)
+            ++bits;
+        Shift = 64 - bits;
+        Starts.assign((std::size_t{1} << bits) + 1, 0);
+        for (const std::uint64_t key : AtOpen)
+            ++Starts[BucketOf(key) + 1];
+        for (std::size_t b = 1; b < Starts.size(); ++b)
+            Starts[b] += Starts[b - 1];
+        std::vector<std::uint32_t> next(Starts.begin(), Starts.end() - 1);
+        std::vector<std::uint64_t> grouped(n);
+        for (const std::uint64_t key : AtOpen)
+            grouped[next[BucketOf(key)]++] = key;
+        for (std::size_t b = 0; b + 1 < Starts.size(); ++b)
+            std::sort(grouped.begin() + Starts[b], grouped.begin() + Starts[b + 1]);
+        AtOpen.swap(grouped);
+    }
     // How many records of Key the open found.
     std::uint32_t OldRecords(std::uint64_t key) const {
-        const auto [from, to] = std::equal_range(AtOpen.begin(), AtOpen.end(), key);
+        if (AtOpen.empty()) return 0;
+        const std::size_t b = BucketOf(key);
+        const auto [from, to] =
+            std::equal_range(AtOpen.begin() + Starts[b], AtOpen.begin() + Starts[b + 1], key);
         return static_cast<std::uint32_t>(to - from);
     }
     // The state of Key's slot, the slot taken for it when it has none.
@@ -358,7 +362,7 @@ struct TBatchStore::TPairs {
     void Index() {
         if (Indexed) return;
         Indexed = true;
-        SortKeys(AtOpen);
+        Group();
         Size(ExpectAdds);
     }
     // The records of a pair with this state that stand now: those of the open that did not
@@ -371,7 +375,8 @@ struct TBatchStore::TPairs {
     void Tie() {
         if (Tied) return;
         Tied = true;
-        // Each pair of the open once, as the batch left it; then those the batch added anew.
+        // Each pair of the open once (its records stand side by side in their bucket), as the
+        // batch left it; then those the batch added anew.
         for (std::size_t i = 0; i < AtOpen.size(); ++i) {
             if (i > 0 && AtOpen[i] == AtOpen[i - 1]) continue;
             const std::uint32_t touched = TouchedState(AtOpen[i]);

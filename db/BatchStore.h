@@ -10,7 +10,7 @@
 // file new. A store that is not committed changes no file.
 //
 // Memory grows with the files it holds: about 40 bytes a user or group, 8 a pair (16 while
-// the pairs are sorted, once) and 16 a share, plus the records a batch writes and the pairs
+// the pairs are grouped, once) and 16 a share, plus the records a batch writes and the pairs
 // it touches.
 
 #include "db/AccountStore.h"
