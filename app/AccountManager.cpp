@@ -175,7 +175,7 @@ void TAccountManager::Carry() {
     if (Batch.DryRun && k >= 0 && Commands[k].Letter != 'L') {
         // A change, tried as a batch of one line that is never committed.
         std::vector<std::string> words(CommandArgs.begin(), CommandArgs.end());
-        RunBatchLines({{0, std::move(words)}});
+        RunBatchLines({{0, words}});
         return;
     }
     SayOptionHints();

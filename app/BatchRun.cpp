@@ -67,6 +67,14 @@ void Widen(TBatchHold& into, TBatchHold with) {
     into = std::max(into, with);
 }
 
+// The parameters of a line, parsed into the one TParams that serves every line.
+void ParseLine(std::unique_ptr<TParams>& params, std::span<const char* const> args) {
+    if (params)
+        params->Reparse(args, false);
+    else
+        params = std::make_unique<TParams>(args, false);
+}
+
 } // namespace
 
 void TAccountManager::RunBatchFile() {
@@ -82,8 +90,13 @@ void TAccountManager::RunBatchFile() {
         if (exists && (bits & 0044) != 0)
             WriteErrorLine(Batch.File + " may be read by others, and a batch may hold passwords");
     }
-    std::vector<TBatchLine> lines;
+    // The words of every line in one list, each line's words a piece of it, marked once the
+    // list has stopped growing.
+    std::vector<std::string> words;
+    words.reserve(text.size() / 4 + 1);
+    std::vector<std::pair<int, std::size_t>> starts; // (line number, its first word)
     int number = 0;
+    std::string error;
     for (std::size_t at = 0; at < text.size();) {
         std::size_t end = text.find('\n', at);
         if (end == std::string::npos) end = text.size();
@@ -92,25 +105,30 @@ void TAccountManager::RunBatchFile() {
         ++number;
         at = end + 1;
         if (IsCommentOrBlank(line)) continue;
-        TBatchLine parsed{number, {}};
-        std::string error;
-        if (!SplitCommandWords(line, parsed.Words, error)) {
+        const std::size_t first = words.size();
+        if (!SplitCommandWords(line, words, error)) {
             Refuse("line " + std::to_string(number) + ": " + error);
             return;
         }
         // --charset=utf-8: every word in code page 865, as an argument would be.
-        for (std::string& word : parsed.Words) {
-            if (!Batch.Utf8) break;
+        for (std::size_t w = first; Batch.Utf8 && w < words.size(); ++w) {
             std::string converted;
             TUtf8Fault fault;
-            if (!Utf8ToCodePage(word, converted, &fault)) {
+            if (!Utf8ToCodePage(words[w], converted, &fault)) {
                 Refuse("line " + std::to_string(number) + ": " +
-                       Utf8FaultText("word", word, fault));
+                       Utf8FaultText("word", words[w], fault));
                 return;
             }
-            word = std::move(converted);
+            words[w] = std::move(converted);
         }
-        lines.push_back(std::move(parsed));
+        starts.emplace_back(number, first);
+    }
+    std::vector<TBatchLine> lines;
+    lines.reserve(starts.size());
+    for (std::size_t k = 0; k < starts.size(); ++k) {
+        const std::size_t first = starts[k].second;
+        const std::size_t last = k + 1 < starts.size() ? starts[k + 1].second : words.size();
+        lines.push_back({starts[k].first, std::span(words).subspan(first, last - first)});
     }
     if (Batch.PasswordFd >= 0 && !TakeStreamPasswords(lines)) return;
     RunBatchLines(lines);
@@ -223,7 +241,7 @@ void TAccountManager::RunBatchLine(const TBatchLine& line) {
         if (options.Error.empty() && options.Given.size() == 1) {
             Long = {};
             Long.PasswordUser = options.Given[0].Value;
-            Params = std::make_unique<TParams>(options.Rest, false);
+            ParseLine(Params, options.Rest);
             if (Params->OptionArgs.empty() && Params->IgnoredArgs.empty()) {
                 SetPassword();
                 Long = {};
@@ -240,7 +258,7 @@ void TAccountManager::RunBatchLine(const TBatchLine& line) {
             return;
         }
     }
-    Params = std::make_unique<TParams>(argv, false);
+    ParseLine(Params, argv);
     if (Params->MainCount > MaxMainParams) {
         Refuse("more than nine parameters");
         return;
