@@ -322,8 +322,18 @@ struct TBatchStore::TPairs {
         std::vector<std::uint64_t> grouped(n);
         for (const std::uint64_t key : AtOpen)
             grouped[next[BucketOf(key)]++] = key;
-        for (std::size_t b = 0; b + 1 < Starts.size(); ++b)
-            std::sort(grouped.begin() + Starts[b], grouped.begin() + Starts[b + 1]);
+        // A bucket holds a few pairs: sorted in place, by a sort that costs nothing for one.
+        for (std::size_t b = 0; b + 1 < Starts.size(); ++b) {
+            std::uint64_t* const from = grouped.data() + Starts[b];
+            std::uint64_t* const to = grouped.data() + Starts[b + 1];
+            if (to - from > 16) {
+                std::sort(from, to);
+                continue;
+            }
+            for (std::uint64_t* i = from + 1; i < to; ++i)
+                for (std::uint64_t* j = i; j > from && j[-1] > j[0]; --j)
+                    std::swap(j[-1], j[0]);
+        }
         AtOpen.swap(grouped);
     }
     // How many records of Key the open found.
