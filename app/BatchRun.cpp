@@ -35,6 +35,14 @@ TStatus ReadBatchText(const std::string& name, std::string& text) {
                                            platform::TOpenAction::oaOpenExisting, 0, h);
             !s.Ok())
             return std::move(s).Named(name);
+        // The file's size makes room for the text at once (a batch of 10,000 lines is
+        // 150 KB); standard input, which may be a pipe, grows the text as it comes.
+        std::int64_t size = 0;
+        if (TStatus s = platform::QueryFileSize(h, size); !s.Ok()) {
+            platform::CloseFile(h); // read only: the close loses nothing
+            return std::move(s).Named(name);
+        }
+        text.reserve(static_cast<std::size_t>(std::max<std::int64_t>(size, 0)));
     }
     char block[65536];
     TStatus status;

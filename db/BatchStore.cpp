@@ -289,9 +289,10 @@ struct TBatchStore::TPairs {
     static std::size_t Slot(std::uint64_t key, std::size_t mask) {
         return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> 17) & mask;
     }
+    // Room for Count pairs, at most 7 slots in 10 taken.
     void Size(std::size_t count) {
         std::size_t size = 16;
-        while (size < count * 2)
+        while (size * 7 < count * 10)
             size *= 2;
         std::vector<TSlot> slots(size);
         Mask = size - 1;
@@ -318,6 +319,8 @@ struct TBatchStore::TPairs {
             ++Starts[BucketOf(key) + 1];
         for (std::size_t b = 1; b < Starts.size(); ++b)
             Starts[b] += Starts[b - 1];
+        // Into a second array: moving the pairs within the one, a cycle at a time, waits for
+        // each move before the next and takes three times as long.
         std::vector<std::uint32_t> next(Starts.begin(), Starts.end() - 1);
         std::vector<std::uint64_t> grouped(n);
         for (const std::uint64_t key : AtOpen)
