@@ -197,8 +197,8 @@ void TAccountManager::RunBatchLines(const std::vector<TBatchLine>& lines) {
         }
     }
     TBatchStore store;
-    if (!Succeeded(store.Open(holds, Batch.DryRun))) return;
     store.Expect(lines.size());
+    if (!Succeeded(store.Open(holds, Batch.DryRun))) return;
     Store = &store;
 
     std::string out, notes;

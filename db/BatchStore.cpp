@@ -127,64 +127,69 @@ struct TNameKey {
     explicit TNameKey(std::string_view name) : Length(static_cast<std::uint8_t>(name.size())) {
         std::memcpy(&Bytes, name.data(), std::min<std::size_t>(name.size(), 8));
     }
+    TNameKey(std::uint64_t bytes, std::uint8_t length) : Bytes(bytes), Length(length) {}
     bool operator==(const TNameKey&) const = default;
 };
 
 // Each name once, with the first record of it, in one table of open addressing: a batch
 // looks names up thousands of times, and a table of nodes costs a miss of the cache more
-// for each.
+// for each. A name and its record share a slot of 16 bytes, so that a look-up reads one line
+// of the cache.
 class TNameTable {
 public:
+    // Room for Count names.
     void Expect(std::size_t count) {
-        if (count * 2 > Keys.size()) Grow(count * 2);
+        if (count * 10 > Slots.size() * 7) Grow(count);
     }
     // The first record of Key; -1 while no record has it (the key stays, names come back).
     std::int32_t Find(const TNameKey& key) const {
-        if (Keys.empty()) return -1;
-        for (std::size_t at = SlotOf(key); Firsts[at] != Empty; at = (at + 1) & Mask)
-            if (Keys[at] == key) return Firsts[at];
+        if (Slots.empty()) return -1;
+        for (std::size_t at = SlotOf(key); Slots[at].First != Empty; at = (at + 1) & Mask)
+            if (Slots[at].Holds(key)) return Slots[at].First;
         return -1;
     }
     // The first record of Key, to be changed; -1 for a key that was not there.
     std::int32_t& At(const TNameKey& key) {
-        if ((Filled + 1) * 10 > Keys.size() * 7) Grow(std::max<std::size_t>(16, Keys.size() * 2));
+        if ((Filled + 1) * 10 > Slots.size() * 7) Grow(Filled * 2 + 1);
         std::size_t at = SlotOf(key);
-        while (Firsts[at] != Empty && !(Keys[at] == key))
+        while (Slots[at].First != Empty && !Slots[at].Holds(key))
             at = (at + 1) & Mask;
-        if (Firsts[at] == Empty) {
-            Keys[at] = key;
-            Firsts[at] = -1;
+        if (Slots[at].First == Empty) {
+            Slots[at] = {key.Bytes, -1, key.Length};
             ++Filled;
         }
-        return Firsts[at];
+        return Slots[at].First;
     }
 
 private:
     static constexpr std::int32_t Empty = -2;
+    struct TSlot {
+        std::uint64_t Bytes = 0;
+        std::int32_t First = Empty;
+        std::uint8_t Length = 0;
+        bool Holds(const TNameKey& key) const { return Bytes == key.Bytes && Length == key.Length; }
+    };
     std::size_t SlotOf(const TNameKey& key) const {
         return static_cast<std::size_t>(((key.Bytes ^ key.Length) * 0x9E3779B97F4A7C15u) >> 17) &
                Mask;
     }
-    void Grow(std::size_t want) {
+    // Room for Count names, at most 7 slots in 10 taken.
+    void Grow(std::size_t count) {
         std::size_t size = 16;
-        while (size < want)
+        while (size * 7 < count * 10)
             size *= 2;
-        std::vector<TNameKey> keys(size, TNameKey(""));
-        std::vector<std::int32_t> firsts(size, Empty);
+        std::vector<TSlot> slots(size);
         Mask = size - 1;
-        for (std::size_t at = 0; at < Keys.size(); ++at) {
-            if (Firsts[at] == Empty) continue;
-            std::size_t to = SlotOf(Keys[at]);
-            while (firsts[to] != Empty)
+        for (const TSlot& from : Slots) {
+            if (from.First == Empty) continue;
+            std::size_t to = SlotOf(TNameKey(from.Bytes, from.Length));
+            while (slots[to].First != Empty)
                 to = (to + 1) & Mask;
-            keys[to] = Keys[at];
-            firsts[to] = Firsts[at];
+            slots[to] = from;
         }
-        Keys.swap(keys);
-        Firsts.swap(firsts);
+        Slots.swap(slots);
     }
-    std::vector<TNameKey> Keys;
-    std::vector<std::int32_t> Firsts;
+    std::vector<TSlot> Slots;
     std::size_t Mask = 0, Filled = 0;
 };
 
@@ -213,9 +218,9 @@ struct TBatchStore::TNamed {
             at = &NextSame[static_cast<std::size_t>(*at)];
         *at = NextSame[static_cast<std::size_t>(id)];
     }
-    // Room for Count records, read or added.
-    void Expect(std::int32_t count) {
-        const auto n = static_cast<std::size_t>(count);
+    // Room for Count records read and as many added as Adds.
+    void Expect(std::int32_t count, std::size_t adds) {
+        const auto n = static_cast<std::size_t>(count) + adds;
         Names.reserve(n);
         Flags.reserve(n);
         NextSame.reserve(n);
@@ -443,15 +448,18 @@ TStatus TBatchStore::Open(TBatchHolds holds, bool dryRun) {
         for (TBatchHold* h : {&holds.Users, &holds.Groups, &holds.Members, &holds.Shares})
             if (*h == TBatchHold::bhChange) *h = TBatchHold::bhRead;
     }
+    // The names of a file that lines may add to have room for as many more as lines.
+    const auto addsTo = [&](TBatchHold hold) { return hold == TBatchHold::bhChange ? Lines : 0; };
     TStatus s = Users->File.Open<TUserRec>(
-        holds.Users, [&](std::int32_t records) { Users->Expect(records); },
+        holds.Users, [&](std::int32_t records) { Users->Expect(records, addsTo(holds.Users)); },
         [&](const TUserRec* recs, std::int32_t count, std::int32_t) {
             for (std::int32_t i = 0; i < count; ++i)
                 Users->Add(recs[i].UserName, recs[i].Flags);
         });
     if (s.Ok())
         s = Groups->File.Open<TGroupRec>(
-            holds.Groups, [&](std::int32_t records) { Groups->Expect(records); },
+            holds.Groups,
+            [&](std::int32_t records) { Groups->Expect(records, addsTo(holds.Groups)); },
             [&](const TGroupRec* recs, std::int32_t count, std::int32_t) {
                 for (std::int32_t i = 0; i < count; ++i)
                     Groups->Add(recs[i].GroupName, recs[i].Flags);
@@ -479,18 +487,20 @@ TStatus TBatchStore::Open(TBatchHolds holds, bool dryRun) {
         Groups->File.Close();
         Pairs->File.Close();
         Shares->File.Close();
+        return s;
+    }
+    if (Users->File.Change) Users->Pending.Expect(Lines);
+    if (Groups->File.Change) Groups->Pending.Expect(Lines);
+    if (Shares->File.Change) Shares->Pending.Expect(Lines);
+    if (Pairs->File.Change) {
+        Pairs->ExpectAdds = Lines;
+        Pairs->Appended.reserve(Lines);
     }
     return s;
 }
 
 void TBatchStore::Expect(std::size_t lines) {
-    if (Users->File.Change) Users->Pending.Expect(lines);
-    if (Groups->File.Change) Groups->Pending.Expect(lines);
-    if (Shares->File.Change) Shares->Pending.Expect(lines);
-    if (Pairs->File.Change) {
-        Pairs->ExpectAdds = lines;
-        Pairs->Appended.reserve(lines);
-    }
+    Lines = lines;
 }
 
 TStatus TBatchStore::FindUser(const ShortStr<255>& name, TUserBuf& buf, bool& found) {

@@ -59,8 +59,8 @@ public:
     // Takes the holds and reads the files; a failure lets go of everything. For a dry run
     // every file is held shared and none is created: such a store is never committed.
     TStatus Open(TBatchHolds holds, bool dryRun = false);
-    // Makes room for as many changes of each file as Lines, so that a large batch does not
-    // copy its records as they pile up.
+    // Before Open: makes room for as many changes of each file as Lines, so that a large
+    // batch does not copy its records and tables as they pile up.
     void Expect(std::size_t lines);
 
     TStatus FindUser(const ShortStr<255>& name, TUserBuf& buf, bool& found) override;
@@ -104,5 +104,6 @@ private:
     std::unique_ptr<TPairs> Pairs;
     std::unique_ptr<TShares> Shares;
     std::vector<TBatchChange> Log;
-    bool KeepLog = false; // a dry run: the changes are told, so they are kept
+    bool KeepLog = false;  // a dry run: the changes are told, so they are kept
+    std::size_t Lines = 0; // the lines of the batch (Expect)
 };
