@@ -263,13 +263,14 @@ struct TBatchStore::TNamed {
 struct TBatchStore::TPairs {
     THeld File;
     // The pairs at the open, grouped once a line needs them (a batch of adds of users never
-    // does): by a hash of the pair into about a quarter as many buckets, each bucket sorted,
-    // Starts[b] where bucket b begins. That is a table of buckets in one array, made by a
-    // counting sort in two passes over the pairs, and a look-up reads a line or two of it.
-    // What the batch did to a pair is kept beside them, in a table of open addressing of the
-    // pairs that its lines touched, each with how many of its records the open found: the
-    // lines touch few pairs of a large file, and a table of every pair would cost a miss of
-    // the cache for each pair the open read.
+    // does): by a hash of the pair into about an eighth as many buckets, Starts[b] where
+    // bucket b begins. That is a table of buckets in one array, made by a counting sort in
+    // two passes over the pairs, and a look-up reads the line or two of its bucket; the
+    // buckets are sorted only for the one walk that needs each pair once (Tie). What the
+    // batch did to a pair is kept beside them, in a table of open addressing of the pairs
+    // that its lines touched, each with how many of its records the open found, counted at
+    // its first touch: the lines touch few pairs of a large file, and a table of every pair
+    // would cost a miss of the cache for each pair the open read.
     std::vector<std::uint64_t> AtOpen;
     std::vector<std::uint32_t> Starts;
     unsigned Shift = 63;
@@ -316,7 +317,7 @@ struct TBatchStore::TPairs {
     void Group() {
         const std::size_t n = AtOpen.size();
         unsigned bits = 1;
-        while ((std::size_t{1} << bits) < n / 4)
+        while ((std::size_t{1} << bits) < n / 8)
             ++bits;
         Shift = 64 - bits;
         Starts.assign((std::size_t{1} << bits) + 1, 0);
@@ -330,27 +331,14 @@ struct TBatchStore::TPairs {
         std::vector<std::uint64_t> grouped(n);
         for (const std::uint64_t key : AtOpen)
             grouped[next[BucketOf(key)]++] = key;
-        // A bucket holds a few pairs: sorted in place, by a sort that costs nothing for one.
-        for (std::size_t b = 0; b + 1 < Starts.size(); ++b) {
-            std::uint64_t* const from = grouped.data() + Starts[b];
-            std::uint64_t* const to = grouped.data() + Starts[b + 1];
-            if (to - from > 16) {
-                std::sort(from, to);
-                continue;
-            }
-            for (std::uint64_t* i = from + 1; i < to; ++i)
-                for (std::uint64_t* j = i; j > from && j[-1] > j[0]; --j)
-                    std::swap(j[-1], j[0]);
-        }
         AtOpen.swap(grouped);
     }
     // How many records of Key the open found.
     std::uint32_t OldRecords(std::uint64_t key) const {
         if (AtOpen.empty()) return 0;
         const std::size_t b = BucketOf(key);
-        const auto [from, to] =
-            std::equal_range(AtOpen.begin() + Starts[b], AtOpen.begin() + Starts[b + 1], key);
-        return static_cast<std::uint32_t>(to - from);
+        return static_cast<std::uint32_t>(
+            std::count(AtOpen.begin() + Starts[b], AtOpen.begin() + Starts[b + 1], key));
     }
     // The state of Key's slot, the slot taken for it when it has none.
     std::uint32_t& Place(std::uint64_t key) {
@@ -393,8 +381,10 @@ struct TBatchStore::TPairs {
     void Tie() {
         if (Tied) return;
         Tied = true;
-        // Each pair of the open once (its records stand side by side in their bucket), as the
-        // batch left it; then those the batch added anew.
+        // Each pair of the open once (its records side by side once its bucket is sorted),
+        // as the batch left it; then those the batch added anew.
+        for (std::size_t b = 0; b + 1 < Starts.size(); ++b)
+            std::sort(AtOpen.begin() + Starts[b], AtOpen.begin() + Starts[b + 1]);
         for (std::size_t i = 0; i < AtOpen.size(); ++i) {
             if (i > 0 && AtOpen[i] == AtOpen[i - 1]) continue;
             const std::uint32_t touched = TouchedState(AtOpen[i]);

@@ -9,7 +9,7 @@
 // super-journal (io/SuperJournal.h): after a kill or a power cut every file is old or every
 // file new. A store that is not committed changes no file.
 //
-// Memory grows with the files it holds: about 40 bytes a user or group, 9 a pair (18 while
+// Memory grows with the files it holds: about 40 bytes a user or group, 9 a pair (17 while
 // the pairs are grouped, once) and 16 a share, plus the records a batch writes and the pairs
 // it touches.
 
