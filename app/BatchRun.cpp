@@ -103,6 +103,7 @@ void TAccountManager::RunBatchFile() {
     std::vector<std::string> words;
     words.reserve(text.size() / 4 + 1);
     std::vector<std::pair<int, std::size_t>> starts; // (line number, its first word)
+    starts.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     int number = 0;
     std::string error;
     for (std::size_t at = 0; at < text.size();) {

@@ -101,6 +101,6 @@ void TParams::Take(std::string_view arg, bool& optionsEnded) {
         WriteLine("ERROR: Too many main parameters");
         EndProgram(TooManyParamsExitCode);
     }
-    MainParam[MainCount] = arg;
+    MainParam[MainCount].Assign(arg); // each parameter is written once a parse, onto zeros
     MainArgs.emplace_back(arg);
 }

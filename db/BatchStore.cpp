@@ -285,8 +285,8 @@ struct TBatchStore::TPairs {
     };
     std::vector<TSlot> Slots;
     std::size_t Mask = 0, Filled = 0;
-    bool AnyGone = false; // some pair's records at the open go
-    std::vector<std::pair<std::int32_t, std::int32_t>> Appended; // (group, user), in order
+    bool AnyGone = false;             // some pair's records at the open go
+    std::vector<TMemberRec> Appended; // the records the batch adds, in order, as written
     // The distinct groups of each user and users of each group, made when first asked for
     // (a record that takes over a deleted one's id) and kept up to date from then on.
     bool Tied = false;
@@ -622,7 +622,9 @@ TStatus TBatchStore::AddPair(std::int32_t groupId, std::int32_t userId, bool& ad
     added = TPairs::Standing(state) == 0;
     if (!added) return {};
     state |= TPairs::Added;
-    Pairs->Appended.emplace_back(groupId, userId);
+    TMemberRec& rec = Pairs->Appended.emplace_back();
+    rec.GroupId = groupId;
+    rec.UserId = userId;
     if (Pairs->Tied) Pairs->Count(key, 1);
     if (!KeepLog) return {};
     TBatchChange change;
@@ -644,9 +646,8 @@ TStatus TBatchStore::RemovePair(std::int32_t groupId, std::int32_t userId, bool&
     if (Pairs->Tied) Pairs->Count(key, -1);
     state = (state | TPairs::Gone) & ~TPairs::Added;
     Pairs->AnyGone = true;
-    auto& appended = Pairs->Appended;
-    appended.erase(std::remove(appended.begin(), appended.end(), std::make_pair(groupId, userId)),
-                   appended.end());
+    std::erase_if(Pairs->Appended,
+                  [&](const TMemberRec& r) { return r.GroupId == groupId && r.UserId == userId; });
     if (!KeepLog) return {};
     TBatchChange change;
     change.Kind = TBatchChange::TKind::ckPairRemoved;
@@ -852,13 +853,9 @@ TStatus TBatchStore::Commit() {
     if (pairs) {
         std::int64_t written = pairsFrom;
         if (Pairs->AnyGone && !CompactPairs(*pairs, from, goes, written)) return failed(pairs);
-        std::vector<TMemberRec> added(Pairs->Appended.size());
-        for (std::size_t i = 0; i < added.size(); ++i) {
-            added[i].GroupId = Pairs->Appended[i].first;
-            added[i].UserId = Pairs->Appended[i].second;
-        }
-        const std::size_t bytes = added.size() * sizeof(TMemberRec);
-        if (bytes > 0 && !pairs->Write(written, added.data(), bytes)) return failed(pairs);
+        const std::size_t bytes = Pairs->Appended.size() * sizeof(TMemberRec);
+        if (bytes > 0 && !pairs->Write(written, Pairs->Appended.data(), bytes))
+            return failed(pairs);
         written += static_cast<std::int64_t>(bytes);
         if (written < pairs->Bytes() && Pairs->AnyGone && !pairs->Cut(written))
             return failed(pairs);
