@@ -4,6 +4,7 @@
 
 #include "app/CheckReport.h"
 #include "app/CommonOptions.h"
+#include "app/DatabaseDiff.h"
 #include "app/RightsExplanation.h"
 #include "cli/ConsoleOutput.h"
 #include "cli/ErrorLines.h"
@@ -22,6 +23,8 @@ constexpr const char* UsageLines[] = {
     "  zarncheck [OPTIONS]               report what is inconsistent or dangerous",
     "  zarncheck [OPTIONS] -p NAME PATH  explain the rights of user NAME on local PATH",
     "  zarncheck [OPTIONS] -g NAME PATH  explain the rights of group NAME on local PATH",
+    "  zarncheck [OPTIONS] --diff=DIR    list the records and rights that differ from the",
+    "                                    database in DIR (a backup, say)",
     "  zarncheck -h | --help             show this text",
     "  zarncheck --version               show the program's name and version",
     "",
@@ -43,14 +46,17 @@ constexpr const char* UsageLines[] = {
     "                     the default, takes them as the bytes given",
     "",
     "Exit status:",
-    "  0  no findings; the rights explained; this text or the version shown",
-    "  1  findings; or the name or path of -p or -g names nothing",
+    "  0  no findings; the rights explained; nothing differs from DIR; this text or the",
+    "     version shown",
+    "  1  findings; or the name or path of -p or -g names nothing; or something differs",
     "  2  could not check: a usage error, a file that cannot be read or is held past",
     "     --wait, an interrupted change that cannot be undone, lost output",
 };
 
-constexpr TLongOption LongOptions[] = {HelpOption, VersionOption, WaitOption,
-                                       DirOption,  FormatOption,  CharsetOption};
+constexpr TLongOption DiffOption{"diff", true};
+
+constexpr TLongOption LongOptions[] = {HelpOption,   VersionOption, WaitOption, DirOption,
+                                       FormatOption, CharsetOption, DiffOption};
 
 void ShowUsageOn(bool error) {
     if (!error) {
@@ -141,6 +147,9 @@ int RunCheckTool(std::span<const char* const> args) {
         ShowUsageOn(false);
         return ExitCheckClean;
     }
+    // The comparison takes no other command and no parameter.
+    const std::string* diff = longs.Last(DiffOption.Name);
+    if (diff != nullptr && (option != 0 || count != 0)) return UsageError();
     // Whatever is asked, the database is read whole: a change cut short is undone first.
     if (option == 'P' || option == 'G' || (option == 0 && count == 0)) {
         if (!UndoChanges()) return ExitCheckTrouble;
@@ -151,6 +160,7 @@ int RunCheckTool(std::span<const char* const> args) {
                              : ExplainGroupRights(name, params.MainArgs[1], format);
     }
     if (option != 0 || count != 0) return UsageError();
+    if (diff != nullptr) return DiffDatabases(*diff, format);
     TCheckResult result;
     const TStatus read = CheckDatabase(result);
     if (!read.Ok()) {

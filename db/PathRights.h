@@ -65,6 +65,9 @@ public:
     // GroupPathAccess gives them). Answer is filled anew; reusing one keeps its room.
     void Users(std::string_view path, TPathAnswer& answer) const;
     void Groups(std::string_view path, TPathAnswer& answer) const;
+    // Only the path and the shares that apply there (Climbs, Path and Applying; no
+    // principals): what a caller looks at to tell whether anything at Path needs a walk.
+    void Applying(std::string_view path, TPathAnswer& answer) const { FindApplying(path, answer); }
 
     // The shares' LocalPaths as distinct normalised texts (those that climb and the empty
     // ones left out), sorted: the places where rights can differ from the directory above.

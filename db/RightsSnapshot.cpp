@@ -15,11 +15,6 @@ template <class TRec> TRec RecordOf(const std::vector<std::uint8_t>& image) {
     return rec;
 }
 
-TSnapshotShare ShareOf(const TShareRec& s) {
-    return {s.OwnerId,     s.GroupId,          s.OwnerAccess,     s.GroupAccess,
-            s.OtherAccess, IsDeleted(s.Flags), s.LocalPath.Str(), s.FtpPath.Str()};
-}
-
 std::uint64_t PairKey(std::int32_t groupId, std::int32_t userId) {
     // Offsetting by 2^31 keeps the order of signed ids in the unsigned key.
     return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(groupId) ^ 0x80000000u) << 32) |
@@ -53,6 +48,11 @@ template <class T> void Put(std::vector<T>& v, std::int32_t id, T value) {
 
 } // namespace
 
+TSnapshotShare SnapshotShareOf(const TShareRec& s) {
+    return {s.OwnerId,     s.GroupId,          s.OwnerAccess,     s.GroupAccess,
+            s.OtherAccess, IsDeleted(s.Flags), s.LocalPath.Str(), s.FtpPath.Str()};
+}
+
 TDatabaseFiles CurrentDatabaseFiles() {
     return {UserFileName, GroupFileName, MemberFileName, ShareFileName};
 }
@@ -71,10 +71,12 @@ bool DatabaseFilesIn(std::string_view dir, TDatabaseFiles& files) {
            name("zarnd.mem", files.Members) && name("zarnd.sha", files.Shares);
 }
 
-TStatus TRightsSnapshot::Read(const TDatabaseFiles& files) {
+TStatus TRightsSnapshot::Read(const TDatabaseFiles& files, const TUserBlocks& users) {
     *this = TRightsSnapshot{};
-    const auto named = [](std::vector<TSnapshotNamed>& out) {
-        return [&out](const auto* recs, std::int32_t count, std::int32_t) {
+    const auto named = [&users](std::vector<TSnapshotNamed>& out) {
+        return [&out, &users](const auto* recs, std::int32_t count, std::int32_t first) {
+            if constexpr (sizeof *recs == sizeof(TUserRec))
+                if (users) users(recs, count, first);
             for (std::int32_t k = 0; k < count; ++k) {
                 const auto& r = recs[k];
                 if constexpr (sizeof r == sizeof(TUserRec))
@@ -98,7 +100,7 @@ TStatus TRightsSnapshot::Read(const TDatabaseFiles& files) {
         read = ScanRecords<TShareRec>(files.Shares,
                                       [&](const TShareRec* recs, std::int32_t count, std::int32_t) {
                                           for (std::int32_t k = 0; k < count; ++k)
-                                              Shares.push_back(ShareOf(recs[k]));
+                                              Shares.push_back(SnapshotShareOf(recs[k]));
                                           return false;
                                       });
     if (!read.Ok()) {
@@ -123,7 +125,7 @@ void TRightsSnapshot::Apply(std::span<const TBatchChange> changes) {
                 const TGroupRec g = RecordOf<TGroupRec>(c.New);
                 Put(Groups, c.Id, TSnapshotNamed{g.GroupName, IsDeleted(g.Flags)});
             } else {
-                Put(Shares, c.Id, ShareOf(RecordOf<TShareRec>(c.New)));
+                Put(Shares, c.Id, SnapshotShareOf(RecordOf<TShareRec>(c.New)));
             }
             break;
         case TBatchChange::TKind::ckPairAdded: {

@@ -19,6 +19,7 @@
 #include "text/ShortStr.h"
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -46,6 +47,9 @@ struct TSnapshotShare {
     std::string LocalPath, FtpPath; // as stored
 };
 
+// A share record's fields as the snapshot keeps them.
+TSnapshotShare SnapshotShareOf(const TShareRec& rec);
+
 // One distinct membership: the group, the user, and how many records say it.
 struct TSnapshotPair {
     std::int32_t GroupId = 0, UserId = 0;
@@ -59,7 +63,11 @@ public:
     std::vector<TSnapshotShare> Shares;
     std::vector<TSnapshotPair> Pairs;
 
-    TStatus Read(const TDatabaseFiles& files);
+    // Users, when given, sees each block of user records as it is read (recs, count, the
+    // id of the first), so that a caller can look at fields the snapshot does not keep
+    // without reading the file a second time.
+    using TUserBlocks = std::function<void(const TUserRec*, std::int32_t, std::int32_t)>;
+    TStatus Read(const TDatabaseFiles& files, const TUserBlocks& users = {});
     // Replays Changes in order: records replaced or appended by their new images, pairs
     // added (one record more) and removed (all their records).
     void Apply(std::span<const TBatchChange> changes);
