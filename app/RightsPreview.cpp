@@ -1,0 +1,137 @@
+#include "app/RightsPreview.h"
+
+#include "app/AccessText.h"
+#include "app/RightsChanges.h"
+#include "cli/PlainLines.h"
+#include "db/PathRights.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <set>
+
+namespace {
+
+using std::to_string;
+
+// The text of the preview, collected before any of it is printed.
+std::string* Text = nullptr;
+
+void Line(const std::string& line) {
+    Text->append(line).append("\r\n");
+}
+
+std::string Named(const TSnapshotNamed& n, std::int32_t id) {
+    return Shown(n.Name.View()) + " [" + to_string(id) + "]";
+}
+
+std::string GroupNamed(const TRightsSnapshot& s, std::int32_t id) {
+    if (!s.GroupHasRecord(id)) return "group " + to_string(id);
+    return "group " + Named(s.Groups[static_cast<std::size_t>(id)], id);
+}
+
+std::string ShareNamed(const TRightsSnapshot& s, std::int32_t id) {
+    return "share " + to_string(id) + " " + InQuotes(s.Shares[static_cast<std::size_t>(id)].LocalPath);
+}
+
+bool RecordDeleted(const std::vector<std::uint8_t>& image) {
+    return !image.empty() && IsDeleted(image.back());
+}
+
+// The live members of deleted group Id that keep rights through it, and on how many of
+// its shares, with the shares that give its members anything.
+void DeletedGroupStays(const TRightsSnapshot& after, const TPathRights& rights, std::int32_t id) {
+    std::vector<std::int32_t> shares;
+    for (std::size_t k = 0; k < after.Shares.size(); ++k) {
+        const TSnapshotShare& s = after.Shares[k];
+        if (!s.Deleted && s.GroupId == id && (s.GroupAccess & 0x1F) != 0)
+            shares.push_back(static_cast<std::int32_t>(k));
+    }
+    // A member keeps rights through a share where the walk joins the share's group part
+    // with something in it: the share may not apply at its own path only when it climbs.
+    std::map<std::int32_t, int> kept;
+    TPathAnswer answer;
+    for (const std::int32_t share : shares) {
+        rights.Users(after.Shares[static_cast<std::size_t>(share)].LocalPath, answer);
+        for (const TSnapshotPair& pair : after.MembersOf(id)) {
+            if (!after.UserLive(pair.UserId)) continue;
+            const TPrincipalRights* p = answer.Find(pair.UserId);
+            if (p == nullptr) continue;
+            for (const TRightsPart& part : answer.PartsOf(*p))
+                if (part.ShareId == share && !part.Owner && (part.Access & 0x1F) != 0) {
+                    ++kept[pair.UserId];
+                    break;
+                }
+        }
+    }
+    if (kept.empty()) return;
+    Line("deleted " + GroupNamed(after, id) +
+         " still gives rights: the server applies a deleted group's shares to its members");
+    for (const auto& [user, count] : kept)
+        Line("  " + Named(after.Users[static_cast<std::size_t>(user)], user) +
+             " keeps rights through it on " + to_string(count) +
+             (count == 1 ? " share" : " shares") + "; zarnacct -dm " + to_string(id) + " " +
+             to_string(user) + " takes them away");
+    for (const std::int32_t share : shares)
+        Line("  " + ShareNamed(after, share) + " gives its members " +
+             AccessToText(after.Shares[static_cast<std::size_t>(share)].GroupAccess).Str() +
+             "; zarnacct -ds " + to_string(share) + " takes it away");
+}
+
+// The memberships and live shares that tie id Id, one line each.
+std::vector<std::string> TiesOf(const TRightsSnapshot& s, std::int32_t id) {
+    std::vector<std::string> ties;
+    std::vector<std::int32_t> groups;
+    for (const TSnapshotPair& p : s.Pairs)
+        if (p.UserId == id) groups.push_back(p.GroupId);
+    for (const std::int32_t g : groups)
+        ties.push_back("  the membership in " + GroupNamed(s, g));
+    for (std::size_t k = 0; k < s.Shares.size(); ++k)
+        if (!s.Shares[k].Deleted && s.Shares[k].OwnerId == id)
+            ties.push_back("  " + ShareNamed(s, static_cast<std::int32_t>(k)) + ", as its owner");
+    return ties;
+}
+
+} // namespace
+
+TStatus RightsPreview(const std::vector<TBatchChange>& changes, std::string& text) {
+    text.clear();
+    Text = &text;
+    TRightsSnapshot before;
+    if (TStatus read = before.Read(CurrentDatabaseFiles()); !read.Ok()) {
+        text.clear();
+        return read;
+    }
+    TRightsSnapshot after = before;
+    after.Apply(changes);
+    for (const TRightsChange& c : CompareRights(before, after))
+        Line(RightsChangeLine(c));
+    // What stays, once for each record the change touches, as the records are after it.
+    std::set<std::pair<TMarkedFile, std::int32_t>> told;
+    const TPathRights rights(after);
+    for (const TBatchChange& c : changes) {
+        if (c.Kind != TBatchChange::TKind::ckRecord || c.File == TMarkedFile::mfShares) continue;
+        if (!told.insert({c.File, c.Id}).second) continue;
+        const bool deletes = !RecordDeleted(c.Old) && RecordDeleted(c.New) && !c.Old.empty();
+        if (c.File == TMarkedFile::mfGroups) {
+            if (deletes && after.GroupHasRecord(c.Id) && !after.GroupLive(c.Id))
+                DeletedGroupStays(after, rights, c.Id);
+            continue;
+        }
+        const std::vector<std::string> ties = TiesOf(after, c.Id);
+        if (ties.empty() || !after.UserHasRecord(c.Id)) continue;
+        const TSnapshotNamed& user = after.Users[static_cast<std::size_t>(c.Id)];
+        if (deletes && user.Deleted) {
+            Line("deleted user " + Named(user, c.Id) + " leaves its ties to whoever takes id " +
+                 to_string(c.Id) + " next:");
+        } else if (!c.Old.empty() && RecordDeleted(c.Old) && !user.Deleted &&
+                   before.UserHasRecord(c.Id) && before.Users[static_cast<std::size_t>(c.Id)].Deleted) {
+            Line(Named(user, c.Id) + " takes over id " + to_string(c.Id) + " and inherits:");
+        } else {
+            continue;
+        }
+        for (const std::string& tie : ties)
+            Line(tie);
+    }
+    return {};
+}
