@@ -120,7 +120,11 @@ private:
                 inherited = true;
             }
         }
-        if (!inherited) Say("user restored");
+        if (!inherited)
+            Say(Before.Users[static_cast<std::size_t>(id)].Name.View() ==
+                        After.Users[static_cast<std::size_t>(id)].Name.View()
+                    ? "user restored"
+                    : "a new user reuses the id");
     }
 
     void Record(std::int32_t id) {

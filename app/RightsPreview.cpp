@@ -31,7 +31,8 @@ std::string GroupNamed(const TRightsSnapshot& s, std::int32_t id) {
 }
 
 std::string ShareNamed(const TRightsSnapshot& s, std::int32_t id) {
-    return "share " + to_string(id) + " " + InQuotes(s.Shares[static_cast<std::size_t>(id)].LocalPath);
+    return "share " + to_string(id) + " " +
+           InQuotes(s.Shares[static_cast<std::size_t>(id)].LocalPath);
 }
 
 bool RecordDeleted(const std::vector<std::uint8_t>& image) {
@@ -78,17 +79,27 @@ void DeletedGroupStays(const TRightsSnapshot& after, const TPathRights& rights, 
              "; zarnacct -ds " + to_string(share) + " takes it away");
 }
 
-// The memberships and live shares that tie id Id, one line each.
-std::vector<std::string> TiesOf(const TRightsSnapshot& s, std::int32_t id) {
+// The memberships and live shares that tie id Id after the change, one line each; with
+// Since, only those that stood before it too: what a user taking over the id inherits.
+std::vector<std::string> TiesOf(const TRightsSnapshot& s, std::int32_t id,
+                                const TRightsSnapshot* since = nullptr) {
     std::vector<std::string> ties;
-    std::vector<std::int32_t> groups;
-    for (const TSnapshotPair& p : s.Pairs)
-        if (p.UserId == id) groups.push_back(p.GroupId);
-    for (const std::int32_t g : groups)
-        ties.push_back("  the membership in " + GroupNamed(s, g));
-    for (std::size_t k = 0; k < s.Shares.size(); ++k)
-        if (!s.Shares[k].Deleted && s.Shares[k].OwnerId == id)
-            ties.push_back("  " + ShareNamed(s, static_cast<std::int32_t>(k)) + ", as its owner");
+    for (const TSnapshotPair& p : s.Pairs) {
+        if (p.UserId != id) continue;
+        const auto before = since ? since->MembersOf(p.GroupId) : std::span<const TSnapshotPair>();
+        if (since && std::none_of(before.begin(), before.end(),
+                                  [&](const TSnapshotPair& q) { return q.UserId == id; }))
+            continue;
+        ties.push_back("  the membership in " + GroupNamed(s, p.GroupId));
+    }
+    for (std::size_t k = 0; k < s.Shares.size(); ++k) {
+        const auto share = static_cast<std::int32_t>(k);
+        if (s.Shares[k].Deleted || s.Shares[k].OwnerId != id) continue;
+        if (since && (k >= since->Shares.size() || since->Shares[k].Deleted ||
+                      since->Shares[k].OwnerId != id))
+            continue;
+        ties.push_back("  " + ShareNamed(s, share) + ", as its owner");
+    }
     return ties;
 }
 
@@ -118,14 +129,19 @@ TStatus RightsPreview(const std::vector<TBatchChange>& changes, std::string& tex
                 DeletedGroupStays(after, rights, c.Id);
             continue;
         }
-        const std::vector<std::string> ties = TiesOf(after, c.Id);
-        if (ties.empty() || !after.UserHasRecord(c.Id)) continue;
+        if (!after.UserHasRecord(c.Id)) continue;
         const TSnapshotNamed& user = after.Users[static_cast<std::size_t>(c.Id)];
+        std::vector<std::string> ties;
         if (deletes && user.Deleted) {
+            ties = TiesOf(after, c.Id);
+            if (ties.empty()) continue;
             Line("deleted user " + Named(user, c.Id) + " leaves its ties to whoever takes id " +
                  to_string(c.Id) + " next:");
         } else if (!c.Old.empty() && RecordDeleted(c.Old) && !user.Deleted &&
-                   before.UserHasRecord(c.Id) && before.Users[static_cast<std::size_t>(c.Id)].Deleted) {
+                   before.UserHasRecord(c.Id) &&
+                   before.Users[static_cast<std::size_t>(c.Id)].Deleted) {
+            ties = TiesOf(after, c.Id, &before);
+            if (ties.empty()) continue;
             Line(Named(user, c.Id) + " takes over id " + to_string(c.Id) + " and inherits:");
         } else {
             continue;

@@ -4,7 +4,8 @@
 // (app/RightsChanges.h), worked out on a snapshot of the files with the dry run's changes
 // applied (db/RightsSnapshot.h), and what stays:
 //
-//   deleted group upload [1] still gives rights: the server applies a deleted group's shares to its members
+//   deleted group upload [1] still gives rights: the server applies a deleted group's shares to its
+//   members
 //     alice [0] keeps rights through it on 1 share; zarnacct -dm 1 0 takes them away
 //     share 1 "/srv/ftp/incoming" gives its members -w---; zarnacct -ds 1 takes it away
 //

@@ -3,6 +3,7 @@
 // errors.
 
 #include "InProcessRun.h"
+#include "ReadmeDatabase.h"
 #include "ToolRun.h"
 #include "app/CheckTool.h"
 #include "db/PathAccess.h"
@@ -345,6 +346,33 @@ TEST_F(DatabaseDiff, RecordLinesOfAHandMadePair) {
             "\n"));
     EXPECT_EQ(r.Err, "");
     EXPECT_EQ(r.ExitCode, 1);
+}
+
+// The README's example, word for word as README.md and zarncheck.1 show it: a backup of the
+// walk-through's database, a membership removed and a share deleted.
+TEST_F(DatabaseDiff, OfTheReadmeExample) {
+    MakeReadmeDatabase();
+    std::filesystem::create_directory("before");
+    ASSERT_EQ(Zarnacct({"--backup=before"}).ExitCode, 0);
+    ASSERT_EQ(Zarnacct({"-dm", "1", "0"}).ExitCode, 0);
+    ASSERT_EQ(Zarnacct({"-ds", "0"}).ExitCode, 0);
+    const TChildResult r = Zarncheck({"--diff=before"});
+    const std::string lines = Lines(
+        {"membership of alice [0] in group upload [1] removed", "share 0: deleted no -> yes",
+         "alice [0] loses w on \"/srv/ftp/incoming\": -w--- -> ----- (membership in group "
+         "upload [1] removed)",
+         "alice [0] loses r, w, x, v, n on \"/srv/ftp/pub\": rwxvn -> ----- (share 0 deleted)",
+         "carol [1] loses r, x on \"/srv/ftp/pub\": r-x-- -> ----- (share 0 deleted)",
+         "group staff [0] loses r, x on \"/srv/ftp/pub\": r-x-- -> ----- (share 0 deleted)"},
+        "\n");
+    EXPECT_EQ(r.Out, lines);
+    EXPECT_EQ(r.Err, "");
+    EXPECT_EQ(r.ExitCode, 1);
+    const std::string shown = "$ zarncheck --diff=before\n" + lines + "(exit code 1)\n";
+    EXPECT_NE(SourceFile("README.md").find(shown), std::string::npos) << shown;
+    EXPECT_NE(SourceFile("zarncheck.1").find(InRoff("$ zarncheck --diff=before\n" + lines)),
+              std::string::npos)
+        << InRoff(lines);
 }
 
 TEST_F(DatabaseDiff, NothingDiffersAndErrors) {

@@ -9,7 +9,33 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 namespace app_test {
+
+// A file of the repository (README.md, zarnacct.1), for a test that holds its examples to
+// the tools' output.
+inline std::string SourceFile(const std::string& name) {
+    std::ifstream in(std::string(TEST_SOURCE_DIR) + "/../" + name);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Lines as a man page's example shows them: "-" as "\-", a backslash as "\e".
+inline std::string InRoff(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        if (c == '-')
+            out += "\\-";
+        else if (c == '\\')
+            out += "\\e";
+        else
+            out += c;
+    }
+    return out;
+}
 
 inline void MakeReadmeDatabase() {
     const std::vector<std::pair<std::vector<std::string>, int>> commands = {

@@ -6,32 +6,8 @@
 #include "ToolRun.h"
 #include "helpers/DbFiles.h"
 
-#include <fstream>
-#include <sstream>
-
 namespace app_test {
 namespace {
-
-std::string SourceFile(const std::string& name) {
-    std::ifstream in(std::string(TEST_SOURCE_DIR) + "/../" + name);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The lines as a man page's example shows them: "-" as "\-", a backslash as "\e".
-std::string InRoff(const std::string& text) {
-    std::string out;
-    for (const char c : text) {
-        if (c == '-')
-            out += "\\-";
-        else if (c == '\\')
-            out += "\\e";
-        else
-            out += c;
-    }
-    return out;
-}
 
 struct TPreviewCase {
     std::vector<std::string> Args;
@@ -98,7 +74,7 @@ TEST_F(RightsPreview, OfEachDeleteOnTheReadmeDatabase) {
             shown.append(line).append("\n");
         EXPECT_NE(readme.find(shown), std::string::npos) << "README.md lacks:\n" << shown;
         EXPECT_NE(man.find(InRoff(shown)), std::string::npos) << "zarnacct.1 lacks:\n"
-                                                             << InRoff(shown);
+                                                              << InRoff(shown);
     }
     EXPECT_EQ(testing_support::DbDifference(before, testing_support::ReadDbFiles()), "");
 }
@@ -117,16 +93,16 @@ TEST_F(RightsPreview, OfATakeOverInABatch) {
     EXPECT_EQ(r.ExitCode, 0);
     ASSERT_EQ(Zarnacct({"-du", "carol"}).ExitCode, 0);
     const TChildResult take = Zarnacct({"--dry-run", "-au", "dave", "pw"});
-    EXPECT_EQ(take.Out,
-              Banner +
-                  Lines({"zarnd.usr record 1: name \"carol\" -> \"dave\", deleted yes -> no",
-                         "dave [1] gains r, w, x on \"/srv/ftp/incoming\": ----- -> rwx-- (a "
-                         "reused id now owns share 1)",
-                         "dave [1] gains r, x on \"/srv/ftp/pub\": ----- -> r-x-- (a reused id "
-                         "inherits the membership in group staff [0])",
-                         "dave [1] takes over id 1 and inherits:",
-                         "  the membership in group staff [0]",
-                         "  share 1 \"/srv/ftp/incoming\", as its owner"}));
+    EXPECT_EQ(
+        take.Out,
+        Banner +
+            Lines({"zarnd.usr record 1: name \"carol\" -> \"dave\", deleted yes -> no",
+                   "dave [1] gains r, w, x on \"/srv/ftp/incoming\": ----- -> rwx-- (a "
+                   "reused id now owns share 1)",
+                   "dave [1] gains r, x on \"/srv/ftp/pub\": ----- -> r-x-- (a reused id "
+                   "inherits the membership in group staff [0])",
+                   "dave [1] takes over id 1 and inherits:", "  the membership in group staff [0]",
+                   "  share 1 \"/srv/ftp/incoming\", as its owner"}));
     EXPECT_EQ(take.ExitCode, 0);
 }
 
