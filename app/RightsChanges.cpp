@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <map>
-#include <unordered_set>
+#include <unordered_map>
 
 namespace {
 
@@ -220,51 +220,116 @@ bool OnlyThroughDeletedGroups(const TRightsSnapshot& after, const TPathAnswer& n
     return true;
 }
 
+// Ids by flag, for the ids of records (0 up to the larger file's count).
+class TIdFlags {
+public:
+    explicit TIdFlags(std::size_t count) : Flags(count, false) {}
+    bool Has(std::int32_t id) const {
+        return id >= 0 && static_cast<std::size_t>(id) < Flags.size() &&
+               Flags[static_cast<std::size_t>(id)];
+    }
+    void Add(std::int32_t id) {
+        Flags[static_cast<std::size_t>(id)] = true;
+        Any = true;
+    }
+    bool Any = false;
+
+private:
+    std::vector<bool> Flags;
+};
+
 // What differs between the two sides, in the terms the paths are checked with.
 struct TTouched {
-    std::vector<bool> Shares;                // by id: differs for rights
-    std::unordered_set<std::int32_t> Groups; // members or record differ, or a member's state
-    std::unordered_set<std::int32_t> Users;  // live on one side only
+    TTouched(std::size_t users, std::size_t groups)
+        : Users(users), Groups(groups), ByGroup(groups) {}
+
+    std::vector<bool> Shares; // by id: differs for rights
+    TIdFlags Users;           // live on one side only
+    TIdFlags Groups;          // a record on one side only: every member counts
+    // By group: the users whose pair stands on one side only, or who are live on one side
+    // only; the other members hold the same through the group on both sides. The groups
+    // with records by id, any other id (a pair may name anything) apart.
+    std::vector<std::vector<std::int32_t>> ByGroup;
+    std::unordered_map<std::int32_t, std::vector<std::int32_t>> Elsewhere;
+    bool AnyMembers = false;
+
+    void AddMember(std::int32_t group, std::int32_t user) {
+        AnyMembers = true;
+        if (group >= 0 && static_cast<std::size_t>(group) < ByGroup.size())
+            ByGroup[static_cast<std::size_t>(group)].push_back(user);
+        else
+            Elsewhere[group].push_back(user);
+    }
+    const std::vector<std::int32_t>* MembersOf(std::int32_t group) const {
+        if (group >= 0 && static_cast<std::size_t>(group) < ByGroup.size())
+            return &ByGroup[static_cast<std::size_t>(group)];
+        const auto at = Elsewhere.find(group);
+        return at == Elsewhere.end() ? nullptr : &at->second;
+    }
+    bool Any() const {
+        return Users.Any || Groups.Any || AnyMembers ||
+               std::find(Shares.begin(), Shares.end(), true) != Shares.end();
+    }
 };
 
 TTouched Touched(const TRightsSnapshot& before, const TRightsSnapshot& after,
                  const std::vector<TPairDifference>& pairs) {
-    TTouched t;
+    const std::size_t users = std::max(before.Users.size(), after.Users.size());
+    const std::size_t groups = std::max(before.Groups.size(), after.Groups.size());
+    TTouched t(users, groups);
     t.Shares.resize(std::max(before.Shares.size(), after.Shares.size()));
     for (std::size_t k = 0; k < t.Shares.size(); ++k) {
         const auto id = static_cast<std::int32_t>(k);
         t.Shares[k] = DifferForRights(LiveShare(before, id), LiveShare(after, id));
     }
-    for (std::size_t k = 0; k < std::max(before.Users.size(), after.Users.size()); ++k) {
+    for (std::size_t k = 0; k < users; ++k) {
         const auto id = static_cast<std::int32_t>(k);
-        if (before.UserLive(id) != after.UserLive(id)) t.Users.insert(id);
+        if (before.UserLive(id) != after.UserLive(id)) t.Users.Add(id);
     }
-    for (std::size_t k = 0; k < std::max(before.Groups.size(), after.Groups.size()); ++k) {
+    for (std::size_t k = 0; k < groups; ++k) {
         const auto id = static_cast<std::int32_t>(k);
-        if (before.GroupHasRecord(id) != after.GroupHasRecord(id)) t.Groups.insert(id);
+        if (before.GroupHasRecord(id) != after.GroupHasRecord(id)) t.Groups.Add(id);
     }
     for (const TPairDifference& d : pairs)
-        t.Groups.insert(d.GroupId);
-    if (!t.Users.empty())
+        t.AddMember(d.GroupId, d.UserId);
+    if (t.Users.Any)
         for (const TRightsSnapshot* side : {&before, &after})
             for (const TSnapshotPair& p : side->Pairs)
-                if (t.Users.count(p.UserId) != 0) t.Groups.insert(p.GroupId);
+                if (t.Users.Has(p.UserId)) t.AddMember(p.GroupId, p.UserId);
     return t;
 }
 
-// Whether anything the rights at a path depend on differs, by the shares that apply there.
-bool PathTouched(const TTouched& t, const TRightsSnapshot& before, const TRightsSnapshot& after,
-                 const TPathAnswer& old, const TPathAnswer& now) {
-    for (const TPathAnswer* answer : {&old, &now})
-        for (const std::int32_t id : answer->Applying) {
-            if (t.Shares[static_cast<std::size_t>(id)]) return true;
-            // The same on both sides: either side's record will do.
-            const TSnapshotShare& s =
-                (answer == &old ? before : after).Shares[static_cast<std::size_t>(id)];
-            if (t.Users.count(s.OwnerId) != 0 || t.Groups.count(s.GroupId) != 0) return true;
-        }
-    return false;
-}
+// Who needs a look at one path: the users whose rights there may differ, and whether the
+// groups' may. A share that differs brings its owners and its groups' members on both
+// sides; a share the same on both sides brings only what differs of its owner and group.
+class TPathWork {
+public:
+    std::vector<std::int32_t> Users; // sorted, distinct
+    bool Groups = false;
+
+    void Find(const TTouched& t, const TRightsSnapshot& before, const TRightsSnapshot& after,
+              const TPathAnswer& old, const TPathAnswer& now) {
+        Users.clear();
+        Groups = false;
+        for (const TPathAnswer* answer : {&old, &now})
+            for (const std::int32_t id : answer->Applying) {
+                const TSnapshotShare& s =
+                    (answer == &old ? before : after).Shares[static_cast<std::size_t>(id)];
+                const bool differs = t.Shares[static_cast<std::size_t>(id)];
+                if (differs || t.Users.Has(s.OwnerId)) Users.push_back(s.OwnerId);
+                if (differs || t.Groups.Has(s.GroupId)) {
+                    Groups = true;
+                    for (const TRightsSnapshot* side : {&before, &after})
+                        for (const TSnapshotPair& p : side->MembersOf(s.GroupId))
+                            Users.push_back(p.UserId);
+                } else if (const auto* members = t.MembersOf(s.GroupId)) {
+                    Users.insert(Users.end(), members->begin(), members->end());
+                }
+            }
+        std::sort(Users.begin(), Users.end());
+        Users.erase(std::unique(Users.begin(), Users.end()), Users.end());
+    }
+};
 
 // Appends the changes of one kind of principal at one path.
 void Compare(bool user, const TRightsSnapshot& before, const TRightsSnapshot& after,
@@ -305,6 +370,13 @@ void Compare(bool user, const TRightsSnapshot& before, const TRightsSnapshot& af
 std::vector<TPairDifference> PairDifferences(const TRightsSnapshot& before,
                                              const TRightsSnapshot& after) {
     std::vector<TPairDifference> out;
+    // Most comparisons are of memberships that are mostly or wholly the same.
+    const auto same = [](const TSnapshotPair& a, const TSnapshotPair& b) {
+        return a.GroupId == b.GroupId && a.UserId == b.UserId;
+    };
+    if (std::equal(before.Pairs.begin(), before.Pairs.end(), after.Pairs.begin(), after.Pairs.end(),
+                   same))
+        return out;
     const auto key = [](const TSnapshotPair& p) { return std::pair(p.GroupId, p.UserId); };
     std::size_t i = 0, j = 0;
     const auto& a = before.Pairs;
@@ -327,9 +399,7 @@ std::vector<TRightsChange> CompareRights(const TRightsSnapshot& before,
                                          const TRightsSnapshot& after) {
     std::vector<TRightsChange> out;
     const TTouched touched = Touched(before, after, PairDifferences(before, after));
-    if (touched.Users.empty() && touched.Groups.empty() &&
-        std::find(touched.Shares.begin(), touched.Shares.end(), true) == touched.Shares.end())
-        return out;
+    if (!touched.Any()) return out;
     const TPathRights old(before), now(after);
     std::vector<std::string> paths = old.SharePaths();
     const std::vector<std::string> more = now.SharePaths();
@@ -337,16 +407,22 @@ std::vector<TRightsChange> CompareRights(const TRightsSnapshot& before,
     all.reserve(paths.size() + more.size());
     std::set_union(paths.begin(), paths.end(), more.begin(), more.end(), std::back_inserter(all));
     TPathAnswer a, b;
+    TPathWork work;
     for (const std::string& path : all) {
         old.Applying(path, a);
         now.Applying(path, b);
-        if (a.Climbs || !PathTouched(touched, before, after, a, b)) continue;
-        old.Users(path, a);
-        now.Users(path, b);
-        Compare(true, before, after, a, b, out);
-        old.Groups(path, a);
-        now.Groups(path, b);
-        Compare(false, before, after, a, b, out);
+        if (a.Climbs) continue;
+        work.Find(touched, before, after, a, b);
+        if (!work.Users.empty()) {
+            old.UsersAmong(path, work.Users, a);
+            now.UsersAmong(path, work.Users, b);
+            Compare(true, before, after, a, b, out);
+        }
+        if (work.Groups) {
+            old.Groups(path, a);
+            now.Groups(path, b);
+            Compare(false, before, after, a, b, out);
+        }
     }
     return out;
 }

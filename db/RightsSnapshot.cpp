@@ -4,8 +4,10 @@
 #include "db/RecordScan.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -25,9 +27,41 @@ bool PairBefore(const TSnapshotPair& a, const TSnapshotPair& b) {
     return PairKey(a.GroupId, a.UserId) < PairKey(b.GroupId, b.UserId);
 }
 
+// Sorts the pairs by their keys. A membership file of millions of records is sorted by a
+// radix sort, eight bits of the key at a time from the lowest, each pass a stable scatter
+// into 256 places that the cache holds; the counts of every pass come from one look at the
+// pairs, and a pass whose digit is the same in every key (the high bits of small ids) is
+// skipped. A comparison sort would take many times longer than reading the file.
+void SortPairs(std::vector<TSnapshotPair>& pairs) {
+    if (pairs.size() < 1024) {
+        std::sort(pairs.begin(), pairs.end(), PairBefore);
+        return;
+    }
+    std::vector<std::array<std::uint32_t, 256>> counts(8);
+    for (auto& c : counts)
+        c.fill(0);
+    for (const TSnapshotPair& p : pairs) {
+        const std::uint64_t key = PairKey(p.GroupId, p.UserId);
+        for (std::size_t d = 0; d < 8; ++d)
+            ++counts[d][(key >> (8 * d)) & 0xFF];
+    }
+    std::vector<TSnapshotPair> scratch(pairs.size());
+    for (std::size_t d = 0; d < 8; ++d) {
+        auto& starts = counts[d];
+        const std::uint64_t first = PairKey(pairs.front().GroupId, pairs.front().UserId);
+        if (starts[(first >> (8 * d)) & 0xFF] == pairs.size()) continue;
+        std::uint32_t at = 0;
+        for (std::uint32_t& start : starts)
+            at += std::exchange(start, at);
+        for (const TSnapshotPair& p : pairs)
+            scratch[starts[(PairKey(p.GroupId, p.UserId) >> (8 * d)) & 0xFF]++] = p;
+        pairs.swap(scratch);
+    }
+}
+
 // Sorts the pairs and joins the records of each distinct one.
 void JoinPairs(std::vector<TSnapshotPair>& pairs) {
-    std::sort(pairs.begin(), pairs.end(), PairBefore);
+    SortPairs(pairs);
     std::size_t out = 0;
     for (std::size_t k = 0; k < pairs.size(); ++k) {
         if (out > 0 && pairs[out - 1].GroupId == pairs[k].GroupId &&
@@ -87,15 +121,19 @@ TStatus TRightsSnapshot::Read(const TDatabaseFiles& files, const TUserBlocks& us
             return false;
         };
     };
+    std::int64_t memberBytes = 0; // set by the scan before its first block
     TStatus read = ScanRecords<TUserRec>(files.Users, named(Users));
     if (read.Ok()) read = ScanRecords<TGroupRec>(files.Groups, named(Groups));
     if (read.Ok())
         read = ScanRecords<TMemberRec>(
-            files.Members, [&](const TMemberRec* recs, std::int32_t count, std::int32_t) {
+            files.Members,
+            [&](const TMemberRec* recs, std::int32_t count, std::int32_t first) {
+                if (first == 0) Pairs.reserve(static_cast<std::size_t>(memberBytes) / sizeof *recs);
                 for (std::int32_t k = 0; k < count; ++k)
                     Pairs.push_back({recs[k].GroupId, recs[k].UserId, 1});
                 return false;
-            });
+            },
+            &memberBytes);
     if (read.Ok())
         read = ScanRecords<TShareRec>(files.Shares,
                                       [&](const TShareRec* recs, std::int32_t count, std::int32_t) {
@@ -108,6 +146,7 @@ TStatus TRightsSnapshot::Read(const TDatabaseFiles& files, const TUserBlocks& us
         return read;
     }
     JoinPairs(Pairs);
+    IndexPairs();
     return read;
 }
 
@@ -153,17 +192,50 @@ void TRightsSnapshot::Apply(std::span<const TBatchChange> changes) {
     kept.reserve(Pairs.size() + pairRecords.size());
     for (const TSnapshotPair& p : Pairs)
         if (pairRecords.find(PairKey(p.GroupId, p.UserId)) == pairRecords.end()) kept.push_back(p);
+    const std::size_t keptOld = kept.size();
     for (const auto& [key, records] : pairRecords)
         if (records > 0)
             kept.push_back(
                 {static_cast<std::int32_t>(static_cast<std::uint32_t>(key >> 32) ^ 0x80000000u),
                  static_cast<std::int32_t>(static_cast<std::uint32_t>(key) ^ 0x80000000u),
                  records});
+    // What is kept is in order already: only the changed pairs are sorted, and merged in.
+    const auto changedFrom = kept.begin() + static_cast<std::ptrdiff_t>(keptOld);
+    std::sort(changedFrom, kept.end(), PairBefore);
+    std::inplace_merge(kept.begin(), changedFrom, kept.end(), PairBefore);
     Pairs = std::move(kept);
-    JoinPairs(Pairs);
+    IndexPairs();
+}
+
+void TRightsSnapshot::IndexPairs() {
+    GroupStarts.clear();
+    IndexedCount = 0;
+    std::int32_t top = -1;
+    for (const TSnapshotPair& p : Pairs)
+        top = std::max(top, p.GroupId);
+    if (top < 0 || static_cast<std::size_t>(top) > 2 * Pairs.size() + Groups.size() + 1024) return;
+    GroupStarts.assign(static_cast<std::size_t>(top) + 2, 0);
+    // Sorted by group: the first pair of each group from 0 on, and every group up to the
+    // next one's start.
+    std::size_t next = 0;
+    for (std::size_t k = 0; k < Pairs.size(); ++k) {
+        const std::int32_t g = Pairs[k].GroupId;
+        if (g < 0) continue;
+        while (next <= static_cast<std::size_t>(g))
+            GroupStarts[next++] = static_cast<std::uint32_t>(k);
+    }
+    while (next < GroupStarts.size())
+        GroupStarts[next++] = static_cast<std::uint32_t>(Pairs.size());
+    IndexedCount = Pairs.size();
 }
 
 std::span<const TSnapshotPair> TRightsSnapshot::MembersOf(std::int32_t groupId) const {
+    if (!GroupStarts.empty() && IndexedCount == Pairs.size() && groupId >= 0 &&
+        static_cast<std::size_t>(groupId) + 1 < GroupStarts.size()) {
+        const auto at = static_cast<std::size_t>(groupId);
+        return std::span<const TSnapshotPair>(Pairs).subspan(GroupStarts[at],
+                                                             GroupStarts[at + 1] - GroupStarts[at]);
+    }
     const auto first =
         std::lower_bound(Pairs.begin(), Pairs.end(), groupId,
                          [](const TSnapshotPair& p, std::int32_t g) { return p.GroupId < g; });

@@ -81,6 +81,14 @@ public:
     bool GroupLive(std::int32_t id) const { return Has(Groups, id) && !Groups[Index(id)].Deleted; }
 
 private:
+    // Where each group's pairs begin in Pairs, for the group ids from 0 up to a bound near
+    // the number of pairs (Read and Apply make it): MembersOf is then two look-ups, not two
+    // binary searches of the whole membership. Pairs of another count than the index was
+    // made for (pairs added or removed by hand) are searched.
+    void IndexPairs();
+    std::vector<std::uint32_t> GroupStarts;
+    std::size_t IndexedCount = 0;
+
     template <class T> static bool Has(const std::vector<T>& v, std::int32_t id) {
         return id >= 0 && static_cast<std::size_t>(id) < v.size();
     }
