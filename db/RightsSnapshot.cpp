@@ -4,8 +4,9 @@
 #include "db/RecordScan.h"
 
 #include <algorithm>
-#include <array>
+#include <bit>
 #include <cstring>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 
@@ -27,41 +28,60 @@ bool PairBefore(const TSnapshotPair& a, const TSnapshotPair& b) {
     return PairKey(a.GroupId, a.UserId) < PairKey(b.GroupId, b.UserId);
 }
 
-// Sorts the pairs by their keys. A membership file of millions of records is sorted by a
-// radix sort, eight bits of the key at a time from the lowest, each pass a stable scatter
-// into 256 places that the cache holds; the counts of every pass come from one look at the
-// pairs, and a pass whose digit is the same in every key (the high bits of small ids) is
-// skipped. A comparison sort would take many times longer than reading the file.
-void SortPairs(std::vector<TSnapshotPair>& pairs) {
+// Sorts the pairs of a membership file just read (one record each) and joins the records
+// of each distinct pair. A file of millions of records is sorted by a radix sort of dense
+// keys: the group and the user less the smallest of each, side by side in as few bits as
+// their ranges need (31 for 100,000 users in 10,000 groups), sorted at most eleven bits at a
+// time from the lowest, each pass a count and a stable scatter of eight-byte keys into at
+// most 2048 places. A comparison sort of the records would take many times longer than
+// reading the file.
+void JoinPairs(std::vector<TSnapshotPair>& pairs) {
     if (pairs.size() < 1024) {
         std::sort(pairs.begin(), pairs.end(), PairBefore);
-        return;
+    } else {
+        std::int64_t groupLow = pairs[0].GroupId, groupHigh = groupLow;
+        std::int64_t userLow = pairs[0].UserId, userHigh = userLow;
+        for (const TSnapshotPair& p : pairs) {
+            groupLow = std::min<std::int64_t>(groupLow, p.GroupId);
+            groupHigh = std::max<std::int64_t>(groupHigh, p.GroupId);
+            userLow = std::min<std::int64_t>(userLow, p.UserId);
+            userHigh = std::max<std::int64_t>(userHigh, p.UserId);
+        }
+        const auto width = [](std::uint64_t range) {
+            return static_cast<int>(std::bit_width(range));
+        };
+        const int userBits = width(static_cast<std::uint64_t>(userHigh - userLow));
+        const int bits = userBits + width(static_cast<std::uint64_t>(groupHigh - groupLow));
+        // Left unset (new[] of a number): every key is written before it is read.
+        const std::size_t n = pairs.size();
+        std::unique_ptr<std::uint64_t[]> keys(new std::uint64_t[n]), scratch(new std::uint64_t[n]);
+        for (std::size_t k = 0; k < pairs.size(); ++k)
+            keys[k] = static_cast<std::uint64_t>(pairs[k].GroupId - groupLow) << userBits |
+                      static_cast<std::uint64_t>(pairs[k].UserId - userLow);
+        const int passes = std::max(1, (bits + 10) / 11);
+        const int digit = (bits + passes - 1) / passes;
+        std::vector<std::uint32_t> starts(std::size_t{1} << digit);
+        for (int pass = 0; pass < passes; ++pass) {
+            const int shift = pass * digit;
+            const std::uint64_t mask = (std::uint64_t{1} << digit) - 1;
+            std::fill(starts.begin(), starts.end(), 0);
+            for (std::size_t k = 0; k < n; ++k)
+                ++starts[(keys[k] >> shift) & mask];
+            std::uint32_t at = 0;
+            for (std::uint32_t& start : starts)
+                at += std::exchange(start, at);
+            for (std::size_t k = 0; k < n; ++k)
+                scratch[starts[(keys[k] >> shift) & mask]++] = keys[k];
+            keys.swap(scratch);
+        }
+        const std::uint64_t userMask = userBits == 0 ? 0 : (std::uint64_t{1} << userBits) - 1;
+        for (std::size_t k = 0; k < n; ++k)
+            pairs[k] = {
+                static_cast<std::int32_t>(static_cast<std::int64_t>(keys[k] >> userBits) +
+                                          groupLow),
+                static_cast<std::int32_t>(static_cast<std::int64_t>(keys[k] & userMask) + userLow),
+                1};
     }
-    std::vector<std::array<std::uint32_t, 256>> counts(8);
-    for (auto& c : counts)
-        c.fill(0);
-    for (const TSnapshotPair& p : pairs) {
-        const std::uint64_t key = PairKey(p.GroupId, p.UserId);
-        for (std::size_t d = 0; d < 8; ++d)
-            ++counts[d][(key >> (8 * d)) & 0xFF];
-    }
-    std::vector<TSnapshotPair> scratch(pairs.size());
-    for (std::size_t d = 0; d < 8; ++d) {
-        auto& starts = counts[d];
-        const std::uint64_t first = PairKey(pairs.front().GroupId, pairs.front().UserId);
-        if (starts[(first >> (8 * d)) & 0xFF] == pairs.size()) continue;
-        std::uint32_t at = 0;
-        for (std::uint32_t& start : starts)
-            at += std::exchange(start, at);
-        for (const TSnapshotPair& p : pairs)
-            scratch[starts[(PairKey(p.GroupId, p.UserId) >> (8 * d)) & 0xFF]++] = p;
-        pairs.swap(scratch);
-    }
-}
-
-// Sorts the pairs and joins the records of each distinct one.
-void JoinPairs(std::vector<TSnapshotPair>& pairs) {
-    SortPairs(pairs);
     std::size_t out = 0;
     for (std::size_t k = 0; k < pairs.size(); ++k) {
         if (out > 0 && pairs[out - 1].GroupId == pairs[k].GroupId &&
