@@ -270,6 +270,7 @@ int DiffDatabases(std::string_view dir, TOutputFormat format) {
     std::vector<TUserFactChange> facts;
     TRightsSnapshot before, after;
     TStatus read = before.Read(files, [&](const TUserRec* recs, std::int32_t count, std::int32_t) {
+        if (old.empty()) old.reserve(before.Users.capacity());
         for (std::int32_t k = 0; k < count; ++k)
             old.push_back(FactsOf(recs[k]));
     });

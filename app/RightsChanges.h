@@ -11,11 +11,14 @@
 // rights that come only through deleted groups are marked. An id with no record is neither
 // a user nor a group.
 //
-// Only the paths where something the rights depend on differs are walked: a share that
-// applies there differs in its path, owner, group, access texts or deleted flag, or the
-// group of such a share differs in its members or in having a record, or the owner or a
-// member of such a share is live on one side only. Elsewhere every letter is the same on
-// both sides, and nobody is looked at.
+// Only the paths where something the rights depend on differs are walked, and there only
+// the principals whose rights may differ: where a share that applies differs in its path,
+// owner, group, access texts or deleted flag, its owners and its groups' members on both
+// sides (and the groups); where the group of such a share differs in having a record,
+// its members (and the group); where it differs in some pairs, or some of its members or
+// a share's owner are live on one side only, those users alone. Elsewhere every letter is
+// the same on both sides, and nobody is looked at; the work is the shares and pairs that
+// differ, the users they touch and the size of the answer, never every user on every path.
 //
 // A change worded as a line (RightsChangeLine):
 //

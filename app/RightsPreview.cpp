@@ -14,11 +14,9 @@ namespace {
 
 using std::to_string;
 
-// The text of the preview, collected before any of it is printed.
-std::string* Text = nullptr;
-
-void Line(const std::string& line) {
-    Text->append(line).append("\r\n");
+// Adds a line of the preview, with zarnacct's line end.
+void Line(std::string& text, const std::string& line) {
+    text.append(line).append("\r\n");
 }
 
 std::string Named(const TSnapshotNamed& n, std::int32_t id) {
@@ -41,15 +39,17 @@ bool RecordDeleted(const std::vector<std::uint8_t>& image) {
 
 // The live members of deleted group Id that keep rights through it, and on how many of
 // its shares, with the shares that give its members anything.
-void DeletedGroupStays(const TRightsSnapshot& after, const TPathRights& rights, std::int32_t id) {
+void DeletedGroupStays(const TRightsSnapshot& after, const TPathRights& rights, std::int32_t id,
+                       std::string& text) {
     std::vector<std::int32_t> shares;
     for (std::size_t k = 0; k < after.Shares.size(); ++k) {
         const TSnapshotShare& s = after.Shares[k];
         if (!s.Deleted && s.GroupId == id && (s.GroupAccess & 0x1F) != 0)
             shares.push_back(static_cast<std::int32_t>(k));
     }
-    // A member keeps rights through a share where the walk joins the share's group part
-    // with something in it: the share may not apply at its own path only when it climbs.
+    // A member keeps rights through a share where the walk at the share's own path joins
+    // the share's group part with something in it (not where the walk stopped before it,
+    // an earlier share having given r, w and x).
     std::map<std::int32_t, int> kept;
     TPathAnswer answer;
     for (const std::int32_t share : shares) {
@@ -66,17 +66,19 @@ void DeletedGroupStays(const TRightsSnapshot& after, const TPathRights& rights, 
         }
     }
     if (kept.empty()) return;
-    Line("deleted " + GroupNamed(after, id) +
-         " still gives rights: the server applies a deleted group's shares to its members");
+    Line(text,
+         "deleted " + GroupNamed(after, id) +
+             " still gives rights: the server applies a deleted group's shares to its members");
     for (const auto& [user, count] : kept)
-        Line("  " + Named(after.Users[static_cast<std::size_t>(user)], user) +
-             " keeps rights through it on " + to_string(count) +
-             (count == 1 ? " share" : " shares") + "; zarnacct -dm " + to_string(id) + " " +
-             to_string(user) + " takes them away");
+        Line(text, "  " + Named(after.Users[static_cast<std::size_t>(user)], user) +
+                       " keeps rights through it on " + to_string(count) +
+                       (count == 1 ? " share" : " shares") + "; zarnacct -dm " + to_string(id) +
+                       " " + to_string(user) + " takes them away");
     for (const std::int32_t share : shares)
-        Line("  " + ShareNamed(after, share) + " gives its members " +
-             AccessToText(after.Shares[static_cast<std::size_t>(share)].GroupAccess).Str() +
-             "; zarnacct -ds " + to_string(share) + " takes it away");
+        Line(text,
+             "  " + ShareNamed(after, share) + " gives its members " +
+                 AccessToText(after.Shares[static_cast<std::size_t>(share)].GroupAccess).Str() +
+                 "; zarnacct -ds " + to_string(share) + " takes it away");
 }
 
 // The memberships and live shares that tie id Id after the change, one line each; with
@@ -107,7 +109,6 @@ std::vector<std::string> TiesOf(const TRightsSnapshot& s, std::int32_t id,
 
 TStatus RightsPreview(const std::vector<TBatchChange>& changes, std::string& text) {
     text.clear();
-    Text = &text;
     TRightsSnapshot before;
     if (TStatus read = before.Read(CurrentDatabaseFiles()); !read.Ok()) {
         text.clear();
@@ -116,7 +117,7 @@ TStatus RightsPreview(const std::vector<TBatchChange>& changes, std::string& tex
     TRightsSnapshot after = before;
     after.Apply(changes);
     for (const TRightsChange& c : CompareRights(before, after))
-        Line(RightsChangeLine(c));
+        Line(text, RightsChangeLine(c));
     // What stays, once for each record the change touches, as the records are after it.
     std::set<std::pair<TMarkedFile, std::int32_t>> told;
     const TPathRights rights(after);
@@ -126,7 +127,7 @@ TStatus RightsPreview(const std::vector<TBatchChange>& changes, std::string& tex
         const bool deletes = !RecordDeleted(c.Old) && RecordDeleted(c.New) && !c.Old.empty();
         if (c.File == TMarkedFile::mfGroups) {
             if (deletes && after.GroupHasRecord(c.Id) && !after.GroupLive(c.Id))
-                DeletedGroupStays(after, rights, c.Id);
+                DeletedGroupStays(after, rights, c.Id, text);
             continue;
         }
         if (!after.UserHasRecord(c.Id)) continue;
@@ -135,19 +136,19 @@ TStatus RightsPreview(const std::vector<TBatchChange>& changes, std::string& tex
         if (deletes && user.Deleted) {
             ties = TiesOf(after, c.Id);
             if (ties.empty()) continue;
-            Line("deleted user " + Named(user, c.Id) + " leaves its ties to whoever takes id " +
-                 to_string(c.Id) + " next:");
+            Line(text, "deleted user " + Named(user, c.Id) +
+                           " leaves its ties to whoever takes id " + to_string(c.Id) + " next:");
         } else if (!c.Old.empty() && RecordDeleted(c.Old) && !user.Deleted &&
                    before.UserHasRecord(c.Id) &&
                    before.Users[static_cast<std::size_t>(c.Id)].Deleted) {
             ties = TiesOf(after, c.Id, &before);
             if (ties.empty()) continue;
-            Line(Named(user, c.Id) + " takes over id " + to_string(c.Id) + " and inherits:");
+            Line(text, Named(user, c.Id) + " takes over id " + to_string(c.Id) + " and inherits:");
         } else {
             continue;
         }
         for (const std::string& tie : ties)
-            Line(tie);
+            Line(text, tie);
     }
     return {};
 }

@@ -127,8 +127,14 @@ bool DatabaseFilesIn(std::string_view dir, TDatabaseFiles& files) {
 
 TStatus TRightsSnapshot::Read(const TDatabaseFiles& files, const TUserBlocks& users) {
     *this = TRightsSnapshot{};
-    const auto named = [&users](std::vector<TSnapshotNamed>& out) {
-        return [&out, &users](const auto* recs, std::int32_t count, std::int32_t first) {
+    // Each scan gives the file's size before its first block: room for every record at once.
+    std::int64_t bytes = 0;
+    const auto room = [&bytes](auto& v, std::size_t recSize) {
+        v.reserve(static_cast<std::size_t>(bytes) / recSize);
+    };
+    const auto named = [&](std::vector<TSnapshotNamed>& out) {
+        return [&](const auto* recs, std::int32_t count, std::int32_t first) {
+            if (first == 0) room(out, sizeof *recs);
             if constexpr (sizeof *recs == sizeof(TUserRec))
                 if (users) users(recs, count, first);
             for (std::int32_t k = 0; k < count; ++k) {
@@ -141,26 +147,28 @@ TStatus TRightsSnapshot::Read(const TDatabaseFiles& files, const TUserBlocks& us
             return false;
         };
     };
-    std::int64_t memberBytes = 0; // set by the scan before its first block
-    TStatus read = ScanRecords<TUserRec>(files.Users, named(Users));
-    if (read.Ok()) read = ScanRecords<TGroupRec>(files.Groups, named(Groups));
+    TStatus read = ScanRecords<TUserRec>(files.Users, named(Users), &bytes);
+    if (read.Ok()) read = ScanRecords<TGroupRec>(files.Groups, named(Groups), &bytes);
     if (read.Ok())
         read = ScanRecords<TMemberRec>(
             files.Members,
             [&](const TMemberRec* recs, std::int32_t count, std::int32_t first) {
-                if (first == 0) Pairs.reserve(static_cast<std::size_t>(memberBytes) / sizeof *recs);
+                if (first == 0) room(Pairs, sizeof *recs);
                 for (std::int32_t k = 0; k < count; ++k)
                     Pairs.push_back({recs[k].GroupId, recs[k].UserId, 1});
                 return false;
             },
-            &memberBytes);
+            &bytes);
     if (read.Ok())
-        read = ScanRecords<TShareRec>(files.Shares,
-                                      [&](const TShareRec* recs, std::int32_t count, std::int32_t) {
-                                          for (std::int32_t k = 0; k < count; ++k)
-                                              Shares.push_back(SnapshotShareOf(recs[k]));
-                                          return false;
-                                      });
+        read = ScanRecords<TShareRec>(
+            files.Shares,
+            [&](const TShareRec* recs, std::int32_t count, std::int32_t first) {
+                if (first == 0) room(Shares, sizeof *recs);
+                for (std::int32_t k = 0; k < count; ++k)
+                    Shares.push_back(SnapshotShareOf(recs[k]));
+                return false;
+            },
+            &bytes);
     if (!read.Ok()) {
         *this = TRightsSnapshot{};
         return read;
