@@ -146,7 +146,12 @@ void ShareDifferences(const TRightsSnapshot& before, const TRightsSnapshot& afte
             out.push_back(std::move(d));
             continue;
         }
-        const auto changed = ChangedFields(FieldsOf(a[k], InQuotes), FieldsOf(b[k], InQuotes));
+        const TSnapshotShare &x = a[k], &y = b[k];
+        if (x.OwnerId == y.OwnerId && x.GroupId == y.GroupId && x.OwnerAccess == y.OwnerAccess &&
+            x.GroupAccess == y.GroupAccess && x.OtherAccess == y.OtherAccess &&
+            x.Deleted == y.Deleted && x.LocalPath == y.LocalPath && x.FtpPath == y.FtpPath)
+            continue; // the words of the fields only for a share that differs
+        const auto changed = ChangedFields(FieldsOf(x, InQuotes), FieldsOf(y, InQuotes));
         if (changed.empty()) continue;
         d.Change = "field";
         d.Line = name + ": " + ChangesText(changed);
@@ -275,29 +280,28 @@ int DiffDatabases(std::string_view dir, TOutputFormat format) {
             old.push_back(FactsOf(recs[k]));
     });
     if (read.Ok())
-        read = after.Read(CurrentDatabaseFiles(),
-                          [&](const TUserRec* recs, std::int32_t count, std::int32_t first) {
-                              for (std::int32_t k = 0; k < count; ++k) {
-                                  const auto id = first + k;
-                                  if (static_cast<std::size_t>(id) >= old.size()) return;
-                                  const TUserFacts& was = old[static_cast<std::size_t>(id)];
-                                  const TUserFacts is = FactsOf(recs[k]);
-                                  TUserFactChange c;
-                                  c.Id = id;
-                                  c.Password = was.Password.View() != is.Password.View();
-                                  const auto zero = [](const TUserFacts& f) {
-                                      return std::all_of(std::begin(f.Counts), std::end(f.Counts),
-                                                         [](std::int32_t n) { return n == 0; });
-                                  };
-                                  c.Reset = zero(is) && !zero(was);
-                                  if (RatioText(was) != RatioText(is)) {
-                                      c.OldRatio = RatioText(was);
-                                      c.NewRatio = RatioText(is);
-                                  }
-                                  if (c.Password || c.Reset || !c.OldRatio.empty())
-                                      facts.push_back(c);
-                              }
-                          });
+        read = after.Read(CurrentDatabaseFiles(), [&](const TUserRec* recs, std::int32_t count,
+                                                      std::int32_t first) {
+            for (std::int32_t k = 0; k < count; ++k) {
+                const auto id = first + k;
+                if (static_cast<std::size_t>(id) >= old.size()) return;
+                const TUserFacts& was = old[static_cast<std::size_t>(id)];
+                const TUserFacts is = FactsOf(recs[k]);
+                TUserFactChange c;
+                c.Id = id;
+                c.Password = was.Password.View() != is.Password.View();
+                const auto zero = [](const TUserFacts& f) {
+                    return std::all_of(std::begin(f.Counts), std::end(f.Counts),
+                                       [](std::int32_t n) { return n == 0; });
+                };
+                c.Reset = zero(is) && !zero(was);
+                if (was.RatioMode != is.RatioMode || was.RatioValue != is.RatioValue) {
+                    c.OldRatio = RatioText(was);
+                    c.NewRatio = RatioText(is);
+                }
+                if (c.Password || c.Reset || !c.OldRatio.empty()) facts.push_back(c);
+            }
+        });
     if (!read.Ok()) {
         WriteFailureLine(read);
         return ExitCheckTrouble;
