@@ -166,7 +166,9 @@ TEST_F(PathRights, ManyPairsAreSortedAndJoined) {
     std::vector<TMemberRec> members;
     std::map<std::pair<std::int32_t, std::int32_t>, int> expected;
     for (int k = 0; k < 20000; ++k) {
-        const std::int32_t group = ids[random() % 10], user = ids[random() % 10] + (k % 3);
+        const std::int32_t group = ids[random() % 10];
+        std::int32_t user = ids[random() % 10];
+        if (user < 65536) user += k % 3; // neighbours of the ids, far from the largest one
         members.push_back(record_fixtures::Member(user, group));
         ++expected[{group, user}];
     }
