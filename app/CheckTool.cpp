@@ -6,6 +6,7 @@
 #include "app/CommonOptions.h"
 #include "app/DatabaseDiff.h"
 #include "app/RightsExplanation.h"
+#include "app/WhoCan.h"
 #include "cli/ConsoleOutput.h"
 #include "cli/ErrorLines.h"
 #include "cli/Params.h"
@@ -23,6 +24,10 @@ constexpr const char* UsageLines[] = {
     "  zarncheck [OPTIONS]               report what is inconsistent or dangerous",
     "  zarncheck [OPTIONS] -p NAME PATH  explain the rights of user NAME on local PATH",
     "  zarncheck [OPTIONS] -g NAME PATH  explain the rights of group NAME on local PATH",
+    "  zarncheck [OPTIONS] --who-can=LETTERS PATH",
+    "                                    list every live user who holds all of LETTERS (of",
+    "                                    r w x v n) on local PATH, with the shares that give",
+    "                                    them",
     "  zarncheck [OPTIONS] --diff=DIR    list the records and rights that differ from the",
     "                                    database in DIR (a backup, say)",
     "  zarncheck -h | --help             show this text",
@@ -44,19 +49,24 @@ constexpr const char* UsageLines[] = {
     "                     (zarncheck(1) names the columns); text is the default",
     "  --charset=utf-8    NAME and PATH are UTF-8, converted to code page 865 first; cp865,",
     "                     the default, takes them as the bytes given",
+    "  --groups           with --who-can: list the groups that hold LETTERS, not the users",
     "",
     "Exit status:",
-    "  0  no findings; the rights explained; nothing differs from DIR; this text or the",
-    "     version shown",
+    "  0  no findings; the rights explained; the holders listed (also none); nothing",
+    "     differs from DIR; this text or the version shown",
     "  1  findings; or the name or path of -p or -g names nothing; or something differs",
     "  2  could not check: a usage error, a file that cannot be read or is held past",
-    "     --wait, an interrupted change that cannot be undone, lost output",
+    "     --wait, an interrupted change that cannot be undone, lost output, a PATH of",
+    "     --who-can that climbs above its root",
 };
 
+constexpr TLongOption WhoCanOption{"who-can", true};
+constexpr TLongOption GroupsOption{"groups", false};
 constexpr TLongOption DiffOption{"diff", true};
 
-constexpr TLongOption LongOptions[] = {HelpOption,   VersionOption, WaitOption, DirOption,
-                                       FormatOption, CharsetOption, DiffOption};
+constexpr TLongOption LongOptions[] = {HelpOption,   VersionOption, WaitOption,
+                                       DirOption,    FormatOption,  CharsetOption,
+                                       WhoCanOption, GroupsOption,  DiffOption};
 
 void ShowUsageOn(bool error) {
     if (!error) {
@@ -133,6 +143,13 @@ int RunCheckTool(std::span<const char* const> args) {
         WriteErrorLine(error);
         return ExitCheckTrouble;
     }
+    const std::string* whoCan = longs.Last(WhoCanOption.Name);
+    TShareAccess letters = 0;
+    if (whoCan != nullptr && !ParseRightsLetters(*whoCan, letters)) {
+        WriteErrorLine(InQuotes(*whoCan) +
+                       " is no set of rights for \"--who-can\" (letters of r, w, x, v, n)");
+        return ExitCheckTrouble;
+    }
     const std::span<const char* const> rest(given);
     // Longer arguments would be cut, and a cut path is another path.
     if (std::any_of(rest.begin(), rest.end(), [](const char* a) { return std::strlen(a) > 255; })) {
@@ -147,8 +164,14 @@ int RunCheckTool(std::span<const char* const> args) {
         ShowUsageOn(false);
         return ExitCheckClean;
     }
-    // The comparison takes no other command and no parameter.
     const std::string* diff = longs.Last(DiffOption.Name);
+    if (whoCan != nullptr || longs.Has(GroupsOption.Name)) {
+        if (whoCan == nullptr) WriteErrorLine("--groups goes only with --who-can");
+        if (whoCan == nullptr || diff != nullptr || option != 0 || count != 1) return UsageError();
+        if (!UndoChanges()) return ExitCheckTrouble;
+        return ShowWhoCan(letters, params.MainArgs[0], longs.Has(GroupsOption.Name), format);
+    }
+    // The comparison takes no other command and no parameter.
     if (diff != nullptr && (option != 0 || count != 0)) return UsageError();
     // Whatever is asked, the database is read whole: a change cut short is undone first.
     if (option == 'P' || option == 'G' || (option == 0 && count == 0)) {

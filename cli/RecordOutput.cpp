@@ -88,13 +88,20 @@ void TRecordOutput::TopBool(std::string_view key, bool value) {
     Out.append(",\"").append(key).append("\":").append(value ? "true" : "false");
 }
 
-void TRecordOutput::BeginList(std::string_view key, std::span<const std::string_view> columns) {
+void TRecordOutput::SetLeads(std::span<const std::string_view> columns) {
     // What comes before each value: in JSON its key, in TSV the tab after the previous one.
     Leads.clear();
     for (std::size_t k = 0; k < columns.size(); ++k)
         Leads.push_back(Json() ? (k == 0 ? "\"" : ",\"") + std::string(columns[k]) + "\":"
                                : std::string(k == 0 ? "" : "\t"));
+}
+
+void TRecordOutput::BeginList(std::string_view key, std::span<const std::string_view> columns) {
+    SetLeads(columns);
     if (Json()) {
+        if (Listed) Out.append(Records == 0 ? "]" : "\n]");
+        Listed = true;
+        Records = 0;
         Out.append(",\"").append(key).append("\":[");
         return;
     }
@@ -111,7 +118,27 @@ void TRecordOutput::BeginOne(std::string_view key, std::span<const std::string_v
 
 void TRecordOutput::BeginRecord() {
     Column = 0;
-    if (Json()) Out.append(One ? "{" : Records == 0 ? "\n{" : ",\n{");
+    if (!Json()) return;
+    if (!Outer.empty())
+        Out.append(Records == 0 ? "{" : ",{");
+    else
+        Out.append(One ? "{" : Records == 0 ? "\n{" : ",\n{");
+}
+
+void TRecordOutput::BeginRecords(std::span<const std::string_view> columns) {
+    NextColumn();
+    Out += '[';
+    Outer.push_back({std::move(Leads), Column, Records});
+    SetLeads(columns);
+    Records = 0;
+}
+
+void TRecordOutput::EndRecords() {
+    Out += ']';
+    Leads = std::move(Outer.back().Leads);
+    Column = Outer.back().Column;
+    Records = Outer.back().Records;
+    Outer.pop_back();
 }
 
 void TRecordOutput::Escaped(std::string& out, TOutputFormat format, std::string_view text,

@@ -49,7 +49,9 @@ public:
     void TopBool(std::string_view key, bool value);
 
     // Opens the records: TSV writes the header line, JSON the key of a list (BeginList) or of
-    // a single record (BeginOne, which takes one record or none).
+    // a single record (BeginOne, which takes one record or none). In JSON a second BeginList
+    // closes the list before it, so that a document may hold several; TSV, which is one
+    // table, takes one.
     void BeginList(std::string_view key, std::span<const std::string_view> columns);
     void BeginOne(std::string_view key, std::span<const std::string_view> columns);
 
@@ -68,6 +70,12 @@ public:
     // (each of Which must be below the number of forms).
     void ItemList(std::span<const std::int32_t> which, const TItemForms& forms);
     void EndRecord();
+    // JSON only: a column whose value is a list of records, each an object of Columns, on the
+    // record's own line: BeginRecords, then BeginRecord, the values and EndRecord for each,
+    // then EndRecords, and the outer record goes on with its next column. TSV has one level:
+    // there a caller writes such records as lines of their own.
+    void BeginRecords(std::span<const std::string_view> columns);
+    void EndRecords();
 
     // Closes the records and the document and hands the rest to the console output.
     void End();
@@ -75,6 +83,7 @@ public:
 private:
     friend class TItemForms;
     void NextColumn() { Out.append(Leads[Column++]); }
+    void SetLeads(std::span<const std::string_view> columns);
     static void Escaped(std::string& out, TOutputFormat format, std::string_view text, bool inList);
     void Number(std::int64_t value);
     void Spill();
@@ -85,6 +94,13 @@ private:
     std::size_t Records = 0;
     std::size_t Items = 0;
     bool One = false;
+    bool Listed = false; // a list is open
+    // The records around a list of BeginRecords: their leads, column and count.
+    struct TOuter {
+        std::vector<std::string> Leads;
+        std::size_t Column, Records;
+    };
+    std::vector<TOuter> Outer;
     std::string Out;
 };
 

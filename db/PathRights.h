@@ -58,7 +58,9 @@ struct TPathAnswer {
 
 class TPathRights {
 public:
-    // Indexes the live shares of Snapshot, which must outlive this object and not change.
+    // Indexes the live shares of Snapshot, which must outlive this object and whose shares
+    // must not change; the pairs are looked up at each question (so that they may be read
+    // after the groups that a path needs are known: TRightsSnapshot::ReadPairs).
     explicit TPathRights(const TRightsSnapshot& snapshot);
 
     // The users' rights on Path (as UserPathAccess gives them), or the groups' (as

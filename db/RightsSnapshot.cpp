@@ -125,55 +125,92 @@ bool DatabaseFilesIn(std::string_view dir, TDatabaseFiles& files) {
            name("zarnd.mem", files.Members) && name("zarnd.sha", files.Shares);
 }
 
+namespace {
+
+// The scan callbacks of the snapshot's parts. Each scan gives the file's size before its
+// first block (Bytes): room for every record at once.
+template <class TVec> void MakeRoom(TVec& v, std::int64_t bytes, std::size_t recSize) {
+    v.reserve(static_cast<std::size_t>(bytes) / recSize);
+}
+
+auto NamedInto(std::vector<TSnapshotNamed>& out, const std::int64_t& bytes,
+               const TRightsSnapshot::TUserBlocks* users = nullptr) {
+    return [&out, &bytes, users](const auto* recs, std::int32_t count, std::int32_t first) {
+        if (first == 0) MakeRoom(out, bytes, sizeof *recs);
+        if constexpr (sizeof *recs == sizeof(TUserRec))
+            if (users != nullptr && *users) (*users)(recs, count, first);
+        for (std::int32_t k = 0; k < count; ++k) {
+            const auto& r = recs[k];
+            if constexpr (sizeof r == sizeof(TUserRec))
+                out.push_back({r.UserName, IsDeleted(r.Flags)});
+            else
+                out.push_back({r.GroupName, IsDeleted(r.Flags)});
+        }
+        return false;
+    };
+}
+
+TStatus ReadShares(const TDatabaseFiles& files, std::vector<TSnapshotShare>& shares) {
+    std::int64_t bytes = 0;
+    return ScanRecords<TShareRec>(
+        files.Shares,
+        [&](const TShareRec* recs, std::int32_t count, std::int32_t first) {
+            if (first == 0) MakeRoom(shares, bytes, sizeof *recs);
+            for (std::int32_t k = 0; k < count; ++k)
+                shares.push_back(SnapshotShareOf(recs[k]));
+            return false;
+        },
+        &bytes);
+}
+
+// The pairs of the membership file whose group Keep accepts, sorted and joined.
+template <class TKeep>
+TStatus ReadPairsInto(const TDatabaseFiles& files, std::vector<TSnapshotPair>& pairs, TKeep keep) {
+    std::int64_t bytes = 0;
+    const TStatus read = ScanRecords<TMemberRec>(
+        files.Members,
+        [&](const TMemberRec* recs, std::int32_t count, std::int32_t first) {
+            if (first == 0) MakeRoom(pairs, bytes, sizeof *recs);
+            for (std::int32_t k = 0; k < count; ++k)
+                if (keep(recs[k].GroupId)) pairs.push_back({recs[k].GroupId, recs[k].UserId, 1});
+            return false;
+        },
+        &bytes);
+    JoinPairs(pairs);
+    return read;
+}
+
+} // namespace
+
 TStatus TRightsSnapshot::Read(const TDatabaseFiles& files, const TUserBlocks& users) {
     *this = TRightsSnapshot{};
-    // Each scan gives the file's size before its first block: room for every record at once.
     std::int64_t bytes = 0;
-    const auto room = [&bytes](auto& v, std::size_t recSize) {
-        v.reserve(static_cast<std::size_t>(bytes) / recSize);
-    };
-    const auto named = [&](std::vector<TSnapshotNamed>& out) {
-        return [&](const auto* recs, std::int32_t count, std::int32_t first) {
-            if (first == 0) room(out, sizeof *recs);
-            if constexpr (sizeof *recs == sizeof(TUserRec))
-                if (users) users(recs, count, first);
-            for (std::int32_t k = 0; k < count; ++k) {
-                const auto& r = recs[k];
-                if constexpr (sizeof r == sizeof(TUserRec))
-                    out.push_back({r.UserName, IsDeleted(r.Flags)});
-                else
-                    out.push_back({r.GroupName, IsDeleted(r.Flags)});
-            }
-            return false;
-        };
-    };
-    TStatus read = ScanRecords<TUserRec>(files.Users, named(Users), &bytes);
-    if (read.Ok()) read = ScanRecords<TGroupRec>(files.Groups, named(Groups), &bytes);
-    if (read.Ok())
-        read = ScanRecords<TMemberRec>(
-            files.Members,
-            [&](const TMemberRec* recs, std::int32_t count, std::int32_t first) {
-                if (first == 0) room(Pairs, sizeof *recs);
-                for (std::int32_t k = 0; k < count; ++k)
-                    Pairs.push_back({recs[k].GroupId, recs[k].UserId, 1});
-                return false;
-            },
-            &bytes);
-    if (read.Ok())
-        read = ScanRecords<TShareRec>(
-            files.Shares,
-            [&](const TShareRec* recs, std::int32_t count, std::int32_t first) {
-                if (first == 0) room(Shares, sizeof *recs);
-                for (std::int32_t k = 0; k < count; ++k)
-                    Shares.push_back(SnapshotShareOf(recs[k]));
-                return false;
-            },
-            &bytes);
-    if (!read.Ok()) {
-        *this = TRightsSnapshot{};
-        return read;
-    }
-    JoinPairs(Pairs);
+    TStatus read = ScanRecords<TUserRec>(files.Users, NamedInto(Users, bytes, &users), &bytes);
+    if (read.Ok()) read = ScanRecords<TGroupRec>(files.Groups, NamedInto(Groups, bytes), &bytes);
+    if (read.Ok()) read = ReadPairsInto(files, Pairs, [](std::int32_t) { return true; });
+    if (read.Ok()) read = ReadShares(files, Shares);
+    if (!read.Ok()) *this = TRightsSnapshot{};
+    IndexPairs();
+    return read;
+}
+
+TStatus TRightsSnapshot::ReadRecords(const TDatabaseFiles& files) {
+    *this = TRightsSnapshot{};
+    std::int64_t bytes = 0;
+    TStatus read = ScanRecords<TUserRec>(files.Users, NamedInto(Users, bytes), &bytes);
+    if (read.Ok()) read = ScanRecords<TGroupRec>(files.Groups, NamedInto(Groups, bytes), &bytes);
+    if (read.Ok()) read = ReadShares(files, Shares);
+    if (!read.Ok()) *this = TRightsSnapshot{};
+    return read;
+}
+
+TStatus TRightsSnapshot::ReadPairs(const TDatabaseFiles& files,
+                                   std::span<const std::int32_t> groups) {
+    Pairs.clear();
+    const TStatus read = ReadPairsInto(files, Pairs, [&](std::int32_t group) {
+        return std::binary_search(groups.begin(), groups.end(), group);
+    });
+    if (!read.Ok()) *this = TRightsSnapshot{};
     IndexPairs();
     return read;
 }

@@ -68,6 +68,13 @@ public:
     // without reading the file a second time.
     using TUserBlocks = std::function<void(const TUserRec*, std::int32_t, std::int32_t)>;
     TStatus Read(const TDatabaseFiles& files, const TUserBlocks& users = {});
+    // The same reading in two steps, for a question about a few groups (who holds rights on
+    // one path): ReadRecords takes the users, groups and shares, and leaves Pairs empty;
+    // ReadPairs then the memberships of the groups that Groups names (sorted), so that the
+    // pairs of every other group are neither kept nor sorted. On a failure of either the
+    // snapshot is empty.
+    TStatus ReadRecords(const TDatabaseFiles& files);
+    TStatus ReadPairs(const TDatabaseFiles& files, std::span<const std::int32_t> groups);
     // Replays Changes in order: records replaced or appended by their new images, pairs
     // added (one record more) and removed (all their records).
     void Apply(std::span<const TBatchChange> changes);

@@ -22,6 +22,10 @@ const std::string CheckUsage = LfLines({
     "  zarncheck [OPTIONS]               report what is inconsistent or dangerous",
     "  zarncheck [OPTIONS] -p NAME PATH  explain the rights of user NAME on local PATH",
     "  zarncheck [OPTIONS] -g NAME PATH  explain the rights of group NAME on local PATH",
+    "  zarncheck [OPTIONS] --who-can=LETTERS PATH",
+    "                                    list every live user who holds all of LETTERS (of",
+    "                                    r w x v n) on local PATH, with the shares that give",
+    "                                    them",
     "  zarncheck [OPTIONS] --diff=DIR    list the records and rights that differ from the",
     "                                    database in DIR (a backup, say)",
     "  zarncheck -h | --help             show this text",
@@ -43,13 +47,15 @@ const std::string CheckUsage = LfLines({
     "                     (zarncheck(1) names the columns); text is the default",
     "  --charset=utf-8    NAME and PATH are UTF-8, converted to code page 865 first; cp865,",
     "                     the default, takes them as the bytes given",
+    "  --groups           with --who-can: list the groups that hold LETTERS, not the users",
     "",
     "Exit status:",
-    "  0  no findings; the rights explained; nothing differs from DIR; this text or the",
-    "     version shown",
+    "  0  no findings; the rights explained; the holders listed (also none); nothing",
+    "     differs from DIR; this text or the version shown",
     "  1  findings; or the name or path of -p or -g names nothing; or something differs",
     "  2  could not check: a usage error, a file that cannot be read or is held past",
-    "     --wait, an interrupted change that cannot be undone, lost output",
+    "     --wait, an interrupted change that cannot be undone, lost output, a PATH of",
+    "     --who-can that climbs above its root",
 });
 
 class CheckTool : public testing_support::ScratchTest {
@@ -475,6 +481,211 @@ TEST_F(CheckTool, LongOptions) {
     }
 }
 
+// One run of zarncheck as the README and zarncheck.1 show it: the command, what it printed
+// (standard output, then standard error) and, when not 0, the exit code.
+struct TTranscriptRun {
+    std::vector<std::string> Args;
+    std::string Out, Err;
+};
+
+std::string Transcript(const std::vector<TTranscriptRun>& runs) {
+    std::string text;
+    for (const TTranscriptRun& run : runs) {
+        if (!text.empty()) text += "\n";
+        text += "$ zarncheck";
+        for (const std::string& a : run.Args)
+            text += " " + a;
+        text += "\n" + run.Out + run.Err;
+    }
+    return text;
+}
+
+// The same text in a man page's example (.nf): "-" as "\-", a backslash as "\e".
+std::string ManText(const std::string& text) {
+    std::string man;
+    for (const char c : text)
+        man += c == '-' ? std::string("\\-") : c == '\\' ? std::string("\\e") : std::string(1, c);
+    return man;
+}
+
+std::string RepoFile(const std::string& name) {
+    return testing_support::ReadFileText(std::string(TEST_SOURCE_DIR) + "/../" + name);
+}
+
+// The who-can of each share of the walk-through's database, word for word as the README and
+// zarncheck.1 show it: alice writes to the incoming area only through the deleted group
+// upload, carol through the share she took over with bob's id.
+TEST_F(CheckTool, WhoCanOnTheReadmeDatabase) {
+    MakeReadmeDatabase();
+    const std::vector<TTranscriptRun> text = {
+        {{"--who-can=w", "/srv/ftp/incoming"},
+         LfLines({"alice [0] -w--- only through deleted groups: share 1 \"/srv/ftp/incoming\" "
+                  "through group upload [1] (deleted) -w---",
+                  "carol [1] rwx--: share 1 \"/srv/ftp/incoming\" as owner rwx--"}),
+         ""},
+        {{"--who-can=rx", "/srv/ftp/incoming/new"},
+         LfLines({"carol [1] rwx--: share 1 \"/srv/ftp/incoming\" as owner rwx--"}),
+         ""},
+        {{"--who-can=w", "/srv/ftp/pub"},
+         LfLines({"alice [0] rwxvn: share 0 \"/srv/ftp/pub\" as owner rwxvn"}),
+         ""},
+        {{"--who-can=rx", "/srv/ftp/pub/docs"},
+         LfLines({"alice [0] rwxvn: share 0 \"/srv/ftp/pub\" as owner rwxvn",
+                  "carol [1] r-x--: share 0 \"/srv/ftp/pub\" through group staff [0] r-x--"}),
+         ""},
+        {{"--who-can=v", "/srv/ftp/incoming"},
+         "",
+         "zarncheck: no live user holds v on \"/srv/ftp/incoming\"\n"},
+        {{"--groups", "--who-can=w", "/srv/ftp/incoming"},
+         LfLines({"upload [1] -w--- (deleted, its members still hold it): share 1 "
+                  "\"/srv/ftp/incoming\" as its group -w---"}),
+         ""},
+        {{"--groups", "--who-can=r", "/srv/ftp/pub/./docs/.."},
+         LfLines({"staff [0] r-x--: share 0 \"/srv/ftp/pub\" as its group r-x--"}),
+         ""},
+    };
+    const std::vector<TTranscriptRun> records = {
+        {{"--who-can=w", "--format=tsv", "/srv/ftp/incoming"},
+         LfLines(
+             {"kind\tid\tname\trights\tonly_deleted_groups\tshare\tlocal_path\tas\tgroup_id\t"
+              "group_name\tgroup_deleted\taccess",
+              "user\t0\talice\t-w---\ttrue\t1\t/srv/ftp/incoming\tgroup\t1\tupload\ttrue\t-w---",
+              "user\t1\tcarol\trwx--\tfalse\t1\t/srv/ftp/incoming\towner\t\\N\t\\N\t\\N\trwx--"}),
+         ""},
+        {{"--who-can=r", "--groups", "--format=json", "/srv/ftp/pub"},
+         LfLines(
+             {"{\"format\":1,\"letters\":\"r----\",\"path\":\"/srv/ftp/pub\",\"groups\":[",
+              "{\"id\":0,\"name\":\"staff\",\"deleted\":false,\"rights\":\"r-x--\","
+              "\"shares\":[{\"share\":0,\"local_path\":\"/srv/ftp/pub\",\"access\":\"r-x--\"}]}",
+              "]}"}),
+         ""},
+    };
+    for (const auto* runs : {&text, &records})
+        for (const TTranscriptRun& run : *runs) {
+            SCOPED_TRACE(::testing::PrintToString(run.Args));
+            const TChildResult r = Zarncheck(run.Args);
+            EXPECT_EQ(r.Out, run.Out);
+            EXPECT_EQ(r.Err, run.Err);
+            EXPECT_EQ(r.ExitCode, 0);
+        }
+    const std::string readme = RepoFile("README.md");
+    EXPECT_NE(readme.find("```\n" + Transcript(text) + "```\n"), std::string::npos)
+        << Transcript(text);
+    EXPECT_NE(readme.find("```\n" + Transcript(records) + "```\n"), std::string::npos)
+        << Transcript(records);
+    EXPECT_NE(RepoFile("zarncheck.1").find(".nf\n" + ManText(Transcript(text)) + ".fi\n"),
+              std::string::npos)
+        << ManText(Transcript(text));
+}
+
+// Who is named and how: a deleted user is not listed, but the share it owns is named last
+// (as is one whose owner id has no record, not one with a negative id); rights through a
+// deleted group that the user also holds otherwise are not marked; control characters stand
+// as \xNN; the path is compared, and said, in its normal form.
+TEST_F(CheckTool, WhoCanNamesTheHoldersAndTheVacantOwners) {
+    WriteRecords(UserFile, std::vector<TUserRec>{User("ann"), Deleted(User("ben")), User("c\x1b")});
+    WriteRecords(GroupFile, std::vector<TGroupRec>{Deleted(Group("old")), Group("web")});
+    WriteRecords(MemberFile, std::vector<TMemberRec>{Member(0, 0), Member(0, 1), Member(1, 1),
+                                                     Member(2, 0), Member(2, 0)});
+    WriteRecords(ShareFile,
+                 std::vector<TShareRec>{
+                     Share("/srv", "/", 1, 0, AccessRead | AccessWrite, AccessWrite),
+                     Share("/srv/ftp", "/ftp", 7, 1, AccessWrite, AccessWrite | AccessView),
+                     Share("/srv/ftp/", "/ftp", -1, 9, AccessWrite, AccessWrite),
+                     Deleted(Share("/srv/ftp", "/x", 0, 1, 31, 31)),
+                     Share("/srv/other", "/o", 0, 1, 31, 31),
+                 });
+    const struct {
+        std::vector<std::string> Args;
+        std::string Out, Err;
+    } cases[] = {
+        {{"--who-can=w", "/srv/ftp/../ftp/x"},
+         LfLines({"ann [0] -w-v-: share 0 \"/srv\" through group old [0] (deleted) -w---, share 1 "
+                  "\"/srv/ftp\" through group web [1] -w-v-",
+                  "c\\x1b [2] -w--- only through deleted groups: share 0 \"/srv\" through group "
+                  "old [0] (deleted) -w---",
+                  "share 0 \"/srv\" is owned by deleted user 1 \"ben\": whoever takes over id 1 "
+                  "gets its owner access rw---",
+                  "share 1 \"/srv/ftp\" is owned by user 7, which has no record: whoever gets id 7 "
+                  "gets its owner access -w---"}),
+         ""},
+        {{"--who-can=wv", "/srv/ftp/x"},
+         LfLines({"ann [0] -w-v-: share 0 \"/srv\" through group old [0] (deleted) -w---, share 1 "
+                  "\"/srv/ftp\" through group web [1] -w-v-",
+                  "share 0 \"/srv\" is owned by deleted user 1 \"ben\": whoever takes over id 1 "
+                  "gets its owner access rw---",
+                  "share 1 \"/srv/ftp\" is owned by user 7, which has no record: whoever gets id 7 "
+                  "gets its owner access -w---"}),
+         ""},
+        {{"--who-can=r", "/srv//x/"},
+         LfLines({"share 0 \"/srv\" is owned by deleted user 1 \"ben\": whoever takes over id 1 "
+                  "gets its owner access rw---"}),
+         "zarncheck: no live user holds r on \"/srv/x\"\n"},
+        {{"--who-can=nvv", "--groups", "/srv/ftp"},
+         "",
+         "zarncheck: no group holds vn on \"/srv/ftp\"\n"},
+        {{"--who-can=w", "/srv/ftpx/../../elsewhere"},
+         "",
+         "zarncheck: no live share covers \"/elsewhere\"\n"},
+        // Another directory's database: here one with no files at all.
+        {{"--dir=empty", "--who-can=w", "/srv/ftp"},
+         "",
+         "zarncheck: no live share covers \"/srv/ftp\"\n"},
+    };
+    std::filesystem::create_directory("empty");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.Args));
+        const TChildResult r = Zarncheck(c.Args);
+        EXPECT_EQ(r.Out, c.Out);
+        EXPECT_EQ(r.Err, c.Err);
+        EXPECT_EQ(r.ExitCode, 0);
+    }
+}
+
+// What --who-can refuses, before anything is read (the user file could not be read at all),
+// or, for a path that climbs above its root, once the files are read.
+TEST_F(CheckTool, WhoCanRefusals) {
+    std::filesystem::create_directory(UserFile);
+    const std::string noRights =
+        " is no set of rights for \"--who-can\" (letters of r, w, x, v, n)\n";
+    const struct {
+        std::vector<std::string> Args;
+        std::string Err;
+    } cases[] = {
+        {{"--who-can=W", "/srv"}, "zarncheck: \"W\"" + noRights},
+        {{"--who-can=rwq", "/srv"}, "zarncheck: \"rwq\"" + noRights},
+        {{"--who-can=r-x", "/srv"}, "zarncheck: \"r-x\"" + noRights},
+        {{"--who-can=", "/srv"}, "zarncheck: \"\"" + noRights},
+        {{"--who-can"}, "zarncheck: option \"--who-can\" needs a value\n"},
+        {{"--who-can=w"}, CheckUsage},
+        {{"--who-can=w", "/srv", "/ftp"}, CheckUsage},
+        {{"--who-can=w", "-p", "ann", "/srv"}, CheckUsage},
+        {{"--who-can=w", "-h", "/srv"}, CheckUsage},
+        {{"--groups", "/srv"}, "zarncheck: --groups goes only with --who-can\n" + CheckUsage},
+        {{"--groups=yes", "--who-can=w", "/srv"},
+         "zarncheck: option \"--groups\" takes no value\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.Args));
+        const TChildResult r = Zarncheck(c.Args);
+        EXPECT_EQ(r.Out, "");
+        EXPECT_EQ(r.Err, c.Err);
+        EXPECT_EQ(r.ExitCode, 2);
+    }
+    TChildResult r = Zarncheck({"--who-can=r", "--", "/srv/ftp/"});
+    EXPECT_EQ(r.Out, "");
+    EXPECT_EQ(r.Err, "zarncheck: cannot read zarnd.usr: Is a directory\n");
+    EXPECT_EQ(r.ExitCode, 2);
+    std::filesystem::remove(UserFile);
+    WriteRecords(ShareFile, std::vector<TShareRec>{Share("", "", 0, 0, 31, 31)});
+    for (const char* option : {"--format=text", "--format=json"}) {
+        r = Zarncheck({option, "--who-can=r", "--", "/srv/ftp/../../.."});
+        EXPECT_EQ(r.Out, "");
+        EXPECT_EQ(r.Err, "zarncheck: path \"/srv/ftp/../../..\" climbs above its root\n");
+        EXPECT_EQ(r.ExitCode, 2);
+    }
+}
+
 // zarncheck has no "/" options: a path needs no "--" before it, and gets the same answer.
 TEST_F(CheckTool, APathNeedsNoDoubleDash) {
     MakeReadmeDatabase();
@@ -537,6 +748,7 @@ TEST_F(CheckToolBesideAHolder, WaitGivesUpAfterTheSecondsOfWaitOption) {
     } cases[] = {
         {{"--wait=0"}, gaveUp},
         {{"--wait", "0", "-p", "alice", "/srv/ftp/pub"}, gaveUp},
+        {{"--wait=0", "--who-can=r", "/srv/ftp/pub"}, gaveUp},
         // The notice comes after a second, the end after two.
         {{"--wait=2"}, notice + gaveUp},
     };

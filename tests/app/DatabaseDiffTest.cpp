@@ -402,7 +402,8 @@ TEST_F(DatabaseDiff, NothingDiffersAndErrors) {
     // With a command or a parameter, the comparison is a usage error.
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"--diff=old", "-p", "alice", "/srv"},
-          std::vector<std::string>{"--diff=old", "extra"}}) {
+          std::vector<std::string>{"--diff=old", "extra"},
+          std::vector<std::string>{"--diff=old", "--who-can=r", "/srv"}}) {
         const TChildResult r = Zarncheck(args);
         EXPECT_EQ(r.ExitCode, 2);
         EXPECT_EQ(r.Out, "");

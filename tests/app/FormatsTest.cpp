@@ -331,6 +331,11 @@ TEST_F(Formats, ZarncheckReportAndExplanationsAgreeWithTheirTextForms) {
         {{"-p", "bob", "/srv/old"}, "rights", 1, 0}, // the deleted bob owns it
         {{"--charset=utf-8", "-p", NordicUtf8, longPathUtf8}, "rights", 1, 0},
         {{"-p", "alice", "/nowhere"}, "rights", 0, 1},
+        {{"--who-can=r", "/srv/pub/x"}, "who-can", 3, 0},
+        {{"--who-can=w", "/srv/old"}, "who-can", 1, 0},  // only the deleted owner's share
+        {{"--who-can=x", "/srv/lost"}, "who-can", 1, 0}, // an owner without a record
+        {{"--charset=utf-8", "--who-can=w", longPathUtf8}, "who-can", 1, 0},
+        {{"--groups", "--who-can=r", "/srv/pub"}, "who-can", 1, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.Args));

@@ -3,7 +3,8 @@
     formats_agree.py KIND TEXT TSV JSON
 
 KIND is lu, lu-name, lg, ls (zarnacct, TEXT without the banner), check (the report of
-zarncheck) or rights (zarncheck -p or -g). The JSON is read with the json module and the TSV with the csv module; the
+zarncheck), rights (zarncheck -p or -g) or who-can (zarncheck --who-can, with or without
+--groups). The JSON is read with the json module and the TSV with the csv module; the
 TSV must hold the same records with the same values under the same columns as the JSON,
 and the text form must be byte for byte what the JSON's records give, in code page 865.
 Prints "N records agree" and exits 0, or names the first difference and exits 1.
@@ -207,9 +208,73 @@ def check_rights_text(doc, records, actual):
             fail("text line %r does not begin %r" % (line, want))
 
 
+def shown(text):
+    """A name or path as a text line of zarncheck shows it: control characters as \\xNN."""
+    return "".join("\\x%02x" % ord(c) if ord(c) < 32 or ord(c) == 127 else c for c in text)
+
+
+def check_who_can(doc, tsv, actual):
+    """The TSV holds a line per part of each holder (then, for users, a line per vacant
+    owner), the text a line per holder and vacant owner, as the JSON's records give them.
+    Returns the number of records."""
+    groups = "groups" in doc
+    holders = doc["groups" if groups else "users"]
+    rows, lines = [], []
+    for h in holders:
+        head = {k: v for k, v in h.items() if k != "shares"}
+        if not groups:
+            head = dict(kind="user", **head)
+        line = "%s [%d] %s" % (shown(h["name"]), h["id"], h["rights"])
+        if groups and h["deleted"]:
+            line += " (deleted, its members still hold it)"
+        if not groups and h["only_deleted_groups"]:
+            line += " only through deleted groups"
+        line += ":"
+        last = None
+        for part in h["shares"]:
+            rows.append(dict(head, **part))
+            if part["share"] == last:
+                line += " and"
+            else:
+                line += (" " if last is None else ", ") + 'share %d "%s"' % (
+                    part["share"], shown(part["local_path"]))
+            if groups:
+                line += " as its group"
+            elif part["as"] == "owner":
+                line += " as owner"
+            else:
+                line += " through group %s [%d]%s" % (
+                    shown(part["group_name"]), part["group_id"],
+                    " (deleted)" if part["group_deleted"] else "")
+            line += " " + part["access"]
+            last = part["share"]
+        lines.append(line)
+    for v in [] if groups else doc["vacant_owners"]:
+        rows.append({"kind": "vacant_owner", "id": v["owner_id"], "name": v["owner_name"],
+                     "rights": None, "only_deleted_groups": None, "share": v["share"],
+                     "local_path": v["local_path"], "as": "owner", "group_id": None,
+                     "group_name": None, "group_deleted": None, "access": v["access"]})
+        line = 'share %d "%s" is owned by ' % (v["share"], shown(v["local_path"]))
+        owner = v["owner_id"]
+        if v["owner_name"] is None:
+            line += "user %d, which has no record: whoever gets id %d" % (owner, owner)
+        else:
+            line += 'deleted user %d "%s": whoever takes over id %d' % (
+                owner, shown(v["owner_name"]), owner)
+        lines.append(line + " gets its owner access " + v["access"])
+    check_tsv(tsv, rows)
+    expected = b"".join(line.encode("cp865") + b"\n" for line in lines)
+    if expected != actual:
+        fail("the text form is %r, the JSON gives %r" % (actual, expected))
+    return len(rows)
+
+
 def main():
     kind, text, tsv, js = sys.argv[1:5]
     doc = read_json(js)
+    if kind == "who-can":
+        print("%d records agree" % check_who_can(doc, tsv, open(text, "rb").read()))
+        return
     records = records_of(doc)
     if kind == "rights":
         lead = {k: doc[k] for k in ("who", "id", "name", "deleted", "path", "rights")}

@@ -95,6 +95,59 @@ TEST(RecordOutput, OneRecordOrNone) {
     }
 }
 
+// Records inside a record, and a second list after the first: JSON nests them and closes
+// each list before the next; TSV, one table, has a line per record of the one level given.
+TEST(RecordOutput, RecordsInARecordAndASecondList) {
+    constexpr std::string_view outer[] = {"id", "parts", "name"};
+    constexpr std::string_view inner[] = {"share", "as"};
+    constexpr std::string_view other[] = {"share"};
+    const auto document = [&](TOutputFormat format, int parts, bool second) {
+        return testing_support::CaptureStdStreams([&] {
+                   TRecordOutput out(format);
+                   out.BeginList("users", outer);
+                   for (int id = 0; id < 2; ++id) {
+                       out.BeginRecord();
+                       out.Int(id);
+                       if (out.Json()) {
+                           out.BeginRecords(inner);
+                           for (int k = 0; k < parts; ++k) {
+                               out.BeginRecord();
+                               out.Int(k);
+                               out.Text(k == 0 ? "owner" : "group");
+                               out.EndRecord();
+                           }
+                           out.EndRecords();
+                       } else {
+                           out.Int(parts);
+                       }
+                       out.Text("u" + std::to_string(id));
+                       out.EndRecord();
+                   }
+                   if (second && out.Json()) {
+                       out.BeginList("vacant", other);
+                       out.BeginRecord();
+                       out.Int(4);
+                       out.EndRecord();
+                   }
+                   out.End();
+               })
+            .Out;
+    };
+    EXPECT_EQ(document(TOutputFormat::ofJson, 2, true),
+              "{\"format\":1,\"users\":[\n"
+              "{\"id\":0,\"parts\":[{\"share\":0,\"as\":\"owner\"},{\"share\":1,\"as\":\"group\"}],"
+              "\"name\":\"u0\"},\n"
+              "{\"id\":1,\"parts\":[{\"share\":0,\"as\":\"owner\"},{\"share\":1,\"as\":\"group\"}],"
+              "\"name\":\"u1\"}\n"
+              "],\"vacant\":[\n{\"share\":4}\n]}\n");
+    EXPECT_EQ(document(TOutputFormat::ofJson, 0, false),
+              "{\"format\":1,\"users\":[\n"
+              "{\"id\":0,\"parts\":[],\"name\":\"u0\"},\n"
+              "{\"id\":1,\"parts\":[],\"name\":\"u1\"}\n"
+              "]}\n");
+    EXPECT_EQ(document(TOutputFormat::ofTsv, 2, true), "id\tparts\tname\n0\t2\tu0\n1\t2\tu1\n");
+}
+
 // A list made of forms made beforehand is the same list.
 TEST(RecordOutput, ItemListIsTheItemsMadeOnce) {
     constexpr std::string_view columns[] = {"names", "ids"};

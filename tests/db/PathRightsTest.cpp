@@ -3,6 +3,7 @@
 #include "db/BatchStore.h"
 #include "db/PathAccess.h"
 #include "db/PathTrace.h"
+#include "helpers/RandomDatabase.h"
 #include "helpers/RecordFixtures.h"
 #include "helpers/TestFiles.h"
 
@@ -19,66 +20,6 @@
 namespace {
 
 using record_fixtures::WriteRecords;
-
-// Paths with every trap of the comparison: the empty LocalPath, "..", both separators, a
-// trailing one, case, drive roots, relative paths, a name that only begins like another.
-const std::vector<std::string> LocalPaths = {"",
-                                             "/srv",
-                                             "/srv/ftp",
-                                             "/srv/ftp/pub",
-                                             "/srv/FTP",
-                                             "/srv/ftp/../ftp/pub/",
-                                             "\\srv\\ftp",
-                                             "/srv/ftp/pub/../../..",
-                                             "/../x",
-                                             "C:\\FTP",
-                                             "C:/FTP/pub",
-                                             "srv/ftp",
-                                             "/srv/ftpdata",
-                                             "/srv//ftp/./pub/in"};
-const std::vector<std::string> AskedPaths = {"/srv/ftp/pub/deep",
-                                             "/",
-                                             "C:",
-                                             "C:\\",
-                                             "/srv/ftpdata/x",
-                                             "/srv/../../etc",
-                                             "srv/ftp/x",
-                                             "/srv/ftp/pub/in/x/..",
-                                             "c:\\ftp\\pub"};
-
-// A small database with deleted records, ids without records, duplicate pairs and
-// overlapping shares, written to the current directory.
-void WriteRandomDatabase(std::mt19937& random) {
-    const auto pick = [&](int low, int high) {
-        return std::uniform_int_distribution<int>(low, high)(random);
-    };
-    std::vector<TUserRec> users(static_cast<std::size_t>(pick(0, 6)));
-    for (std::size_t k = 0; k < users.size(); ++k) {
-        users[k] = record_fixtures::User("u" + std::to_string(k));
-        if (pick(0, 3) == 0) users[k].Flags = FlagDeleted;
-    }
-    std::vector<TGroupRec> groups(static_cast<std::size_t>(pick(0, 4)));
-    for (std::size_t k = 0; k < groups.size(); ++k) {
-        groups[k] = record_fixtures::Group("g" + std::to_string(k));
-        if (pick(0, 3) == 0) groups[k].Flags = FlagDeleted;
-    }
-    std::vector<TMemberRec> members;
-    for (int k = pick(0, 14); k > 0; --k)
-        members.push_back(record_fixtures::Member(pick(-1, 8), pick(-1, 6)));
-    std::vector<TShareRec> shares;
-    for (int k = pick(0, 8); k > 0; --k) {
-        const auto access = [&] { return static_cast<TShareAccess>(pick(0, 31)); };
-        TShareRec s = record_fixtures::Share(
-            LocalPaths[static_cast<std::size_t>(pick(0, static_cast<int>(LocalPaths.size()) - 1))],
-            "/pub", pick(-1, 8), pick(-1, 6), access(), access(), access());
-        if (pick(0, 4) == 0) s.Flags = FlagDeleted;
-        shares.push_back(s);
-    }
-    WriteRecords("zarnd.usr", users);
-    WriteRecords("zarnd.grp", groups);
-    WriteRecords("zarnd.mem", members);
-    WriteRecords("zarnd.sha", shares);
-}
 
 // The parts the server's trace counted, as (share, owner) pairs, to hold against the parts
 // of the whole-database walk.
@@ -105,10 +46,11 @@ class PathRights : public testing_support::ScratchTest {};
 // trace: the same rights and the same counted parts.
 TEST_F(PathRights, AgreesWithTheServersEvaluationOnRandomDatabases) {
     std::mt19937 random(20261222);
-    std::vector<std::string> paths = LocalPaths;
-    paths.insert(paths.end(), AskedPaths.begin(), AskedPaths.end());
+    std::vector<std::string> paths = record_fixtures::RandomLocalPaths;
+    paths.insert(paths.end(), record_fixtures::RandomAskedPaths.begin(),
+                 record_fixtures::RandomAskedPaths.end());
     for (int round = 0; round < 200; ++round) {
-        WriteRandomDatabase(random);
+        record_fixtures::MakeRandomDatabase(random).Write();
         TRightsSnapshot snapshot;
         ASSERT_TRUE(snapshot.Read(CurrentDatabaseFiles()).Ok());
         const TPathRights rights(snapshot);
@@ -233,6 +175,28 @@ void ExpectSame(const TRightsSnapshot& a, const TRightsSnapshot& b) {
         return out;
     };
     EXPECT_EQ(shares(a.Shares), shares(b.Shares));
+}
+
+// Read in two steps, with the pairs of some groups only, gives the records of Read and its
+// pairs of those groups.
+TEST_F(PathRights, ReadInTwoStepsKeepsThePairsOfTheGroupsAsked) {
+    std::mt19937 random(20261224);
+    for (int round = 0; round < 50; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        record_fixtures::MakeRandomDatabase(random).Write();
+        TRightsSnapshot whole, part;
+        ASSERT_TRUE(whole.Read(CurrentDatabaseFiles()).Ok());
+        ASSERT_TRUE(part.ReadRecords(CurrentDatabaseFiles()).Ok());
+        EXPECT_TRUE(part.Pairs.empty());
+        std::vector<std::int32_t> groups;
+        for (std::int32_t g = -1; g <= 6; ++g)
+            if (std::uniform_int_distribution<int>(0, 1)(random) == 1) groups.push_back(g);
+        ASSERT_TRUE(part.ReadPairs(CurrentDatabaseFiles(), groups).Ok());
+        std::erase_if(whole.Pairs, [&](const TSnapshotPair& p) {
+            return !std::binary_search(groups.begin(), groups.end(), p.GroupId);
+        });
+        ExpectSame(whole, part);
+    }
 }
 
 // A dry run's changes replayed on the snapshot of the old files give the snapshot of the
