@@ -4,6 +4,7 @@
 #include "app/RightsChanges.h"
 #include "cli/PlainLines.h"
 #include "db/PathRights.h"
+#include "db/RecordScan.h"
 
 #include <algorithm>
 #include <cstring>
@@ -105,17 +106,104 @@ std::vector<std::string> TiesOf(const TRightsSnapshot& s, std::int32_t id,
     return ties;
 }
 
+template <class T> void SortDistinct(std::vector<T>& v) {
+    std::sort(v.begin(), v.end());
+    v.erase(std::unique(v.begin(), v.end()), v.end());
+}
+
+bool Contains(const std::vector<std::int32_t>& sorted, std::int32_t id) {
+    return std::binary_search(sorted.begin(), sorted.end(), id);
+}
+
 } // namespace
+
+TStatus ReadPreviewSnapshots(const std::vector<TBatchChange>& changes, TRightsSnapshot& before,
+                             TRightsSnapshot& after) {
+    const TDatabaseFiles files = CurrentDatabaseFiles();
+    after = TRightsSnapshot{};
+    if (TStatus read = before.ReadRecords(files); !read.Ok()) return read;
+    // What the change names: the records it writes, the groups of the pairs it adds or
+    // removes; and the records as they are after it (pairs aside).
+    std::vector<std::int32_t> users, groups, shares;
+    std::vector<TBatchChange> records;
+    for (const TBatchChange& c : changes) {
+        if (c.Kind != TBatchChange::TKind::ckRecord) {
+            groups.push_back(c.GroupId);
+            continue;
+        }
+        records.push_back(c);
+        (c.File == TMarkedFile::mfUsers    ? users
+         : c.File == TMarkedFile::mfGroups ? groups
+                                           : shares)
+            .push_back(c.Id);
+    }
+    SortDistinct(users);
+    TRightsSnapshot recordsAfter = before;
+    recordsAfter.Apply(records);
+    // The groups of the users it writes: their memberships stand whatever it does.
+    if (!users.empty()) {
+        if (TStatus read = ScanRecords<TMemberRec>(
+                files.Members,
+                [&](const TMemberRec* recs, std::int32_t count, std::int32_t) {
+                    for (std::int32_t k = 0; k < count; ++k)
+                        if (Contains(users, recs[k].UserId)) groups.push_back(recs[k].GroupId);
+                    return false;
+                });
+            !read.Ok())
+            return read;
+    }
+    for (const TRightsSnapshot* side : {&before, &recordsAfter})
+        for (const std::int32_t id : shares)
+            if (id >= 0 && static_cast<std::size_t>(id) < side->Shares.size())
+                groups.push_back(side->Shares[static_cast<std::size_t>(id)].GroupId);
+    SortDistinct(groups);
+    SortDistinct(shares);
+    // The shares whose rights may differ, and the paths they cover: the comparison walks
+    // nothing else, so the pairs of the groups of the shares that apply there are all it
+    // needs, with those of the groups above.
+    const TPathRights old(before), now(recordsAfter);
+    std::vector<std::string> touched;
+    for (const TRightsSnapshot* side : {&before, &recordsAfter})
+        for (std::size_t k = 0; k < side->Shares.size(); ++k) {
+            const TSnapshotShare& s = side->Shares[k];
+            if (s.Deleted) continue;
+            if (Contains(shares, static_cast<std::int32_t>(k)) || Contains(groups, s.GroupId) ||
+                Contains(users, s.OwnerId))
+                touched.push_back(s.LocalPath);
+        }
+    std::vector<std::int32_t> needed = groups;
+    if (!touched.empty()) {
+        std::vector<std::string> paths = old.SharePaths();
+        const std::vector<std::string> more = now.SharePaths();
+        paths.insert(paths.end(), more.begin(), more.end());
+        SortDistinct(paths);
+        TNormalPath normal, scratch;
+        TPathAnswer answer;
+        for (const std::string& path : paths) {
+            if (!NormalisePath(path, normal)) continue;
+            if (std::none_of(touched.begin(), touched.end(), [&](const std::string& local) {
+                    return ShareCoversPath(local, normal, scratch);
+                }))
+                continue;
+            for (const TPathRights* side : {&old, &now}) {
+                side->Applying(path, answer);
+                const TRightsSnapshot& named = side == &old ? before : recordsAfter;
+                for (const std::int32_t id : answer.Applying)
+                    needed.push_back(named.Shares[static_cast<std::size_t>(id)].GroupId);
+            }
+        }
+        SortDistinct(needed);
+    }
+    if (TStatus read = before.ReadPairs(files, needed); !read.Ok()) return read;
+    after = before;
+    after.Apply(changes);
+    return {};
+}
 
 TStatus RightsPreview(const std::vector<TBatchChange>& changes, std::string& text) {
     text.clear();
-    TRightsSnapshot before;
-    if (TStatus read = before.Read(CurrentDatabaseFiles()); !read.Ok()) {
-        text.clear();
-        return read;
-    }
-    TRightsSnapshot after = before;
-    after.Apply(changes);
+    TRightsSnapshot before, after;
+    if (TStatus read = ReadPreviewSnapshots(changes, before, after); !read.Ok()) return read;
     for (const TRightsChange& c : CompareRights(before, after))
         Line(text, RightsChangeLine(c));
     // What stays, once for each record the change touches, as the records are after it.

@@ -26,9 +26,19 @@
 // record changes; a failure to read is the result, with Text empty.
 
 #include "db/BatchStore.h"
+#include "db/RightsSnapshot.h"
 #include "platform/Status.h"
 
 #include <string>
 #include <vector>
 
 TStatus RightsPreview(const std::vector<TBatchChange>& changes, std::string& text);
+
+// The snapshots that the preview compares: the files as they are, and with Changes applied.
+// Only the memberships that the comparison and the preview look at are read: those of the
+// groups the change names (of its pairs, of the group records and shares it writes), of the
+// users it writes, and of every group of a share that applies on a path that those touch.
+// Compared with CompareRights, they give what the whole snapshots give; the membership file
+// of millions of records is then scanned, not sorted. A failure to read is the result.
+TStatus ReadPreviewSnapshots(const std::vector<TBatchChange>& changes, TRightsSnapshot& before,
+                             TRightsSnapshot& after);

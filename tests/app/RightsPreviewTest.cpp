@@ -2,9 +2,13 @@
 // stays, on the README's walk-through database: one delete of each kind word for word, as
 // README.md and zarnacct.1 show them, a take-over of a free id and an added share.
 
+#include "app/RightsPreview.h"
 #include "ReadmeDatabase.h"
 #include "ToolRun.h"
+#include "app/RightsChanges.h"
+#include "db/BatchStore.h"
 #include "helpers/DbFiles.h"
+#include "helpers/RandomDatabase.h"
 
 namespace app_test {
 namespace {
@@ -104,6 +108,98 @@ TEST_F(RightsPreview, OfATakeOverInABatch) {
                    "dave [1] takes over id 1 and inherits:", "  the membership in group staff [0]",
                    "  share 1 \"/srv/ftp/incoming\", as its owner"}));
     EXPECT_EQ(take.ExitCode, 0);
+}
+
+std::vector<std::string> ChangeLines(const TRightsSnapshot& before, const TRightsSnapshot& after) {
+    std::vector<std::string> lines;
+    for (const TRightsChange& c : CompareRights(before, after))
+        lines.push_back(RightsChangeLine(c));
+    return lines;
+}
+
+// The preview reads only the memberships its comparison looks at: on random databases and
+// random changes of every kind, its snapshots give the rights lines of the whole ones, and
+// the same members of every group the change names.
+TEST_F(RightsPreview, ItsSnapshotsGiveWhatTheWholeOnesGive) {
+    std::mt19937 random(20261222);
+    const auto pick = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    int differing = 0;
+    for (int round = 0; round < 200; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        // Many memberships, so that a user that the change touches is often a member of
+        // other groups whose shares apply where it does.
+        record_fixtures::TRandomDatabase db = record_fixtures::MakeRandomDatabase(random);
+        for (int k = pick(5, 20); k > 0; --k)
+            db.Members.push_back(record_fixtures::Member(pick(0, 7), pick(0, 5)));
+        db.Write();
+        const TBatchHolds all{TBatchHold::bhChange, TBatchHold::bhChange, TBatchHold::bhChange,
+                              TBatchHold::bhChange};
+        TBatchStore store;
+        ASSERT_TRUE(store.Open(all, true).Ok());
+        for (int k = pick(1, 5); k > 0; --k) {
+            std::int32_t id = pick(-1, 7);
+            TPlacement how{};
+            TRecordTies ties;
+            bool done = false, was = false;
+            const std::string name = (pick(0, 1) ? "u" : "n") + std::to_string(pick(0, 7));
+            switch (pick(0, 7)) {
+            case 0:
+                (void)store.PutUser(record_fixtures::User(name), id, how, ties);
+                break;
+            case 1:
+                (void)store.PutGroup(record_fixtures::Group("g" + name), id, how, ties);
+                break;
+            case 2:
+                (void)store.AddPair(pick(-1, 5), pick(-1, 7), done);
+                break;
+            case 3:
+                (void)store.RemovePair(pick(-1, 5), pick(-1, 7), done);
+                break;
+            case 4:
+                (void)store.MarkDeleted(TMarkedFile::mfUsers, id, done, was);
+                break;
+            case 5:
+                (void)store.MarkDeleted(TMarkedFile::mfGroups, id, done, was);
+                break;
+            case 6:
+                (void)store.MarkDeleted(TMarkedFile::mfShares, id, done, was);
+                break;
+            default:
+                (void)store.AppendShare(
+                    record_fixtures::Share(
+                        record_fixtures::RandomLocalPaths[static_cast<std::size_t>(pick(
+                            0, static_cast<int>(record_fixtures::RandomLocalPaths.size()) - 1))],
+                        "/x", pick(-1, 7), pick(-1, 5), static_cast<TShareAccess>(pick(0, 31)),
+                        static_cast<TShareAccess>(pick(0, 31))),
+                    id);
+                break;
+            }
+        }
+        TRightsSnapshot wholeBefore;
+        ASSERT_TRUE(wholeBefore.Read(CurrentDatabaseFiles()).Ok());
+        TRightsSnapshot wholeAfter = wholeBefore;
+        wholeAfter.Apply(store.Changes());
+        TRightsSnapshot before, after;
+        ASSERT_TRUE(ReadPreviewSnapshots(store.Changes(), before, after).Ok());
+        const std::vector<std::string> expected = ChangeLines(wholeBefore, wholeAfter);
+        EXPECT_EQ(ChangeLines(before, after), expected);
+        differing += expected.empty() ? 0 : 1;
+        for (const TBatchChange& c : store.Changes()) {
+            const std::int32_t group = c.Kind != TBatchChange::TKind::ckRecord ? c.GroupId
+                                       : c.File == TMarkedFile::mfGroups       ? c.Id
+                                                                               : -2;
+            const auto users = [](std::span<const TSnapshotPair> pairs) {
+                std::vector<std::pair<std::int32_t, std::int32_t>> out;
+                for (const TSnapshotPair& p : pairs)
+                    out.push_back({p.UserId, p.Records});
+                return out;
+            };
+            EXPECT_EQ(users(after.MembersOf(group)), users(wholeAfter.MembersOf(group))) << group;
+        }
+    }
+    EXPECT_GT(differing, 60); // most rounds change some rights
 }
 
 } // namespace
