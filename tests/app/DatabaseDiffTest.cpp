@@ -375,6 +375,68 @@ TEST_F(DatabaseDiff, OfTheReadmeExample) {
         << InRoff(lines);
 }
 
+// The records for programs hold what the text holds: TSV and JSON the same records, and
+// each rights record the line of the text up to its reasons, with the same reasons.
+TEST_F(DatabaseDiff, RecordsForProgramsAgreeWithTheText) {
+    MakeReadmeDatabase();
+    std::filesystem::create_directory("before");
+    ASSERT_EQ(Zarnacct({"--backup=before"}).ExitCode, 0);
+    for (const std::vector<std::string>& change :
+         {std::vector<std::string>{"-dm", "1", "0"},
+          {"-ds", "0"},
+          {"-du", "1"},
+          {"-au", "dave", "pw"},
+          {"-as", "--", "/srv/ftp/pub/x", "/x", "rwx--rw--------", "0", "0"}})
+        ASSERT_EQ(Zarnacct(change).ExitCode, 0);
+    const TChildResult text = Zarncheck({"--diff=before"});
+    const TChildResult tsv = Zarncheck({"--diff=before", "--format=tsv"});
+    const TChildResult json = Zarncheck({"--diff=before", "--format=json"});
+    for (const TChildResult* r : {&text, &tsv, &json})
+        EXPECT_EQ(r->ExitCode, 1);
+    testing_support::WriteFileText("tsv.out", tsv.Out);
+    testing_support::WriteFileText("json.out", json.Out);
+    // The rights records worded as the text's lines; the TSV's rows as the JSON's records.
+    const std::string script = R"(
+import csv, json, sys
+records = json.load(open("json.out"))["differences"]
+rows = list(csv.DictReader(open("tsv.out", newline=""), delimiter="\t", quoting=csv.QUOTE_NONE))
+def tsv(v):
+    if v is None: return "\\N"
+    if isinstance(v, bool): return "true" if v else "false"
+    if isinstance(v, list): return ",".join(x.replace(",", "\\,") for x in v)
+    return str(v)
+assert len(rows) == len(records), (len(rows), len(records))
+for row, rec in zip(rows, records):
+    assert row == {k: tsv(v) for k, v in rec.items()}, (row, rec)
+def letters(s): return ", ".join(c for c in s if c != "-")
+for r in records:
+    if r["section"] != "rights": continue
+    verb = ", ".join(x for x in (r["gains"] != "-----" and "gains " + letters(r["gains"]),
+                                 r["loses"] != "-----" and "loses " + letters(r["loses"])) if x)
+    print(("group " if r["kind"] == "group" else "") + "%s [%d] %s on \"%s\": %s -> %s (%s)%s" % (
+        r["name"], r["id"], verb, r["path"], r["old"], r["new"], "; ".join(r["reasons"]),
+        ", held only through a deleted group" if r["deleted_group_only"] else ""))
+print(len(records), "records")
+)";
+    const TChildResult agree = testing_support::RunChild(PYTHON3_BIN, {"-c", script});
+    EXPECT_EQ(agree.Err, "");
+    std::string rights;
+    std::size_t lines = 0;
+    for (std::size_t at = 0; at < text.Out.size();) {
+        const std::size_t end = text.Out.find('\n', at);
+        const std::string line = text.Out.substr(at, end - at + 1);
+        at = end + 1;
+        ++lines;
+        if (line.find("] gains ") != std::string::npos ||
+            line.find("] loses ") != std::string::npos)
+            rights += line;
+    }
+    EXPECT_NE(rights, "");
+    // One record per line, and one more per further field of a share's line.
+    EXPECT_EQ(agree.Out.substr(0, agree.Out.rfind('\n', agree.Out.size() - 2) + 1), rights);
+    EXPECT_NE(agree.Out.find(std::to_string(lines) + " records"), std::string::npos) << agree.Out;
+}
+
 TEST_F(DatabaseDiff, NothingDiffersAndErrors) {
     TDatabase db;
     db.Users = {User("alice", "a")};
