@@ -2,9 +2,11 @@
 
 #include "app/AccessText.h"
 #include "app/FindingMend.h"
+#include "cli/ConsoleOutput.h"
 #include "cli/PlainLines.h"
 #include "db/FileNames.h"
 #include "platform/FilePermissions.h"
+#include "text/TextAppend.h"
 
 #include <algorithm>
 #include <span>
@@ -19,13 +21,11 @@ std::string Count(std::int64_t n, const char* noun) {
 }
 
 // "0, 2, 5"
-std::string IdList(std::span<const std::int32_t> ids) {
-    std::string out;
-    for (const std::int32_t id : ids) {
-        if (!out.empty()) out += ", ";
-        out += to_string(id);
+void AppendIds(std::string& out, std::span<const std::int32_t> ids) {
+    for (std::size_t k = 0; k < ids.size(); ++k) {
+        if (k > 0) out += ", ";
+        AppendPiece(out, ids[k]);
     }
-    return out;
 }
 
 std::string Access(TShareAccess access) {
@@ -41,7 +41,7 @@ std::string Mode(std::int64_t bits) {
 }
 
 // Who of the group and others the bits let read.
-std::string Readers(std::int64_t bits) {
+const char* Readers(std::int64_t bits) {
     const bool group = (bits & platform::PermGroupRead) != 0;
     const bool others = (bits & platform::PermOthersRead) != 0;
     return group && others ? "the group and others" : group ? "the group" : "others";
@@ -54,106 +54,181 @@ const char* Noun(TCheckFile file) {
 
 // For a share: what a user or group that gets Id inherits. Nothing for a negative id, which
 // no record can ever have.
-std::string Inherited(const TFinding& f, bool group, bool deleted) {
+void AppendInherited(std::string& out, const TFinding& f, bool group, bool deleted) {
     const std::int32_t id = group ? f.GroupId : f.UserId;
-    if (id < 0) return "";
-    const std::string who = std::string(group ? "a group that " : "a user who ") +
-                            (deleted ? "takes over id " : "gets id ") + to_string(id);
-    return group ? "; " + who + " gives its members the group access " + Access(f.Access)
-                 : "; " + who + " gets the owner access " + Access(f.Access);
+    if (id < 0) return;
+    Append(out, group ? "; a group that " : "; a user who ",
+           deleted ? "takes over id " : "gets id ", id,
+           group ? " gives its members the group access " : " gets the owner access ",
+           Access(f.Access));
+}
+
+void AppendName(std::string& out, const TFinding& f) {
+    AppendInQuotes(out, f.Name.View());
+}
+
+// The texts of the findings about a whole file, or about records of a file as a set: false
+// for a kind that is about one record.
+bool AppendFileText(std::string& out, const TFinding& f) {
+    switch (f.Kind) {
+    case TFindingKind::fkPartialRecord:
+        Append(out, "record ", f.Id, " is partial: ", f.Number, " of ", CheckRecordSize(f.File),
+               " bytes");
+        return true;
+    case TFindingKind::fkSameName:
+        Append(out, Noun(f.File), "s ", f.Id, ", ");
+        AppendIds(out, f.Ids);
+        out += ": the same name ";
+        AppendName(out, f);
+        out += "; adding ";
+        AppendName(out, f);
+        Append(out, " replaces only ", Noun(f.File), ' ', f.Id);
+        return true;
+    case TFindingKind::fkUndoneChange:
+        Append(out, "an interrupted change of ", Shown(CheckFileName(f.File).View()),
+               " was undone");
+        return true;
+    case TFindingKind::fkReadableByOthers:
+        Append(out, "mode ", Mode(f.Number), " lets ", Readers(f.Number),
+               " read the passwords it holds in the clear");
+        return true;
+    case TFindingKind::fkWritableByOthers:
+        Append(out, "mode ", Mode(f.Number),
+               " lets others write it: any user of the machine can change the accounts");
+        return true;
+    case TFindingKind::fkNoDatabaseFiles:
+        Append(out, "none of ", Shown(UserFileName.View()), ", ", Shown(GroupFileName.View()), ", ",
+               Shown(MemberFileName.View()), " and ", Shown(ShareFileName.View()),
+               " is here: probably not the server's directory");
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The text of a finding about one record, after its subject.
+void AppendRecordText(std::string& out, const TFinding& f) {
+    const bool share = f.File == TCheckFile::cfShares;
+    switch (f.Kind) {
+    case TFindingKind::fkNameLength:
+        Append(out, ": name length byte ", f.Number, " is above 8");
+        return;
+    case TFindingKind::fkNameControl:
+        out += ": name ";
+        AppendName(out, f);
+        out += " holds control characters";
+        return;
+    case TFindingKind::fkPasswordLength:
+        Append(out, ": password length byte ", f.Number, " is above 8");
+        return;
+    case TFindingKind::fkPasswordControl:
+        out += ": password holds control characters";
+        return;
+    case TFindingKind::fkDeletedInUse: {
+        const bool user = f.File == TCheckFile::cfUsers;
+        out += ' ';
+        AppendName(out, f);
+        out += " is deleted but ";
+        if (!f.Ids.empty()) {
+            out += user ? "still belongs to groups " : "still has users ";
+            AppendIds(out, f.Ids);
+            if (!user) out += " as members";
+        }
+        if (!f.Ids.empty() && !f.Shares.empty()) out += " and ";
+        if (!f.Shares.empty()) {
+            out += user ? "owns shares " : "is the group of shares ";
+            AppendIds(out, f.Shares);
+        }
+        Append(out, ": whoever takes over id ", f.Id, " inherits this access");
+        return;
+    }
+    case TFindingKind::fkNoUser:
+        Append(out, share ? ": owner " : ": user ", f.UserId, " has no record");
+        if (share) AppendInherited(out, f, false, false);
+        return;
+    case TFindingKind::fkDeletedUser:
+        Append(out, share ? ": owner " : ": user ", f.UserId, ' ');
+        AppendName(out, f);
+        out += " is deleted";
+        if (share) AppendInherited(out, f, false, true);
+        return;
+    case TFindingKind::fkNoGroup:
+        Append(out, ": group ", f.GroupId, " has no record");
+        if (share) AppendInherited(out, f, true, false);
+        return;
+    case TFindingKind::fkDeletedGroup:
+        Append(out, ": group ", f.GroupId, ' ');
+        AppendName(out, f);
+        out += " is deleted";
+        if (share) AppendInherited(out, f, true, true);
+        return;
+    case TFindingKind::fkRepeatedPair:
+        Append(out, ": the pair stands ", f.Number, " times");
+        return;
+    case TFindingKind::fkLocalPathEmpty:
+        out += ": local path is empty: the share covers every path";
+        return;
+    case TFindingKind::fkLocalPathRelative:
+        out += ": local path ";
+        AppendInQuotes(out, f.Path);
+        out += " is not absolute";
+        return;
+    case TFindingKind::fkLocalPathClimbs:
+        out += ": local path ";
+        AppendInQuotes(out, f.Path);
+        out += " climbs above its root: the share covers nothing";
+        return;
+    case TFindingKind::fkFtpPathEmpty:
+        out += ": FTP path is empty";
+        return;
+    case TFindingKind::fkFtpPathRelative:
+        out += ": FTP path ";
+        AppendInQuotes(out, f.Path);
+        out += " is not absolute";
+        return;
+    case TFindingKind::fkOtherAccess:
+        Append(out, ": access for everybody ", Access(f.Access),
+               " is never granted: the path evaluation does not apply it");
+        return;
+    case TFindingKind::fkNameEmpty:
+        out += ": name is empty";
+        return;
+    case TFindingKind::fkPasswordEmpty:
+        out += ": password is empty: a login anyone may guess";
+        return;
+    default:
+        return;
+    }
+}
+
+void AppendFindingText(std::string& out, const TFinding& f) {
+    if (AppendFileText(out, f)) return;
+    // A membership is named by its record and its pair, a share or a user by its id.
+    if (f.File == TCheckFile::cfMembers)
+        Append(out, "record ", f.Id, " (user ", f.UserId, ", group ", f.GroupId, ")");
+    else
+        Append(out, f.File == TCheckFile::cfShares ? "share" : Noun(f.File), ' ', f.Id);
+    AppendRecordText(out, f);
+}
+
+void AppendFindingLine(std::string& out, const TFinding& f) {
+    AppendShown(out, CheckFileName(f.File).View());
+    out += ": ";
+    AppendFindingText(out, f);
 }
 
 } // namespace
 
-std::string FindingText(const TFinding& f) {
-    const std::string id = to_string(f.Id);
-    const std::string name = InQuotes(f.Name.View());
-    const bool share = f.File == TCheckFile::cfShares;
-    // A membership is named by its record and its pair, a share or a user by its id.
-    const std::string subject = f.File == TCheckFile::cfMembers
-                                    ? "record " + id + " (user " + to_string(f.UserId) +
-                                          ", group " + to_string(f.GroupId) + ")"
-                                    : (share ? "share " : std::string(Noun(f.File)) + " ") + id;
-    switch (f.Kind) {
-    case TFindingKind::fkPartialRecord:
-        return "record " + id + " is partial: " + to_string(f.Number) + " of " +
-               to_string(CheckRecordSize(f.File)) + " bytes";
-    case TFindingKind::fkSameName:
-        return std::string(Noun(f.File)) + "s " + id + ", " + IdList(f.Ids) + ": the same name " +
-               name + "; adding " + name + " replaces only " + Noun(f.File) + " " + id;
-    case TFindingKind::fkNameLength:
-        return subject + ": name length byte " + to_string(f.Number) + " is above 8";
-    case TFindingKind::fkNameControl:
-        return subject + ": name " + name + " holds control characters";
-    case TFindingKind::fkPasswordLength:
-        return subject + ": password length byte " + to_string(f.Number) + " is above 8";
-    case TFindingKind::fkPasswordControl:
-        return subject + ": password holds control characters";
-    case TFindingKind::fkDeletedInUse: {
-        const bool user = f.File == TCheckFile::cfUsers;
-        std::string text = subject + " " + name + " is deleted but ";
-        if (!f.Ids.empty())
-            text += user ? "still belongs to groups " + IdList(f.Ids)
-                         : "still has users " + IdList(f.Ids) + " as members";
-        if (!f.Ids.empty() && !f.Shares.empty()) text += " and ";
-        if (!f.Shares.empty())
-            text += (user ? "owns shares " : "is the group of shares ") + IdList(f.Shares);
-        return text + ": whoever takes over id " + id + " inherits this access";
-    }
-    case TFindingKind::fkNoUser:
-        if (share)
-            return subject + ": owner " + to_string(f.UserId) + " has no record" +
-                   Inherited(f, false, false);
-        return subject + ": user " + to_string(f.UserId) + " has no record";
-    case TFindingKind::fkDeletedUser:
-        if (share)
-            return subject + ": owner " + to_string(f.UserId) + " " + name + " is deleted" +
-                   Inherited(f, false, true);
-        return subject + ": user " + to_string(f.UserId) + " " + name + " is deleted";
-    case TFindingKind::fkNoGroup:
-        return subject + ": group " + to_string(f.GroupId) + " has no record" +
-               (share ? Inherited(f, true, false) : "");
-    case TFindingKind::fkDeletedGroup:
-        return subject + ": group " + to_string(f.GroupId) + " " + name + " is deleted" +
-               (share ? Inherited(f, true, true) : "");
-    case TFindingKind::fkRepeatedPair:
-        return subject + ": the pair stands " + to_string(f.Number) + " times";
-    case TFindingKind::fkLocalPathEmpty:
-        return subject + ": local path is empty: the share covers every path";
-    case TFindingKind::fkLocalPathRelative:
-        return subject + ": local path " + InQuotes(f.Path) + " is not absolute";
-    case TFindingKind::fkLocalPathClimbs:
-        return subject + ": local path " + InQuotes(f.Path) +
-               " climbs above its root: the share covers nothing";
-    case TFindingKind::fkFtpPathEmpty:
-        return subject + ": FTP path is empty";
-    case TFindingKind::fkFtpPathRelative:
-        return subject + ": FTP path " + InQuotes(f.Path) + " is not absolute";
-    case TFindingKind::fkUndoneChange:
-        return "an interrupted change of " + Shown(CheckFileName(f.File).View()) + " was undone";
-    case TFindingKind::fkOtherAccess:
-        return subject + ": access for everybody " + Access(f.Access) +
-               " is never granted: the path evaluation does not apply it";
-    case TFindingKind::fkNameEmpty:
-        return subject + ": name is empty";
-    case TFindingKind::fkPasswordEmpty:
-        return subject + ": password is empty: a login anyone may guess";
-    case TFindingKind::fkReadableByOthers:
-        return "mode " + Mode(f.Number) + " lets " + Readers(f.Number) +
-               " read the passwords it holds in the clear";
-    case TFindingKind::fkWritableByOthers:
-        return "mode " + Mode(f.Number) +
-               " lets others write it: any user of the machine can change the accounts";
-    case TFindingKind::fkNoDatabaseFiles:
-        return "none of " + Shown(UserFileName.View()) + ", " + Shown(GroupFileName.View()) + ", " +
-               Shown(MemberFileName.View()) + " and " + Shown(ShareFileName.View()) +
-               " is here: probably not the server's directory";
-    }
-    return subject;
+std::string FindingText(const TFinding& finding) {
+    std::string out;
+    AppendFindingText(out, finding);
+    return out;
 }
 
 std::string FindingLine(const TFinding& finding) {
-    return Shown(CheckFileName(finding.File).View()) + ": " + FindingText(finding);
+    std::string out;
+    AppendFindingLine(out, finding);
+    return out;
 }
 
 std::string SummaryLine(const TCheckResult& result) {
@@ -169,9 +244,19 @@ std::string MendLine(const TFinding& finding) {
 }
 
 void WriteCheckReport(const TCheckResult& result) {
+    // One line at a time in one string, which keeps its room from line to line.
+    std::string line;
     for (const TFinding& f : result.Findings) {
-        WritePlainLine(FindingLine(f));
-        if (const std::string mend = MendLine(f); !mend.empty()) WritePlainLine(mend);
+        line.clear();
+        AppendFindingLine(line, f);
+        line += '\n';
+        const std::size_t mend = line.size();
+        line += "  mend: ";
+        if (AppendMendCommand(line, f))
+            line += '\n';
+        else
+            line.resize(mend);
+        WriteChars(line);
     }
     WritePlainLine(SummaryLine(result));
 }

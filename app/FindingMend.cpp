@@ -1,13 +1,12 @@
 #include "app/FindingMend.h"
 
 #include "db/FileNames.h"
+#include "text/TextAppend.h"
 
 #include <algorithm>
 #include <string_view>
 
 namespace {
-
-using std::to_string;
 
 // Text as one word of a POSIX shell: as it is when it holds only characters that no shell
 // reads specially, else in single quotes (a quote inside as '\'').
@@ -24,9 +23,10 @@ std::string ShellWord(std::string_view text) {
 
 // The tool, pointed at the database that was checked when that is not the current
 // directory's: a mend line must change the files the finding is about.
-std::string Zarnacct() {
+void AppendZarnacct(std::string& out) {
     const std::string& dir = FileNamesDirectory();
-    return dir.empty() ? "zarnacct" : "zarnacct --dir=" + ShellWord(dir);
+    out += "zarnacct";
+    if (!dir.empty()) Append(out, " --dir=", ShellWord(dir));
 }
 
 std::string FileWord(TCheckFile file) {
@@ -43,48 +43,63 @@ bool Typeable(const ShortStr<8>& name) {
            });
 }
 
-std::string RemovePair(const TFinding& f) {
-    return Zarnacct() + " -dm " + to_string(f.GroupId) + " " + to_string(f.UserId);
+// Command (" -dm ", " -am ", " -du ") and its ids, to the tool.
+template <class... TIds>
+void AppendTool(std::string& out, const char* command, std::int32_t id, TIds... more) {
+    AppendZarnacct(out);
+    Append(out, command, id);
+    ((Append(out, ' ', more)), ...);
 }
 
 // A new password for the user, where the name reaches this record (the first of the name,
 // and live). The record keeps its statistics and ratio. The name is the value of the long
 // option, so a name that begins with "-" or "/" needs no "--" before it.
-std::string NewPassword(const TFinding& f) {
-    if (!f.FirstOfName || !Typeable(f.Name)) return "";
-    return Zarnacct() + " --set-password " + ShellWord(f.Name.View()) + " <password>";
+bool AppendNewPassword(std::string& out, const TFinding& f) {
+    if (!f.FirstOfName || !Typeable(f.Name)) return false;
+    AppendZarnacct(out);
+    Append(out, " --set-password ", ShellWord(f.Name.View()), " <password>");
+    return true;
 }
 
 } // namespace
 
-std::string MendCommand(const TFinding& f) {
+bool AppendMendCommand(std::string& out, const TFinding& f) {
     const bool members = f.File == TCheckFile::cfMembers;
     switch (f.Kind) {
     case TFindingKind::fkNoUser:
     case TFindingKind::fkDeletedUser:
     case TFindingKind::fkNoGroup:
     case TFindingKind::fkDeletedGroup:
-        return members ? RemovePair(f) : "";
+        if (!members) return false;
+        AppendTool(out, " -dm ", f.GroupId, f.UserId);
+        return true;
     case TFindingKind::fkRepeatedPair:
-        return f.PairLive ? RemovePair(f) + " && " + Zarnacct() + " -am " + to_string(f.GroupId) +
-                                " " + to_string(f.UserId)
-                          : RemovePair(f);
+        AppendTool(out, " -dm ", f.GroupId, f.UserId);
+        if (f.PairLive) {
+            out += " && ";
+            AppendTool(out, " -am ", f.GroupId, f.UserId);
+        }
+        return true;
     case TFindingKind::fkPasswordLength:
     case TFindingKind::fkPasswordControl:
-        return NewPassword(f);
-    case TFindingKind::fkPasswordEmpty: {
-        const std::string command = NewPassword(f);
-        return command.empty() ? Zarnacct() + " -du " + to_string(f.Id) : command;
-    }
+        return AppendNewPassword(out, f);
+    case TFindingKind::fkPasswordEmpty:
+        if (!AppendNewPassword(out, f)) AppendTool(out, " -du ", f.Id);
+        return true;
     case TFindingKind::fkNameEmpty:
-        return f.File == TCheckFile::cfUsers ? Zarnacct() + " -du " + to_string(f.Id) : "";
+        if (f.File != TCheckFile::cfUsers) return false;
+        AppendTool(out, " -du ", f.Id);
+        return true;
     case TFindingKind::fkReadableByOthers:
-        return "chmod go-r " + FileWord(f.File);
+        Append(out, "chmod go-r ", FileWord(f.File));
+        return true;
     case TFindingKind::fkWritableByOthers:
-        return "chmod o-w " + FileWord(f.File);
+        Append(out, "chmod o-w ", FileWord(f.File));
+        return true;
     case TFindingKind::fkPartialRecord:
-        return "flock " + FileWord(f.File) + " truncate -s /" + to_string(CheckRecordSize(f.File)) +
-               " " + FileWord(f.File);
+        Append(out, "flock ", FileWord(f.File), " truncate -s /", CheckRecordSize(f.File), ' ',
+               FileWord(f.File));
+        return true;
     case TFindingKind::fkSameName:
     case TFindingKind::fkNameLength:
     case TFindingKind::fkNameControl:
@@ -99,5 +114,11 @@ std::string MendCommand(const TFinding& f) {
     case TFindingKind::fkNoDatabaseFiles:
         break;
     }
-    return "";
+    return false;
+}
+
+std::string MendCommand(const TFinding& f) {
+    std::string out;
+    AppendMendCommand(out, f);
+    return out;
 }

@@ -44,3 +44,5 @@
 
 // The command, or "" when none mends the finding.
 std::string MendCommand(const TFinding& finding);
+// The command appended to Out; false, with Out as it was, when none mends the finding.
+bool AppendMendCommand(std::string& out, const TFinding& finding);

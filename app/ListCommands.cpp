@@ -11,6 +11,7 @@
 #include "db/RecordKinds.h"
 #include "text/NumberText.h"
 
+#include <array>
 #include <cstring>
 #include <span>
 #include <string>
@@ -27,9 +28,11 @@ void WriteNameWithId(std::string_view lead, const ShortStr<8>& name, std::int32_
     WriteLineOf({lead, name.View(), " [", Decimal(id).View(), "]"});
 }
 
-// The name, or "?" and the id when Id names no record.
-ShortStr<255> NameOrId(const ShortStr<8>* name, std::int32_t id) {
-    return name != nullptr ? ShortStr<255>(*name) : "?" + Number(id);
+// The name, or "?" and the id when Id names no record, as the two pieces of a line that
+// show it (Id's text must outlast them).
+std::array<std::string_view, 2> NameOrId(const ShortStr<8>* name, const TDecimal& id) {
+    if (name != nullptr) return {name->View(), ""}; // not {}: a piece is copied from its data
+    return {"?", id.View()};
 }
 
 // The user view of a record found: its heading, and for a live user its statistics, ratio
@@ -97,14 +100,16 @@ void TAccountManager::ListAllUsers() {
     const auto slotOf = [&lines](std::int32_t g) {
         return &lines[static_cast<std::size_t>(g) * Slot];
     };
+    TDecimalCounter idText; // the visits come in id order, from 0
     members.ForEachUser([&](std::int32_t id, std::span<const std::int32_t> groupsOf) {
+        if (id > 0) idText.Next();
         const TNameEntry& user = users[static_cast<std::size_t>(id)];
         if (user.Deleted) return;
         // Deleted groups take part: a membership in one is listed under its stored name.
         // A user's lines go into the output buffer in one piece: listings write millions.
         // The room is a slot per line, as each is copied whole.
         if (char* room = OutputRoom(257 + groupsOf.size() * Slot)) {
-            char* at = room + ComposeLine({user.Name.View(), " [", Decimal(id).View(), "]"}, room);
+            char* at = room + ComposeLine({user.Name.View(), " [", idText.View(), "]"}, room);
             for (const std::int32_t g : groupsOf) {
                 const char* slot = slotOf(g);
                 std::memcpy(at, slot, Slot);
@@ -158,12 +163,16 @@ void TAccountManager::ListShares() {
     WriteLine("Share listing:");
     for (const TShareListingData::TShare& s : data.Shares()) {
         NewLine();
-        WriteLine("shareid..: " + Number(s.Id));
+        WriteLineOf({"shareid..: ", Decimal(s.Id).View()});
         WriteLineOf({"localpath: ", s.LocalPath});
         WriteLineOf({"ftppath..: ", s.FtpPath});
         // Owner and group records marked deleted still give their names.
-        WriteLine("access...: " + AccessToText(s.Owner) + AccessToText(s.Group) +
-                  AccessToText(s.Other) + " " + NameOrId(data.OwnerName(s.OwnerId), s.OwnerId) +
-                  " " + NameOrId(data.GroupName(s.GroupId), s.GroupId));
+        const ShortStr<5> owner = AccessToText(s.Owner), group = AccessToText(s.Group),
+                          other = AccessToText(s.Other);
+        const TDecimal ownerId = Decimal(s.OwnerId), groupId = Decimal(s.GroupId);
+        const auto ownerName = NameOrId(data.OwnerName(s.OwnerId), ownerId);
+        const auto groupName = NameOrId(data.GroupName(s.GroupId), groupId);
+        WriteLineOf({"access...: ", owner.View(), group.View(), other.View(), " ", ownerName[0],
+                     ownerName[1], " ", groupName[0], groupName[1]});
     }
 }

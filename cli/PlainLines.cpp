@@ -6,16 +6,12 @@
 #include <cstdint>
 
 void WritePlainLine(std::string_view line) {
-    // WriteText takes at most 255 characters at a time.
-    for (std::size_t at = 0; at < line.size(); at += 255)
-        WriteText(ShortStr<255>(line.substr(at, 255)));
-    WriteText("\n");
+    WriteChars(line);
+    WriteChars("\n");
 }
 
-std::string Shown(std::string_view text) {
+void AppendShown(std::string& out, std::string_view text) {
     static constexpr char Hex[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(text.size());
     for (const char c : text) {
         const auto b = static_cast<std::uint8_t>(c);
         if (b >= 32 && b != 127) {
@@ -26,9 +22,22 @@ std::string Shown(std::string_view text) {
         out += Hex[b >> 4];
         out += Hex[b & 15];
     }
+}
+
+std::string Shown(std::string_view text) {
+    std::string out;
+    AppendShown(out, text);
     return out;
 }
 
+void AppendInQuotes(std::string& out, std::string_view text) {
+    out += '"';
+    AppendShown(out, text);
+    out += '"';
+}
+
 std::string InQuotes(std::string_view text) {
-    return "\"" + Shown(text) + "\"";
+    std::string out;
+    AppendInQuotes(out, text);
+    return out;
 }

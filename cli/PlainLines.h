@@ -13,6 +13,10 @@ void WritePlainLine(std::string_view line);
 // name or path can neither break a line nor send the terminal a command. Every other byte,
 // a letter of the console's code page included, stands as it is.
 std::string Shown(std::string_view text);
+// Shown(Text) appended to Out.
+void AppendShown(std::string& out, std::string_view text);
 
 // Shown(Text) in double quotes.
 std::string InQuotes(std::string_view text);
+// InQuotes(Text) appended to Out.
+void AppendInQuotes(std::string& out, std::string_view text);

@@ -13,7 +13,6 @@
 #include <bit>
 #include <cstring>
 #include <functional>
-#include <numeric>
 #include <optional>
 #include <string_view>
 #include <tuple>
@@ -116,33 +115,41 @@ private:
 
     // Record is the pair's first when it is repeated and none was seen before.
     void NoteFirst(std::int32_t u, std::int32_t g, std::int32_t record) {
-        const auto r = std::lower_bound(
-            Repeated.begin(), Repeated.end(), TPair{u, g, 0}, [](const TPair& a, const TPair& b) {
-                return a.User != b.User ? a.User < b.User : a.Group < b.Group;
-            });
-        if (r != Repeated.end() && r->User == u && r->Group == g && r->Record < 0)
-            r->Record = record;
+        const auto user = static_cast<std::size_t>(u);
+        const auto end = Repeated.begin() + RepeatedFrom[user + 1];
+        const auto r = std::lower_bound(Repeated.begin() + RepeatedFrom[user], end, g,
+                                        [](const TPair& a, std::int32_t v) { return a.Group < v; });
+        if (r != end && r->Group == g && r->Record < 0) r->Record = record;
     }
 
-    // The repeated pairs, ascending by user and group, as the slices tell of them; the
-    // slices are let go at once.
+    // The repeated pairs, ascending by user and group, as the slices tell of them, and where
+    // each user's begin; the slices are let go at once.
     void FindRepeated() {
         if (Found) return;
         Found = true;
         if (!Slices) return; // an empty file
-        HasRepeat.assign(static_cast<std::size_t>(std::max(Users, 0)), false);
+        const auto users = static_cast<std::size_t>(std::max(Users, 0));
+        HasRepeat.assign(users, false);
         Slices->ForRepeated([&](std::int32_t user, std::int32_t group, std::int32_t times) {
             Repeated.push_back({user, group, -1});
             Counts.push_back(times);
             HasRepeat[static_cast<std::size_t>(user)] = true;
         });
         Slices.reset();
+        if (Repeated.empty()) return;
+        // A file where every user has copies asks for the pairs of a user at every record.
+        RepeatedFrom.assign(users + 1, 0);
+        for (const TPair& p : Repeated)
+            ++RepeatedFrom[static_cast<std::size_t>(p.User) + 1];
+        for (std::size_t u = 0; u < users; ++u)
+            RepeatedFrom[u + 1] += RepeatedFrom[u];
     }
 
     std::int32_t Users, Groups;
     std::optional<TPairSlices> Slices; // sized by the file, which the first block follows
     bool Found = false;
-    std::vector<bool> HasRepeat; // per user
+    std::vector<bool> HasRepeat;             // per user
+    std::vector<std::uint32_t> RepeatedFrom; // per user: its first in Repeated
     std::vector<TPair> Repeated; // Record: its first record, once the third pass found it
     std::vector<std::int32_t> Counts;
     std::vector<TPair> Unknown;
@@ -165,20 +172,27 @@ struct TUse {
 // are let go, as a large user file would hold them for nothing.
 struct TNameBook {
     std::size_t Count = 0;
-    // Per record: 1 for a live one. Small enough to stay in the cache while every
+    // A bit per record, set for a live one: small enough to stay in the cache while every
     // membership is looked up in it.
-    std::vector<std::uint8_t> Live;
+    std::vector<std::uint64_t> LiveBits;
     std::vector<std::pair<std::int32_t, ShortStr<8>>> Deleted; // ascending by id
 
-    explicit TNameBook(std::vector<TNameEntry>& names) : Count(names.size()), Live(names.size()) {
+    explicit TNameBook(std::vector<TNameEntry>& names)
+        : Count(names.size()), LiveBits((names.size() + 63) / 64) {
         for (std::size_t k = 0; k < names.size(); ++k) {
-            Live[k] = names[k].Deleted ? 0 : 1;
-            if (names[k].Deleted) Deleted.emplace_back(static_cast<std::int32_t>(k), names[k].Name);
+            if (!names[k].Deleted)
+                LiveBits[k >> 6] |= std::uint64_t(1) << (k & 63);
+            else
+                Deleted.emplace_back(static_cast<std::int32_t>(k), names[k].Name);
         }
         names = std::vector<TNameEntry>(); // let go of the memory, not only of the entries
     }
     TNameBook() = default;
     std::size_t size() const { return Count; }
+    bool Live(std::int32_t id) const {
+        const auto k = static_cast<std::uint32_t>(id);
+        return k < Count && (LiveBits[k >> 6] >> (k & 63) & 1) != 0;
+    }
     // The name of deleted record Id.
     const ShortStr<8>& DeletedName(std::int32_t id) const {
         return std::lower_bound(Deleted.begin(), Deleted.end(), id,
@@ -221,14 +235,20 @@ private:
     std::vector<TMember> NotLiveMembers;
 
     // By file, then by record; findings about one record keep the order they were made in.
-    // The order is found on indices, so that each finding moves about once.
+    // The order is found on keys of file, record and index, so that each finding moves about
+    // once and no comparison looks into the findings.
     void SortFindings() {
         std::vector<TFinding>& all = Result.Findings;
+        std::vector<std::pair<std::uint64_t, std::uint32_t>> keys(all.size());
+        for (std::size_t k = 0; k < all.size(); ++k)
+            keys[k] = {static_cast<std::uint64_t>(all[k].File) << 32 |
+                           (static_cast<std::uint32_t>(all[k].Id) ^ 0x80000000u), // signed order
+                       static_cast<std::uint32_t>(k)};
+        std::sort(keys.begin(), keys.end());
         std::vector<std::uint32_t> order(all.size());
-        std::iota(order.begin(), order.end(), 0u);
-        std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-            return std::tie(all[a].File, all[a].Id) < std::tie(all[b].File, all[b].Id);
-        });
+        for (std::size_t k = 0; k < all.size(); ++k)
+            order[k] = keys[k].second;
+        keys = decltype(keys)(); // let go of the memory before the findings move
         // Position k takes the finding at order[k]: each cycle of that permutation is
         // followed once, with one finding held aside.
         for (std::size_t start = 0; start < order.size(); ++start) {
@@ -333,9 +353,10 @@ private:
         }
     }
 
-    // The names that stand more than once: an open-addressing table of ids, hashed by name,
-    // holds the first record of each name. A name has at most 8 characters, so it is
-    // hashed and compared as one number and its length.
+    // The names that stand more than once: an open-addressing table, hashed by name, holds
+    // the first record of each name beside 32 bits of its name's hash, so that a probe only
+    // looks at the names of the records whose hash matches. A name has at most 8
+    // characters, so it is hashed and compared as one number and its length.
     void AddSameNames(TCheckFile file, const std::vector<TNameEntry>& names) {
         const auto packed = [](const ShortStr<8>& name) {
             std::uint64_t v = 0;
@@ -348,31 +369,45 @@ private:
                 return n == 0 ? 0 : v & ~((std::uint64_t(1) << (8 * (8 - n))) - 1);
         };
         const int bits = static_cast<int>(std::bit_width(names.size() + names.size() / 2));
-        std::vector<std::int32_t> firstOf(std::size_t(1) << bits, -1);
-        const std::size_t mask = firstOf.size() - 1;
+        // A slot: the hash's 32 bits above, the record's id plus one below (0: empty).
+        std::vector<std::uint64_t> slots(std::size_t(1) << bits, 0);
+        const std::size_t mask = slots.size() - 1;
         std::unordered_map<std::int32_t, std::size_t> findingOf; // first id -> its finding
+        const auto hashOf = [&](const ShortStr<8>& name) {
+            return (packed(name) ^ name.Length()) * 0x9E3779B97F4A7C15u;
+        };
+        const auto slotOf = [bits](std::uint64_t hash) {
+            return static_cast<std::size_t>(hash >> (63 - bits) >> 1);
+        };
+        // The slots lie all over a large table: the slot of a name a few records ahead is
+        // asked for early, so that the loads overlap.
+        constexpr std::size_t Ahead = 16;
         for (std::size_t id = 0; id < names.size(); ++id) {
+            if (id + Ahead < names.size())
+                __builtin_prefetch(&slots[slotOf(hashOf(names[id + Ahead].Name))]);
             const ShortStr<8>& name = names[id].Name;
             const std::uint64_t key = packed(name);
-            std::size_t at = static_cast<std::size_t>(
-                ((key ^ name.Length()) * 0x9E3779B97F4A7C15u) >> (63 - bits) >> 1);
-            for (; firstOf[at] >= 0; at = (at + 1) & mask) {
-                const ShortStr<8>& seen = names[static_cast<std::size_t>(firstOf[at])].Name;
-                if (packed(seen) == key && seen.Length() == name.Length()) break;
+            const std::uint64_t hash = hashOf(name);
+            const std::uint64_t tag = hash >> 11 << 32;
+            std::size_t at = slotOf(hash);
+            std::int32_t first = -1;
+            for (; slots[at] != 0; at = (at + 1) & mask) {
+                if ((slots[at] & ~std::uint64_t(0xFFFFFFFF)) != tag) continue;
+                const auto seenId = static_cast<std::int32_t>((slots[at] & 0xFFFFFFFF) - 1);
+                const ShortStr<8>& seen = names[static_cast<std::size_t>(seenId)].Name;
+                if (packed(seen) == key && seen.Length() == name.Length()) {
+                    first = seenId;
+                    break;
+                }
             }
-            if (firstOf[at] < 0) {
-                firstOf[at] = static_cast<std::int32_t>(id);
+            if (first < 0) {
+                slots[at] = tag | (id + 1);
                 continue;
             }
-            const auto [known, fresh] = findingOf.try_emplace(firstOf[at], Result.Findings.size());
-            if (fresh) Add(file, TFindingKind::fkSameName, firstOf[at]).Name = name;
+            const auto [known, fresh] = findingOf.try_emplace(first, Result.Findings.size());
+            if (fresh) Add(file, TFindingKind::fkSameName, first).Name = name;
             Result.Findings[known->second].Ids.push_back(static_cast<std::int32_t>(id));
         }
-    }
-
-    static bool Live(const std::vector<std::uint8_t>& live, std::int32_t id) {
-        return static_cast<std::uint32_t>(id) < live.size() &&
-               live[static_cast<std::size_t>(id)] != 0;
     }
 
     // For an Id that names no live record of Names: a finding of the kind NoRecord, or of
@@ -402,7 +437,7 @@ private:
                 if (pass == 0) {
                     for (std::int32_t i = 0; i < count; ++i) {
                         const std::int32_t u = recs[i].UserId, g = recs[i].GroupId;
-                        if (!Live(Users.Live, u) || !Live(Groups.Live, g)) [[unlikely]]
+                        if (!Users.Live(u) || !Groups.Live(g)) [[unlikely]]
                             NotLiveMembers.push_back({u, g, first + i});
                     }
                     records = first + count;
@@ -429,11 +464,11 @@ private:
 
     void CheckMember(std::int32_t u, std::int32_t g, std::int32_t record) {
         constexpr TCheckFile file = TCheckFile::cfMembers;
-        if (!Live(Users.Live, u))
+        if (!Users.Live(u))
             SetPair(NotLive(Users, u, file, record, TFindingKind::fkNoUser,
                             TFindingKind::fkDeletedUser, UserUses, {u, false, g}),
                     u, g);
-        if (!Live(Groups.Live, g))
+        if (!Groups.Live(g))
             SetPair(NotLive(Groups, g, file, record, TFindingKind::fkNoGroup,
                             TFindingKind::fkDeletedGroup, GroupUses, {g, false, u}),
                     u, g);
@@ -465,13 +500,13 @@ private:
 
     void CheckShare(const TShareRec& s, std::int32_t id, TNormalPath& scratch) {
         constexpr TCheckFile file = TCheckFile::cfShares;
-        if (!Live(Users.Live, s.OwnerId)) {
+        if (!Users.Live(s.OwnerId)) {
             TFinding& f = NotLive(Users, s.OwnerId, file, id, TFindingKind::fkNoUser,
                                   TFindingKind::fkDeletedUser, UserUses, {s.OwnerId, true, id});
             SetPair(f, s.OwnerId, s.GroupId);
             f.Access = s.OwnerAccess;
         }
-        if (!Live(Groups.Live, s.GroupId)) {
+        if (!Groups.Live(s.GroupId)) {
             TFinding& f = NotLive(Groups, s.GroupId, file, id, TFindingKind::fkNoGroup,
                                   TFindingKind::fkDeletedGroup, GroupUses, {s.GroupId, true, id});
             SetPair(f, s.OwnerId, s.GroupId);
@@ -521,7 +556,7 @@ private:
     void NotePairsLive() {
         for (TFinding& f : Result.Findings)
             if (f.Kind == TFindingKind::fkRepeatedPair)
-                f.PairLive = Live(Users.Live, f.UserId) && Live(Groups.Live, f.GroupId);
+                f.PairLive = Users.Live(f.UserId) && Groups.Live(f.GroupId);
     }
 
     // One finding per deleted user or group that is still named, with what names it.

@@ -38,17 +38,18 @@ TPairSlices::TPairSlices(std::int32_t users, std::int32_t groups, std::int64_t p
     At.assign(users > 0 ? (static_cast<std::size_t>(users - 1) >> Shift) + 1 : 0, 0);
 }
 
-// At[r] counts range r's pairs, then becomes the place of its first; the second pass moves
-// it on to the range's end.
+// At[r] counts range r's pairs, then becomes the place of its first (kept in From[r]); the
+// second pass moves it on to the end of the pairs placed.
 void TPairSlices::Slices() {
     std::uint32_t total = 0;
-    for (std::uint32_t& at : At) {
-        const std::uint32_t count = at;
-        at = total;
+    From.resize(At.size());
+    for (std::size_t r = 0; r < At.size(); ++r) {
+        const std::uint32_t count = At[r];
+        From[r] = At[r] = total;
         total += count;
         Largest = std::max(Largest, count);
     }
-    Keys.resize(total);
+    Keys = std::make_unique_for_overwrite<std::uint32_t[]>(total);
 }
 
 // The range's packed pairs ascending, in place or in Room: an LSD radix sort in steps of up
@@ -99,17 +100,61 @@ const std::uint32_t* TPairSlices::SortRange(std::uint32_t* first, std::uint32_t 
     return from;
 }
 
+// Each range's copies are found with a table of its packed pairs (open addressing, twice as
+// many slots as pairs, so that it stays in the cache beside the range): a pair that finds
+// itself in the table is a copy. Only the copies are sorted, which gives the repeated pairs
+// in order with their counts.
 void TPairSlices::ForRepeated(const TRepeated& repeated) {
-    ForEachRange([&](std::uint32_t base, const std::uint32_t* sorted, std::uint32_t n) {
-        for (std::uint32_t k = 0; k < n;) {
-            std::uint32_t next = k + 1;
-            while (next < n && sorted[next] == sorted[k])
-                ++next;
-            if (next - k > 1)
-                repeated(static_cast<std::int32_t>(base + (sorted[k] >> GroupBits)),
-                         static_cast<std::int32_t>(sorted[k] & GroupMask),
-                         static_cast<std::int32_t>(next - k));
-            k = next;
+    constexpr std::uint32_t Free = ~std::uint32_t(0); // a free slot; a pair of these bits aside
+    std::vector<std::uint32_t> table;
+    std::vector<std::uint32_t> copies; // of one range: a pair for each copy past its first
+    for (std::size_t r = 0; r < At.size(); ++r) {
+        const std::uint32_t n = At[r] - From[r];
+        std::uint32_t* keys = Keys.get() + From[r];
+        const auto base = static_cast<std::uint32_t>(r) << Shift;
+        if (n < 2) continue;
+        if (n > RangeRoom) { // a user in a great many groups: in place
+            std::sort(keys, keys + n);
+            copies.clear();
+            for (std::uint32_t k = 1; k < n; ++k)
+                if (keys[k] == keys[k - 1]) copies.push_back(keys[k]);
+        } else {
+            const auto bits = static_cast<unsigned>(std::bit_width(2 * n - 1));
+            const std::uint32_t mask = (std::uint32_t(1) << bits) - 1;
+            table.assign(std::size_t(mask) + 1, Free);
+            bool freeSeen = false;
+            for (std::uint32_t k = 0; k < n; ++k) {
+                const std::uint32_t key = keys[k];
+                if (key == Free) [[unlikely]] {
+                    if (freeSeen) copies.push_back(key);
+                    freeSeen = true;
+                    continue;
+                }
+                for (std::uint32_t at = (key * 0x9E3779B1u) >> (32 - bits);; at = (at + 1) & mask) {
+                    if (table[at] == Free) {
+                        table[at] = key;
+                        break;
+                    }
+                    if (table[at] == key) {
+                        copies.push_back(key);
+                        break;
+                    }
+                }
+            }
+            std::sort(copies.begin(), copies.end());
         }
-    });
+        for (std::size_t c = 0; c < copies.size();) {
+            std::size_t next = c + 1;
+            while (next < copies.size() && copies[next] == copies[c])
+                ++next;
+            repeated(static_cast<std::int32_t>(base + (copies[c] >> GroupBits)),
+                     static_cast<std::int32_t>(copies[c] & GroupMask),
+                     static_cast<std::int32_t>(next - c + 1));
+            c = next;
+        }
+        copies.clear();
+    }
+    Keys.reset();
+    At = std::vector<std::uint32_t>();
+    From = std::vector<std::uint32_t>();
 }

@@ -6,7 +6,8 @@
 // to Place in the second; Slices goes in between. Afterwards ForEachUser walks the users
 // with their groups, or ForRepeated tells of every pair that stood more than once instead:
 // the listing and the consistency check build on the same pass.
-// Memory: one id per pair, and up to 1.2 MiB for the sorting.
+// Memory: one id per pair, and for the walk the room of one range (1 MiB at most; for
+// ForRepeated a table of twice that).
 //
 // How, and why so: the users are cut into ranges of 2^Shift ids, so that a range holds a
 // few thousand pairs and there are at most 512 ranges (more only when the group ids take so
@@ -15,20 +16,25 @@
 // user's place in the range and its group, at the next place of its range. So the second
 // pass writes into one cache line (and one page) per range, which stay cached, where
 // placing each pair at its user's own place would touch a line that is no longer cached for
-// nearly every pair. Finish then sorts each range by its packed numbers in the cache (a
-// radix sort in two steps, no comparisons): that orders the range by user and each user's
-// groups ascending, and sets copies of a pair side by side, so they are squeezed out while
-// the groups are unpacked, one user's at a time and while the range is still in the cache.
+// nearly every pair. Afterwards each range is handled while it is in the cache. For the
+// listing it is sorted by its packed numbers (a radix sort in two steps, no comparisons),
+// which orders it by user and each user's groups ascending and sets copies of a pair side by
+// side, so that they are squeezed out as the groups are unpacked. For the check it is not
+// sorted at all: each pair is looked up in a table of the range's pairs (open addressing,
+// in the cache beside the range), and a pair that finds itself there is a copy; only the
+// copies, which are few, are sorted. A range with more pairs than RangeRoom, which only a
+// user in a great many groups makes, is sorted in place instead.
 
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <vector>
 
-// Ranges up to this many pairs are sorted through a second array of their size; a larger
-// one, which only a user in a great many groups makes, is sorted in place.
-inline constexpr std::uint32_t RadixRoom = 1u << 18;
+// Ranges up to this many pairs are sorted through a second array of their size (or, for
+// ForRepeated, looked up in a table of twice their size); a larger one is sorted in place.
+inline constexpr std::uint32_t RangeRoom = 1u << 18;
 
 class TPairSlices {
 public:
@@ -55,16 +61,22 @@ public:
     void ForRepeated(const TRepeated& repeated);
 
 private:
-    // Each range in turn, sorted: Visit(base, sorted, n), Base its first user; then the
-    // pairs' memory is let go.
-    template <class TVisit> void ForEachRange(TVisit visit);
+    // Each user that has pairs, range after range: Visit(user, keys, n) with the user's n
+    // packed pairs, ascending (each range sorted by SortRange); then the pairs' memory is
+    // let go.
+    template <class TVisit> void ForEachUserKeys(TVisit visit);
+    // The range's packed pairs ascending, in place or in Room (the result says where).
     const std::uint32_t* SortRange(std::uint32_t* first, std::uint32_t n,
                                    std::vector<std::uint32_t>& room);
 
     std::int32_t Users = 0;
     unsigned GroupBits = 0, Shift = 0;
     std::uint32_t RangeMask = 0, GroupMask = 0;
-    std::vector<std::uint32_t> Keys; // the packed pairs, range after range
+    // The packed pairs, range after range. Not zeroed first: the second pass writes each
+    // place it fills while the page is fresh in the cache, and a range is read only as far
+    // as it was filled.
+    std::unique_ptr<std::uint32_t[]> Keys;
+    std::vector<std::uint32_t> From; // per range: the place of its first pair
     // Per range: its count (first pass), then the place of its next pair (second pass), which
     // leaves the end of its pairs.
     std::vector<std::uint32_t> At;
@@ -72,36 +84,40 @@ private:
     std::vector<std::uint32_t> Counts; // the radix sort's, kept from range to range
 };
 
-template <class TVisit> void TPairSlices::ForEachRange(TVisit visit) {
-    std::vector<std::uint32_t> room(std::min(Largest, RadixRoom));
-    std::uint32_t from = 0;
+template <class TVisit> void TPairSlices::ForEachUserKeys(TVisit visit) {
+    std::vector<std::uint32_t> room(std::min(Largest, RangeRoom));
     for (std::size_t r = 0; r < At.size(); ++r) {
-        const std::uint32_t end = At[r], n = end - from;
-        visit(static_cast<std::uint32_t>(r) << Shift, SortRange(Keys.data() + from, n, room), n);
-        from = end;
+        const std::uint32_t n = At[r] - From[r];
+        const auto base = static_cast<std::uint32_t>(r) << Shift;
+        const std::uint32_t* sorted = SortRange(Keys.get() + From[r], n, room);
+        for (std::uint32_t k = 0; k < n;) {
+            const std::uint32_t place = sorted[k] >> GroupBits;
+            std::uint32_t next = k + 1;
+            while (next < n && sorted[next] >> GroupBits == place)
+                ++next;
+            visit(static_cast<std::int32_t>(base + place), sorted + k, next - k);
+            k = next;
+        }
     }
-    Keys = std::vector<std::uint32_t>(); // not {}, which would empty it and keep its memory
-    At = std::vector<std::uint32_t>();
+    Keys.reset();
+    At = std::vector<std::uint32_t>(); // not {}, which would empty it and keep its memory
+    From = std::vector<std::uint32_t>();
 }
 
 template <class TVisit> void TPairSlices::ForEachUser(TVisit visit) {
     std::vector<std::int32_t> groups; // one user's
-    std::int32_t user = 0;            // the next user to visit
-    ForEachRange([&](std::uint32_t base, const std::uint32_t* sorted, std::uint32_t n) {
-        for (std::uint32_t k = 0; k < n;) {
-            const auto u = static_cast<std::int32_t>(base + (sorted[k] >> GroupBits));
-            for (; user < u; ++user)
-                visit(user, std::span<const std::int32_t>());
-            groups.clear();
-            const std::uint32_t placeBits = sorted[k] >> GroupBits;
-            for (std::uint32_t last = ~sorted[k]; k < n && sorted[k] >> GroupBits == placeBits; ++k)
-                if (sorted[k] != last) {
-                    last = sorted[k];
-                    groups.push_back(static_cast<std::int32_t>(last & GroupMask));
-                }
-            visit(user++, std::span<const std::int32_t>(groups));
-        }
+    std::int32_t next = 0;            // the next user to visit
+    ForEachUserKeys([&](std::int32_t user, const std::uint32_t* keys, std::uint32_t n) {
+        for (; next < user; ++next)
+            visit(next, std::span<const std::int32_t>());
+        groups.clear();
+        for (std::uint32_t k = 0, last = ~keys[0]; k < n; ++k)
+            if (keys[k] != last) {
+                last = keys[k];
+                groups.push_back(static_cast<std::int32_t>(last & GroupMask));
+            }
+        visit(next++, std::span<const std::int32_t>(groups));
     });
-    for (; user < Users; ++user)
-        visit(user, std::span<const std::int32_t>());
+    for (; next < Users; ++next)
+        visit(next, std::span<const std::int32_t>());
 }

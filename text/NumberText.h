@@ -19,6 +19,7 @@
 
 #include "text/ShortStr.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -37,6 +38,27 @@ struct TDecimal {
     std::string_view View() const { return std::string_view(Text, Size); }
 };
 TDecimal Decimal(std::int32_t value);
+
+// The plain decimal text of a number that counts up from 0 by one (Next), as the ids of a
+// file's records do: carried digit by digit, where Decimal would divide for every digit.
+class TDecimalCounter {
+public:
+    std::string_view View() const { return std::string_view(Text + Begin, sizeof Text - Begin); }
+    void Next() {
+        for (std::size_t k = sizeof Text; k-- > Begin;) {
+            if (Text[k] != '9') {
+                ++Text[k];
+                return;
+            }
+            Text[k] = '0';
+        }
+        Text[--Begin] = '1'; // all nines: one digit more
+    }
+
+private:
+    char Text[11] = {'0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0'};
+    std::size_t Begin = sizeof Text - 1;
+};
 
 // The value of S, or 0 when S is not a valid number: leading blanks, an optional sign,
 // then decimal digits (magnitude at most 2147483647) or "$" and at most 8 significant hex

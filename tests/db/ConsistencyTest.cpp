@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -368,6 +371,51 @@ TEST_F(Consistency, CountsRecordsAndSortsByFileThenRecord) {
               (std::vector<std::string>{"usr SameName 0 'alice' ids=2", "usr NameControl 1 'b\x01'",
                                         "usr PartialRecord 3 n10", "mem RepeatedPair 0 n2 live",
                                         "mem NoUser 3 u5 g0", "sha OtherAccess 1 a1"}));
+}
+
+// Many users and groups, pairs several times over in an order that spreads each user over
+// the whole file, and a user in every group many times (more pairs in one range of users
+// than db/PairSlices.h looks up in a table, so that range is sorted in place): the repeated pairs,
+// with their first record and count, against a plain map of the pairs.
+TEST_F(Consistency, RepeatedPairsOfALargeFileAreThoseOfItsMap) {
+    constexpr std::int32_t Users = 6000, Groups = 700;
+    TDb db;
+    for (std::int32_t u = 0; u < Users; ++u)
+        db.Users.push_back(User(("u" + std::to_string(u)).c_str(), "pw"));
+    for (std::int32_t g = 0; g < Groups; ++g)
+        db.Groups.push_back(Group(("g" + std::to_string(g)).c_str()));
+    std::uint32_t x = 4711;
+    const auto next = [&x] { return x = x * 1103515245u + 12345u; };
+    for (int i = 0; i < 40000; ++i)
+        db.Members.push_back(Member(static_cast<std::int32_t>((next() >> 8) % Users),
+                                    static_cast<std::int32_t>((next() >> 8) % Groups)));
+    for (int times = 0; times < 800; ++times)
+        for (std::int32_t g = Groups - 1; g >= 0; g -= 1 + times % 3)
+            db.Members.push_back(Member(11, g));
+    db.Write();
+    std::map<std::pair<std::int32_t, std::int32_t>, std::pair<std::int32_t, std::int64_t>> pairs;
+    for (std::size_t k = 0; k < db.Members.size(); ++k) {
+        const auto [at, fresh] = pairs.try_emplace({db.Members[k].UserId, db.Members[k].GroupId},
+                                                   static_cast<std::int32_t>(k), 0);
+        ++at->second.second;
+    }
+    std::vector<std::tuple<std::int32_t, std::int32_t, std::int32_t, std::int64_t>> expected, got;
+    for (const auto& [pair, seen] : pairs)
+        if (seen.second > 1)
+            expected.emplace_back(seen.first, pair.first, pair.second, seen.second);
+    std::sort(expected.begin(), expected.end());
+    TCheckResult result;
+    ASSERT_TRUE(CheckDatabase(result).Ok());
+    for (const TFinding& f : result.Findings)
+        if (f.Kind == TFindingKind::fkRepeatedPair) {
+            EXPECT_TRUE(f.PairLive);
+            got.emplace_back(f.Id, f.UserId, f.GroupId, f.Number);
+        }
+    // The random pairs repeat too, not only user 11's.
+    ASSERT_GT(std::count_if(expected.begin(), expected.end(),
+                            [](const auto& e) { return std::get<1>(e) != 11; }),
+              100);
+    EXPECT_EQ(got, expected);
 }
 
 // A missing file reads as an empty one; only a directory without any of the four is a

@@ -72,10 +72,15 @@ TEST_F(MemberIndex, ALargeFileGivesWhatTheSetOfItsPairsGives) {
         recs.push_back(Member(static_cast<std::int32_t>(next() % (Users + 5)) - 2,
                               static_cast<std::int32_t>(next() % (Groups + 5)) - 2));
     // User 7 in every group, descending, 90 times over: more pairs in one range of users
-    // than the radix sort takes (db/PairSlices.cpp), so that range is sorted in place.
+    // than the sort through a second array takes (db/PairSlices.h), so that range is sorted in
+    // place.
     for (int times = 0; times < 90; ++times)
         for (std::int32_t g = Groups - 1; g >= 0; --g)
             recs.push_back(Member(7, g));
+    // User 4000 in 300 groups, twice and out of order, in a range that is not sorted in place.
+    for (int times = 0; times < 2; ++times)
+        for (std::int32_t g = 299; g >= 0; --g)
+            recs.push_back(Member(4000, g * 7 % Groups));
     WriteRecords("zarnd.mem", recs);
     std::vector<std::set<std::int32_t>> expected(Users);
     for (const TMemberRec& r : recs)

@@ -162,3 +162,10 @@ TEST(NumberText, Hex) {
 }
 
 } // namespace
+
+// Every carry, into a new digit too, from 0 to a million.
+TEST(NumberText, DecimalCounterCountsAsDecimalWrites) {
+    TDecimalCounter counter;
+    for (std::int32_t n = 0; n <= 1000000; counter.Next(), ++n)
+        ASSERT_EQ(counter.View(), Decimal(n).View()) << n;
+}
