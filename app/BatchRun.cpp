@@ -11,6 +11,7 @@
 #include "app/CommonOptions.h"
 #include "app/DryRunReport.h"
 #include "app/LongCommands.h"
+#include "app/RightsPreview.h"
 #include "cli/CommandWords.h"
 #include "cli/ConsoleOutput.h"
 #include "cli/ErrorLines.h"
@@ -228,7 +229,14 @@ void TAccountManager::RunBatchLines(const std::vector<TBatchLine>& lines) {
     }
     CaptureOutput(nullptr);
     if (Batch.DryRun) {
+        // The rights it would grant and take away, from the files the store still holds.
+        std::string rights;
+        if (!Succeeded(RightsPreview(store.Changes(), rights))) {
+            Store = &Files;
+            return;
+        }
         WriteDryRunReport(store.Changes());
+        WriteChars(rights);
         WriteErrorText(notes);
     } else if (Succeeded(store.Commit())) {
         WriteChars(out);
