@@ -414,13 +414,13 @@ std::vector<TRightsChange> CompareRights(const TRightsSnapshot& before,
         if (a.Climbs) continue;
         work.Find(touched, before, after, a, b);
         if (!work.Users.empty()) {
-            old.UsersAmong(path, work.Users, a);
-            now.UsersAmong(path, work.Users, b);
+            old.UsersAmongAgain(work.Users, a);
+            now.UsersAmongAgain(work.Users, b);
             Compare(true, before, after, a, b, out);
         }
         if (work.Groups) {
-            old.Groups(path, a);
-            now.Groups(path, b);
+            old.GroupsAgain(a);
+            now.GroupsAgain(b);
             Compare(false, before, after, a, b, out);
         }
     }
