@@ -34,6 +34,7 @@ const TPrincipalRights* TPathAnswer::Find(std::int32_t id) const {
 
 TPathRights::TPathRights(const TRightsSnapshot& snapshot) : Snapshot(snapshot) {
     TNormalPath normal;
+    ByPath.reserve(snapshot.Shares.size());
     for (std::size_t k = 0; k < snapshot.Shares.size(); ++k) {
         const TSnapshotShare& s = snapshot.Shares[k];
         if (s.Deleted) continue;

@@ -299,7 +299,20 @@ TStatus TRightsSnapshot::ReadRecords(const TDatabaseFiles& files) {
 TStatus TRightsSnapshot::ReadPairs(const TDatabaseFiles& files,
                                    std::span<const std::int32_t> groups) {
     Pairs.clear();
+    // The groups asked for by flag, for the ids from 0 up to the last of them when the
+    // flags take little room beside the groups' records: one look-up a membership record,
+    // not a search.
+    std::vector<std::uint8_t> asked;
+    if (!groups.empty() && groups.front() >= 0 &&
+        static_cast<std::size_t>(groups.back()) < 2 * Groups.size() + 4096) {
+        asked.assign(static_cast<std::size_t>(groups.back()) + 1, 0);
+        for (const std::int32_t g : groups)
+            asked[static_cast<std::size_t>(g)] = 1;
+    }
     const TStatus read = ReadPairsInto(files, Pairs, [&](std::int32_t group) {
+        if (!asked.empty())
+            return group >= 0 && static_cast<std::size_t>(group) < asked.size() &&
+                   asked[static_cast<std::size_t>(group)] != 0;
         return std::binary_search(groups.begin(), groups.end(), group);
     });
     if (!read.Ok()) *this = TRightsSnapshot{};
