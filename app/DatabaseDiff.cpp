@@ -319,8 +319,12 @@ int DiffDatabases(std::string_view dir, TOutputFormat format) {
     } else {
         for (const TRecordDifference& d : records)
             if (!d.Line.empty()) WritePlainLine(d.Line);
-        for (const TRightsChange& c : rights)
-            WritePlainLine(RightsChangeLine(c));
+        std::string line;
+        for (const TRightsChange& c : rights) {
+            line.clear();
+            AppendRightsChangeLine(line, c);
+            WritePlainLine(line);
+        }
     }
     return records.empty() && rights.empty() ? ExitCheckClean : ExitCheckFound;
 }

@@ -3,9 +3,9 @@
 #include "app/AccessText.h"
 #include "cli/PlainLines.h"
 #include "db/PathRights.h"
+#include "text/TextAppend.h"
 
 #include <algorithm>
-#include <map>
 #include <unordered_map>
 
 namespace {
@@ -55,13 +55,18 @@ struct TShareParts {
     TShareAccess OwnerAccess = 0, GroupAccess = 0;
 };
 
-using TPartsByShare = std::map<std::int32_t, std::pair<TShareParts, TShareParts>>;
+// By share id, ascending once AddParts has seen both sides: a principal has parts of a few
+// shares at one path, which a vector looked through finds sooner than a tree.
+using TPartsByShare = std::vector<std::pair<std::int32_t, std::pair<TShareParts, TShareParts>>>;
 
 void AddParts(TPartsByShare& into, const TPathAnswer& answer, std::int32_t id, bool after) {
     const TPrincipalRights* p = answer.Find(id);
     if (p == nullptr) return;
     for (const TRightsPart& part : answer.PartsOf(*p)) {
-        auto& both = into[part.ShareId];
+        auto at = std::find_if(into.begin(), into.end(),
+                               [&](const auto& entry) { return entry.first == part.ShareId; });
+        if (at == into.end()) at = into.insert(at, {part.ShareId, {}});
+        auto& both = at->second;
         TShareParts& side = after ? both.second : both.first;
         (part.Owner ? side.Owner : side.Group) = true;
         (part.Owner ? side.OwnerAccess : side.GroupAccess) = part.Access;
@@ -81,9 +86,12 @@ public:
 
     std::vector<std::string> Of(bool user, std::int32_t id) {
         Out.clear();
-        TPartsByShare parts;
+        TPartsByShare& parts = Parts;
+        parts.clear();
         AddParts(parts, Old, id, false);
         AddParts(parts, Now, id, true);
+        std::sort(parts.begin(), parts.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
         if (user) Liveness(id, parts);
         if (!user) Record(id);
         for (const auto& [share, both] : parts) {
@@ -189,6 +197,7 @@ private:
     const TPathAnswer& Old;
     const TPathAnswer& Now;
     std::vector<std::string> Out;
+    TPartsByShare Parts; // kept from principal to principal for its room
 };
 
 } // namespace
@@ -414,38 +423,68 @@ std::vector<TRightsChange> CompareRights(const TRightsSnapshot& before,
         if (a.Climbs) continue;
         work.Find(touched, before, after, a, b);
         if (!work.Users.empty()) {
-            old.UsersAmong(path, work.Users, a);
-            now.UsersAmong(path, work.Users, b);
+            old.UsersAmongAgain(work.Users, a);
+            now.UsersAmongAgain(work.Users, b);
             Compare(true, before, after, a, b, out);
         }
         if (work.Groups) {
-            old.Groups(path, a);
-            now.Groups(path, b);
+            old.GroupsAgain(a);
+            now.GroupsAgain(b);
             Compare(false, before, after, a, b, out);
         }
     }
     return out;
 }
 
+namespace {
+
+// ", "-separated letters of Access, after a first word ("gains r, w").
+void AppendLetters(std::string& out, TShareAccess access) {
+    const ShortStr<5> letters = AccessToText(access);
+    bool first = true;
+    for (const char c : letters.View()) {
+        if (c == '-') continue;
+        if (!first) out.append(", ");
+        out.push_back(c);
+        first = false;
+    }
+}
+
+} // namespace
+
 std::string LetterList(TShareAccess access) {
-    const std::string letters = AccessToText(access).Str();
     std::string list;
-    for (const char c : letters)
-        if (c != '-') list += (list.empty() ? "" : ", ") + std::string(1, c);
+    AppendLetters(list, access);
     return list;
 }
 
-std::string RightsChangeLine(const TRightsChange& c) {
+void AppendRightsChangeLine(std::string& out, const TRightsChange& c) {
     const auto gains = static_cast<TShareAccess>(c.New & ~c.Old);
     const auto loses = static_cast<TShareAccess>(c.Old & ~c.New);
-    std::string verb;
-    if (gains != 0) verb = "gains " + LetterList(gains);
-    if (loses != 0) verb += (verb.empty() ? "loses " : ", loses ") + LetterList(loses);
-    std::string reasons;
-    for (const std::string& r : c.Reasons)
-        reasons += (reasons.empty() ? "" : "; ") + r;
-    return (c.User ? "" : "group ") + NameWithId(c.Name, c.Id) + " " + verb + " on " +
-           InQuotes(c.Path) + ": " + AccessToText(c.Old).Str() + " -> " +
-           AccessToText(c.New).Str() + " (" + reasons + ")" +
-           (c.DeletedGroupOnly ? ", held only through a deleted group" : "");
+    if (!c.User) out.append("group ");
+    AppendShown(out, c.Name);
+    Append(out, " [", c.Id, "] ");
+    if (gains != 0) {
+        out.append("gains ");
+        AppendLetters(out, gains);
+    }
+    if (loses != 0) {
+        out.append(gains != 0 ? ", loses " : "loses ");
+        AppendLetters(out, loses);
+    }
+    out.append(" on ");
+    AppendInQuotes(out, c.Path);
+    Append(out, ": ", AccessToText(c.Old).View(), " -> ", AccessToText(c.New).View(), " (");
+    for (std::size_t k = 0; k < c.Reasons.size(); ++k) {
+        if (k > 0) out.append("; ");
+        out.append(c.Reasons[k]);
+    }
+    out.push_back(')');
+    if (c.DeletedGroupOnly) out.append(", held only through a deleted group");
+}
+
+std::string RightsChangeLine(const TRightsChange& c) {
+    std::string line;
+    AppendRightsChangeLine(line, c);
+    return line;
 }

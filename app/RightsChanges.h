@@ -53,6 +53,8 @@ std::string LetterList(TShareAccess access);
 
 // The line of a change, without its line end.
 std::string RightsChangeLine(const TRightsChange& change);
+// The same line appended to Out, for a caller that writes many through one buffer.
+void AppendRightsChangeLine(std::string& out, const TRightsChange& change);
 
 // A distinct membership that stands on one side only.
 struct TPairDifference {

@@ -34,6 +34,7 @@ const TPrincipalRights* TPathAnswer::Find(std::int32_t id) const {
 
 TPathRights::TPathRights(const TRightsSnapshot& snapshot) : Snapshot(snapshot) {
     TNormalPath normal;
+    ByPath.reserve(snapshot.Shares.size());
     for (std::size_t k = 0; k < snapshot.Shares.size(); ++k) {
         const TSnapshotShare& s = snapshot.Shares[k];
         if (s.Deleted) continue;
@@ -67,8 +68,10 @@ bool TPathRights::FindApplying(std::string_view path, TPathAnswer& answer) const
     if (answer.Climbs) return false;
     answer.Applying = Everywhere;
     // The path and each directory above it, up to its root: every LocalPath that covers it.
+    const std::string key = KeyOf(normal, normal.Rest.size());
+    const std::size_t rootKey = normal.Root.size() + 1;
     for (std::size_t length = 0;;) {
-        const auto at = ByPath.find(KeyOf(normal, length));
+        const auto at = ByPath.find(std::string_view(key).substr(0, rootKey + length));
         if (at != ByPath.end())
             answer.Applying.insert(answer.Applying.end(), at->second.begin(), at->second.end());
         if (length == normal.Rest.size()) break;
@@ -132,8 +135,17 @@ void TPathRights::Users(std::string_view path, TPathAnswer& answer) const {
 
 void TPathRights::UsersAmong(std::string_view path, std::span<const std::int32_t> ids,
                              TPathAnswer& answer) const {
-    if (!FindApplying(path, answer)) return;
-    Walk(answer, [&](const TSnapshotShare& s, auto emit) {
+    if (FindApplying(path, answer)) UsersAmongAgain(ids, answer);
+}
+
+template <class TTies> void TPathRights::WalkAgain(TPathAnswer& answer, TTies ties) const {
+    answer.Principals.clear();
+    answer.Parts.clear();
+    if (!answer.Climbs) Walk(answer, ties);
+}
+
+void TPathRights::UsersAmongAgain(std::span<const std::int32_t> ids, TPathAnswer& answer) const {
+    WalkAgain(answer, [&](const TSnapshotShare& s, auto emit) {
         const bool group = Snapshot.GroupHasRecord(s.GroupId);
         const auto members = Snapshot.MembersOf(s.GroupId);
         for (const std::int32_t id : ids) {
@@ -149,7 +161,10 @@ void TPathRights::UsersAmong(std::string_view path, std::span<const std::int32_t
 }
 
 void TPathRights::Groups(std::string_view path, TPathAnswer& answer) const {
-    if (!FindApplying(path, answer)) return;
-    Walk(answer,
-         [&](const TSnapshotShare& s, auto emit) { emit(s.GroupId, false, s.GroupAccess); });
+    if (FindApplying(path, answer)) GroupsAgain(answer);
+}
+
+void TPathRights::GroupsAgain(TPathAnswer& answer) const {
+    WalkAgain(answer,
+              [&](const TSnapshotShare& s, auto emit) { emit(s.GroupId, false, s.GroupAccess); });
 }

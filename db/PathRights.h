@@ -19,6 +19,7 @@
 #include "db/RightsWalk.h"
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -74,6 +75,11 @@ public:
     // Only the path and the shares that apply there (Climbs, Path and Applying; no
     // principals): what a caller looks at to tell whether anything at Path needs a walk.
     void Applying(std::string_view path, TPathAnswer& answer) const { FindApplying(path, answer); }
+    // UsersAmong and Groups for the path that Answer was last filled for (by Applying or any
+    // of the above, on this object), without looking the path up again: only the principals
+    // and their parts are made anew. Nothing for a path that climbs.
+    void UsersAmongAgain(std::span<const std::int32_t> ids, TPathAnswer& answer) const;
+    void GroupsAgain(TPathAnswer& answer) const;
 
     // The shares' LocalPaths as distinct normalised texts (those that climb and the empty
     // ones left out), sorted: the places where rights can differ from the directory above.
@@ -82,9 +88,18 @@ public:
 private:
     bool FindApplying(std::string_view path, TPathAnswer& answer) const;
     template <class TTies> void Walk(TPathAnswer& answer, TTies ties) const;
+    template <class TTies> void WalkAgain(TPathAnswer& answer, TTies ties) const;
 
     const TRightsSnapshot& Snapshot;
-    // The live shares by the key of their normalised LocalPath (root, a NUL, the rest).
-    std::unordered_map<std::string, std::vector<std::int32_t>> ByPath;
+    // The live shares by the key of their normalised LocalPath (root, a NUL, the rest),
+    // looked up by views: the keys of a path and of every directory above it are the
+    // prefixes of the path's own key, which is made once.
+    struct TKeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const {
+            return std::hash<std::string_view>{}(key);
+        }
+    };
+    std::unordered_map<std::string, std::vector<std::int32_t>, TKeyHash, std::equal_to<>> ByPath;
     std::vector<std::int32_t> Everywhere; // live shares with an empty LocalPath
 };

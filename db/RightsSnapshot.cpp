@@ -35,6 +35,8 @@ bool PairBefore(const TSnapshotPair& a, const TSnapshotPair& b) {
 // time from the lowest, each pass a count and a stable scatter of eight-byte keys into at
 // most 2048 places. A comparison sort of the records would take many times longer than
 // reading the file.
+void JoinSorted(std::vector<TSnapshotPair>& pairs);
+
 void JoinPairs(std::vector<TSnapshotPair>& pairs) {
     if (pairs.size() < 1024) {
         std::sort(pairs.begin(), pairs.end(), PairBefore);
@@ -82,6 +84,11 @@ void JoinPairs(std::vector<TSnapshotPair>& pairs) {
                 static_cast<std::int32_t>(static_cast<std::int64_t>(keys[k] & userMask) + userLow),
                 1};
     }
+    JoinSorted(pairs);
+}
+
+// Joins the records of each distinct pair of Pairs, sorted.
+void JoinSorted(std::vector<TSnapshotPair>& pairs) {
     std::size_t out = 0;
     for (std::size_t k = 0; k < pairs.size(); ++k) {
         if (out > 0 && pairs[out - 1].GroupId == pairs[k].GroupId &&
@@ -180,6 +187,91 @@ TStatus ReadPairsInto(const TDatabaseFiles& files, std::vector<TSnapshotPair>& p
     return read;
 }
 
+// Every pair of the membership file, sorted and joined, for a snapshot whose users and
+// groups are read: when every pair names ids below the records' counts (and a little
+// beyond), the file is read in two passes under one hold and the pairs are counted into
+// place, with no comparisons. The users are cut into at most 1024 ranges of 2^Shift ids. The
+// first pass counts the pairs of each range and of each group; the second puts each pair,
+// packed into 32 bits as its group and its user's place in the range, at the next place of
+// its range (the places written at any moment, one cache line a range, stay cached). Then,
+// range after range while it is in the cache, its pairs are counted into user order, and
+// each goes to the next place of its group in the pairs: each group's users so come in
+// ascending order, and copies of a pair side by side. A sort of the whole file, or of each
+// group's users, would take several times as long as reading it. A pair with another id
+// (negative, or far past the records) ends the counting, and the file is read again to be
+// sorted as a whole.
+TStatus ReadAllPairs(const TDatabaseFiles& files, std::size_t users, std::size_t groups,
+                     std::vector<TSnapshotPair>& pairs) {
+    const std::size_t userBound = users + 1024, groupBound = groups + 1024;
+    const auto width = [](std::size_t n) { return static_cast<unsigned>(std::bit_width(n)); };
+    const unsigned shift = width(userBound - 1) > 10 ? width(userBound - 1) - 10 : 0;
+    const auto fallback = [&] {
+        return ReadPairsInto(files, pairs, [](std::int32_t) { return true; });
+    };
+    if (shift + width(groupBound - 1) > 32) return fallback();
+    const std::uint32_t mask = (std::uint32_t{1} << shift) - 1;
+    const std::size_t ranges = ((userBound - 1) >> shift) + 1;
+    std::vector<std::uint32_t> rangeAt(ranges + 1, 0), groupAt(groupBound + 1, 0);
+    std::unique_ptr<std::uint32_t[]> keys;
+    bool counted = true;
+    const TStatus read = ScanRecordsInPasses<TMemberRec>(
+        files.Members, 2,
+        [&](int pass, const TMemberRec* recs, std::int32_t count, std::int32_t) {
+            for (std::int32_t k = 0; k < count; ++k) {
+                const std::int32_t user = recs[k].UserId, group = recs[k].GroupId;
+                if (user < 0 || group < 0 || static_cast<std::size_t>(user) >= userBound ||
+                    static_cast<std::size_t>(group) >= groupBound) {
+                    counted = false;
+                    return true;
+                }
+                const auto u = static_cast<std::uint32_t>(user);
+                const auto g = static_cast<std::uint32_t>(group);
+                if (pass == 0) {
+                    ++rangeAt[(u >> shift) + 1];
+                    ++groupAt[g + 1];
+                } else {
+                    keys[rangeAt[u >> shift]++] = g << shift | (u & mask);
+                }
+            }
+            return false;
+        },
+        [&](int) {
+            if (!counted) return false;
+            for (std::size_t k = 1; k <= ranges; ++k)
+                rangeAt[k] += rangeAt[k - 1];
+            for (std::size_t k = 1; k <= groupBound; ++k)
+                groupAt[k] += groupAt[k - 1];
+            keys = std::make_unique_for_overwrite<std::uint32_t[]>(rangeAt[ranges]);
+            return true;
+        });
+    if (!read.Ok()) return read;
+    if (!counted) return fallback();
+    // The hold keeps the records the same in both passes, so every place counted is filled.
+    // After the second pass rangeAt[r] is where range r's pairs end.
+    pairs.resize(rangeAt[ranges]);
+    std::vector<std::uint32_t> places(std::size_t{mask} + 2), sorted;
+    for (std::size_t r = 0, from = 0; r < ranges; from = rangeAt[r++]) {
+        const std::uint32_t* first = keys.get() + from;
+        const std::size_t n = rangeAt[r] - from;
+        std::fill(places.begin(), places.end(), 0);
+        for (std::size_t k = 0; k < n; ++k)
+            ++places[(first[k] & mask) + 1];
+        for (std::size_t k = 1; k < places.size(); ++k)
+            places[k] += places[k - 1];
+        sorted.resize(n);
+        for (std::size_t k = 0; k < n; ++k)
+            sorted[places[first[k] & mask]++] = first[k];
+        const auto base = static_cast<std::uint32_t>(r << shift);
+        for (const std::uint32_t key : sorted) {
+            const std::uint32_t group = key >> shift;
+            pairs[groupAt[group]++] = {static_cast<std::int32_t>(group),
+                                       static_cast<std::int32_t>(base | (key & mask)), 1};
+        }
+    }
+    JoinSorted(pairs);
+    return read;
+}
+
 } // namespace
 
 TStatus TRightsSnapshot::Read(const TDatabaseFiles& files, const TUserBlocks& users) {
@@ -187,7 +279,7 @@ TStatus TRightsSnapshot::Read(const TDatabaseFiles& files, const TUserBlocks& us
     std::int64_t bytes = 0;
     TStatus read = ScanRecords<TUserRec>(files.Users, NamedInto(Users, bytes, &users), &bytes);
     if (read.Ok()) read = ScanRecords<TGroupRec>(files.Groups, NamedInto(Groups, bytes), &bytes);
-    if (read.Ok()) read = ReadPairsInto(files, Pairs, [](std::int32_t) { return true; });
+    if (read.Ok()) read = ReadAllPairs(files, Users.size(), Groups.size(), Pairs);
     if (read.Ok()) read = ReadShares(files, Shares);
     if (!read.Ok()) *this = TRightsSnapshot{};
     IndexPairs();
@@ -207,7 +299,20 @@ TStatus TRightsSnapshot::ReadRecords(const TDatabaseFiles& files) {
 TStatus TRightsSnapshot::ReadPairs(const TDatabaseFiles& files,
                                    std::span<const std::int32_t> groups) {
     Pairs.clear();
+    // The groups asked for by flag, for the ids from 0 up to the last of them when the
+    // flags take little room beside the groups' records: one look-up a membership record,
+    // not a search.
+    std::vector<std::uint8_t> asked;
+    if (!groups.empty() && groups.front() >= 0 &&
+        static_cast<std::size_t>(groups.back()) < 2 * Groups.size() + 4096) {
+        asked.assign(static_cast<std::size_t>(groups.back()) + 1, 0);
+        for (const std::int32_t g : groups)
+            asked[static_cast<std::size_t>(g)] = 1;
+    }
     const TStatus read = ReadPairsInto(files, Pairs, [&](std::int32_t group) {
+        if (!asked.empty())
+            return group >= 0 && static_cast<std::size_t>(group) < asked.size() &&
+                   asked[static_cast<std::size_t>(group)] != 0;
         return std::binary_search(groups.begin(), groups.end(), group);
     });
     if (!read.Ok()) *this = TRightsSnapshot{};

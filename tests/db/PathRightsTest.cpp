@@ -99,22 +99,23 @@ TEST_F(PathRights, AgreesWithTheServersEvaluationOnRandomDatabases) {
     }
 }
 
-// A membership file large enough for the snapshot's radix sort, with negative and large ids
-// and pairs that stand many times: the distinct pairs in order, with their record counts.
-TEST_F(PathRights, ManyPairsAreSortedAndJoined) {
+// Pairs of the ids given, many of them standing several times, written with UserCount users
+// and GroupCount groups: Read's distinct pairs in order, with their record counts, and each
+// group's members through the index of the groups from 0 up or the search.
+void ExpectSortedAndJoined(const std::vector<std::int32_t>& ids, int userCount, int groupCount) {
     std::mt19937 random(7);
-    const std::int32_t ids[] = {-2147483647 - 1, -70000, -1,    0,         1, 2,
-                                65535,           65536,  70001, 2147483647};
     std::vector<TMemberRec> members;
     std::map<std::pair<std::int32_t, std::int32_t>, int> expected;
     for (int k = 0; k < 20000; ++k) {
-        const std::int32_t group = ids[random() % 10];
-        std::int32_t user = ids[random() % 10];
+        const std::int32_t group = ids[random() % ids.size()];
+        std::int32_t user = ids[random() % ids.size()];
         if (user < 65536) user += k % 3; // neighbours of the ids, far from the largest one
         members.push_back(record_fixtures::Member(user, group));
         ++expected[{group, user}];
     }
     WriteRecords("zarnd.mem", members);
+    WriteRecords("zarnd.usr", std::vector<TUserRec>(static_cast<std::size_t>(userCount)));
+    WriteRecords("zarnd.grp", std::vector<TGroupRec>(static_cast<std::size_t>(groupCount)));
     TRightsSnapshot snapshot;
     ASSERT_TRUE(snapshot.Read(CurrentDatabaseFiles()).Ok());
     std::vector<std::tuple<std::int32_t, std::int32_t, int>> got, want;
@@ -123,7 +124,6 @@ TEST_F(PathRights, ManyPairsAreSortedAndJoined) {
     for (const auto& [pair, count] : expected)
         want.push_back({pair.first, pair.second, count});
     EXPECT_EQ(got, want);
-    // Each group's members, through the index of the groups from 0 up or the search.
     for (const std::int32_t group : ids) {
         std::vector<std::int32_t> users, expectedMembers;
         for (const TSnapshotPair& p : snapshot.MembersOf(group))
@@ -132,6 +132,14 @@ TEST_F(PathRights, ManyPairsAreSortedAndJoined) {
             if (pair.first == group) expectedMembers.push_back(pair.second);
         EXPECT_EQ(users, expectedMembers) << group;
     }
+}
+
+// Negative and large ids take the sort of the whole file; ids near the records' counts
+// (some past them) are counted into place, users of many ranges in each group.
+TEST_F(PathRights, ManyPairsAreSortedAndJoined) {
+    ExpectSortedAndJoined({-2147483647 - 1, -70000, -1, 0, 1, 2, 65535, 65536, 70001, 2147483647},
+                          0, 0);
+    ExpectSortedAndJoined({0, 1, 2, 127, 128, 1000, 2047, 2048, 3000, 3999}, 3000, 3000);
 }
 
 // The changes a batch makes, each kind once, in a store that holds them in memory.
