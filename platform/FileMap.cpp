@@ -15,6 +15,7 @@ namespace {
 volatile std::uintptr_t WatchFrom = 0, WatchTo = 0;
 volatile sig_atomic_t CutSeen = 0;
 std::uintptr_t PageMask = 0; // set before the handler is ours
+int Depth = 0;               // watches alive
 struct sigaction Previous {};
 
 void OnBus(int sig, siginfo_t* info, void* context) {
@@ -69,6 +70,17 @@ TStatus UnmapFileRange(const void* data, std::size_t length) {
 }
 
 TMapWatch::TMapWatch() {
+    if (Depth > 0) { // a scan within a scan: the outer watch's handler serves, its map waits
+        OuterFrom = WatchFrom;
+        OuterTo = WatchTo;
+        OuterCut = CutSeen != 0;
+        WatchFrom = 0;
+        WatchTo = 0;
+        CutSeen = 0;
+        Nested = Installed = true;
+        ++Depth;
+        return;
+    }
     PageMask = ~(static_cast<std::uintptr_t>(MapGranule()) - 1);
     WatchFrom = 0;
     WatchTo = 0;
@@ -78,10 +90,20 @@ TMapWatch::TMapWatch() {
     act.sa_flags = SA_SIGINFO | SA_NODEFER;
     sigemptyset(&act.sa_mask);
     Installed = Sys().Sigaction(SIGBUS, &act, &Previous) == 0;
+    if (Installed) ++Depth;
 }
 
 TMapWatch::~TMapWatch() {
-    if (Installed) Sys().Sigaction(SIGBUS, &Previous, nullptr);
+    if (!Installed) return;
+    --Depth;
+    if (Nested) {
+        WatchFrom = 0;
+        WatchTo = OuterTo;
+        WatchFrom = OuterFrom;
+        CutSeen = OuterCut ? 1 : 0;
+        return;
+    }
+    Sys().Sigaction(SIGBUS, &Previous, nullptr);
     WatchFrom = 0;
     WatchTo = 0;
 }

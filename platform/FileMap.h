@@ -9,7 +9,8 @@
 // replaced by pages of zeros, the read goes on with zeros, and Cut() tells of it, so that
 // the caller throws away what it read and reports the cut (ErrFileCut). A SIGBUS from
 // anywhere else is left to the handler there was before the watch (the default ends the
-// process). One watch at a time, in a process of one thread.
+// process). For a process of one thread; a watch made while another lives (a scan within a
+// scan) watches its own map until it ends, and the outer one's again after that.
 
 #include "platform/File.h"
 #include "platform/Status.h"
@@ -47,6 +48,9 @@ public:
 
 private:
     bool Installed = false;
+    bool Nested = false; // made while another watch lives
+    std::uintptr_t OuterFrom = 0, OuterTo = 0;
+    bool OuterCut = false;
 };
 
 } // namespace platform

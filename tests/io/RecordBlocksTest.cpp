@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <vector>
@@ -106,28 +107,39 @@ TEST_F(RecordBlocksTest, RefusedMapFallsBackToReads) {
 }
 
 // Another program, which ignores the locks, cuts the file short while a window of it is
-// mapped: the read past the new end does not kill the process, and the scan says so.
+// mapped: the read past the new end does not kill the process, and the scan says so, also
+// after a whole scan of another mapped file within its visit.
 TEST_F(RecordBlocksTest, FileCutBeneathTheMapFailsTheScan) {
     const std::int32_t records = static_cast<std::int32_t>(12 * MapFromBytes / RecSize);
     WriteNumbered(records);
+    std::filesystem::copy_file("recs.dat", "other.dat");
     const int cutter = ::open("recs.dat", O_WRONLY);
     ASSERT_GE(cutter, 0);
+    std::vector<char> block(BlockRecs * RecSize);
+    const auto scanOther = [&] {
+        TRecFile other;
+        other.Init("other.dat", ModeReadDenyWrite, 1, 0, NoTimeout);
+        EXPECT_TRUE(other.Open());
+        const int error =
+            VisitRecordBlocks(other, RecSize, records, block.data(), BlockRecs,
+                              [](const void*, std::int32_t, std::int32_t) { return false; });
+        other.Close();
+        return error;
+    };
+    std::int64_t sum = 0;
+    const auto visit = [&](const void* recs, std::int32_t count, std::int32_t first) {
+        if (first == 0) {
+            EXPECT_EQ(scanOther(), 0);
+            EXPECT_EQ(::ftruncate(cutter, BlockRecs * RecSize), 0);
+        }
+        for (std::int32_t k = 0; k < count; ++k)
+            sum += static_cast<const unsigned char*>(recs)[static_cast<std::size_t>(k) * RecSize];
+        return false;
+    };
     TRecFile f;
     f.Init("recs.dat", ModeReadDenyWrite, 1, 0, NoTimeout);
     ASSERT_TRUE(f.Open());
-    std::vector<char> block(BlockRecs * RecSize);
-    std::int64_t sum = 0;
-    const int error =
-        VisitRecordBlocks(f, RecSize, records, block.data(), BlockRecs,
-                          [&](const void* recs, std::int32_t count, std::int32_t first) {
-                              if (first == 0) {
-                                  EXPECT_EQ(::ftruncate(cutter, BlockRecs * RecSize), 0);
-                              }
-                              for (std::int32_t k = 0; k < count; ++k)
-                                  sum += static_cast<const unsigned char*>(
-                                      recs)[static_cast<std::size_t>(k) * RecSize];
-                              return false;
-                          });
+    const int error = VisitRecordBlocks(f, RecSize, records, block.data(), BlockRecs, visit);
     f.Close();
     ::close(cutter);
     EXPECT_EQ(error, platform::ErrFileCut);
