@@ -160,6 +160,7 @@ TEST_F(RecordBlocksTest, OtherBusErrorsStillEndTheProcess) {
     const auto touch = [&] { return static_cast<const volatile char*>(other)[3 * page]; };
     EXPECT_EXIT(
         {
+            ::signal(SIGBUS, SIG_DFL); // what a sanitizer put there would end it otherwise
             platform::TMapWatch watch;
             const void* mine = nullptr;
             if (watch.Ok() && platform::MapFileRange(fd, 0, page, mine).Ok())
