@@ -175,7 +175,7 @@ void TAccountManager::Carry() {
     if (Batch.DryRun && k >= 0 && Commands[k].Letter != 'L') {
         // A change, tried as a batch of one line that is never committed.
         std::vector<std::string> words(CommandArgs.begin(), CommandArgs.end());
-        RunBatchLines({{0, std::move(words)}});
+        RunBatchLines({{0, words}});
         return;
     }
     SayOptionHints();
@@ -335,9 +335,13 @@ template <> struct TNamedKind<TGroupBuf> {
 // The lookups of a batch of thousands share the command's one buffer of each kind.
 template <class TBuf> bool TAccountManager::NamedIdParam(int n, TBuf& buf, std::int32_t& id) {
     using TKind = TNamedKind<TBuf>;
-    if (Arg(n).empty() || TryStrToInt(Param(n), id)) return IdParam(n, id);
+    // So is one buffer of the text: a look-up reads only its length's characters.
+    static ShortStr<255> text;
+    text.Assign(Param(n).View());
+    if (Arg(n).empty() || TryStrToInt(text, id)) return IdParam(n, id);
+    text.Assign(Arg(n));
     bool found = false;
-    if (!Succeeded(TKind::Find(*Store, ShortStr<255>(Arg(n)), buf, found))) return false;
+    if (!Succeeded(TKind::Find(*Store, text, buf, found))) return false;
     if (!found) {
         Refuse(std::string("no ") + TKind::What + " named " + Quoted(Arg(n)));
         return false;

@@ -155,7 +155,8 @@ private:
     } Batch;
     struct TBatchLine {
         int Number; // its line in the file, from 1; 0 for the command line's one command
-        std::vector<std::string> Words;
+        // Its words, in one list that the batch's lines share (a batch has thousands).
+        std::span<std::string> Words;
     };
     void RunBatchFile();
     bool TakeStreamPasswords(std::vector<TBatchLine>& lines);

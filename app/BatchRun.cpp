@@ -11,6 +11,7 @@
 #include "app/CommonOptions.h"
 #include "app/DryRunReport.h"
 #include "app/LongCommands.h"
+#include "app/RightsPreview.h"
 #include "cli/CommandWords.h"
 #include "cli/ConsoleOutput.h"
 #include "cli/ErrorLines.h"
@@ -35,6 +36,14 @@ TStatus ReadBatchText(const std::string& name, std::string& text) {
                                            platform::TOpenAction::oaOpenExisting, 0, h);
             !s.Ok())
             return std::move(s).Named(name);
+        // The file's size makes room for the text at once (a batch of 10,000 lines is
+        // 150 KB); standard input, which may be a pipe, grows the text as it comes.
+        std::int64_t size = 0;
+        if (TStatus s = platform::QueryFileSize(h, size); !s.Ok()) {
+            platform::CloseFile(h); // read only: the close loses nothing
+            return std::move(s).Named(name);
+        }
+        text.reserve(static_cast<std::size_t>(std::max<std::int64_t>(size, 0)));
     }
     char block[65536];
     TStatus status;
@@ -67,6 +76,14 @@ void Widen(TBatchHold& into, TBatchHold with) {
     into = std::max(into, with);
 }
 
+// The parameters of a line, parsed into the one TParams that serves every line.
+void ParseLine(std::unique_ptr<TParams>& params, std::span<const char* const> args) {
+    if (params)
+        params->Reparse(args, false);
+    else
+        params = std::make_unique<TParams>(args, false);
+}
+
 } // namespace
 
 void TAccountManager::RunBatchFile() {
@@ -82,8 +99,14 @@ void TAccountManager::RunBatchFile() {
         if (exists && (bits & 0044) != 0)
             WriteErrorLine(Batch.File + " may be read by others, and a batch may hold passwords");
     }
-    std::vector<TBatchLine> lines;
+    // The words of every line in one list, each line's words a piece of it, marked once the
+    // list has stopped growing.
+    std::vector<std::string> words;
+    words.reserve(text.size() / 4 + 1);
+    std::vector<std::pair<int, std::size_t>> starts; // (line number, its first word)
+    starts.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     int number = 0;
+    std::string error;
     for (std::size_t at = 0; at < text.size();) {
         std::size_t end = text.find('\n', at);
         if (end == std::string::npos) end = text.size();
@@ -92,25 +115,30 @@ void TAccountManager::RunBatchFile() {
         ++number;
         at = end + 1;
         if (IsCommentOrBlank(line)) continue;
-        TBatchLine parsed{number, {}};
-        std::string error;
-        if (!SplitCommandWords(line, parsed.Words, error)) {
+        const std::size_t first = words.size();
+        if (!SplitCommandWords(line, words, error)) {
             Refuse("line " + std::to_string(number) + ": " + error);
             return;
         }
         // --charset=utf-8: every word in code page 865, as an argument would be.
-        for (std::string& word : parsed.Words) {
-            if (!Batch.Utf8) break;
+        for (std::size_t w = first; Batch.Utf8 && w < words.size(); ++w) {
             std::string converted;
             TUtf8Fault fault;
-            if (!Utf8ToCodePage(word, converted, &fault)) {
+            if (!Utf8ToCodePage(words[w], converted, &fault)) {
                 Refuse("line " + std::to_string(number) + ": " +
-                       Utf8FaultText("word", word, fault));
+                       Utf8FaultText("word", words[w], fault));
                 return;
             }
-            word = std::move(converted);
+            words[w] = std::move(converted);
         }
-        lines.push_back(std::move(parsed));
+        starts.emplace_back(number, first);
+    }
+    std::vector<TBatchLine> lines;
+    lines.reserve(starts.size());
+    for (std::size_t k = 0; k < starts.size(); ++k) {
+        const std::size_t first = starts[k].second;
+        const std::size_t last = k + 1 < starts.size() ? starts[k + 1].second : words.size();
+        lines.push_back({starts[k].first, std::span(words).subspan(first, last - first)});
     }
     if (Batch.PasswordFd >= 0 && !TakeStreamPasswords(lines)) return;
     RunBatchLines(lines);
@@ -171,8 +199,8 @@ void TAccountManager::RunBatchLines(const std::vector<TBatchLine>& lines) {
         }
     }
     TBatchStore store;
-    if (!Succeeded(store.Open(holds, Batch.DryRun))) return;
     store.Expect(lines.size());
+    if (!Succeeded(store.Open(holds, Batch.DryRun))) return;
     Store = &store;
 
     std::string out, notes;
@@ -201,7 +229,14 @@ void TAccountManager::RunBatchLines(const std::vector<TBatchLine>& lines) {
     }
     CaptureOutput(nullptr);
     if (Batch.DryRun) {
+        // The rights it would grant and take away, from the files the store still holds.
+        std::string rights;
+        if (!Succeeded(RightsPreview(store.Changes(), rights))) {
+            Store = &Files;
+            return;
+        }
         WriteDryRunReport(store.Changes());
+        WriteChars(rights);
         WriteErrorText(notes);
     } else if (Succeeded(store.Commit())) {
         WriteChars(out);
@@ -223,7 +258,7 @@ void TAccountManager::RunBatchLine(const TBatchLine& line) {
         if (options.Error.empty() && options.Given.size() == 1) {
             Long = {};
             Long.PasswordUser = options.Given[0].Value;
-            Params = std::make_unique<TParams>(options.Rest, false);
+            ParseLine(Params, options.Rest);
             if (Params->OptionArgs.empty() && Params->IgnoredArgs.empty()) {
                 SetPassword();
                 Long = {};
@@ -240,7 +275,7 @@ void TAccountManager::RunBatchLine(const TBatchLine& line) {
             return;
         }
     }
-    Params = std::make_unique<TParams>(argv, false);
+    ParseLine(Params, argv);
     if (Params->MainCount > MaxMainParams) {
         Refuse("more than nine parameters");
         return;

@@ -4,6 +4,7 @@
 
 #include "app/CheckReport.h"
 #include "app/CommonOptions.h"
+#include "app/DatabaseDiff.h"
 #include "app/RightsExplanation.h"
 #include "app/WhoCan.h"
 #include "cli/ConsoleOutput.h"
@@ -27,6 +28,8 @@ constexpr const char* UsageLines[] = {
     "                                    list every live user who holds all of LETTERS (of",
     "                                    r w x v n) on local PATH, with the shares that give",
     "                                    them",
+    "  zarncheck [OPTIONS] --diff=DIR    list the records and rights that differ from the",
+    "                                    database in DIR (a backup, say)",
     "  zarncheck -h | --help             show this text",
     "  zarncheck --version               show the program's name and version",
     "",
@@ -49,9 +52,9 @@ constexpr const char* UsageLines[] = {
     "  --groups           with --who-can: list the groups that hold LETTERS, not the users",
     "",
     "Exit status:",
-    "  0  no findings; the rights explained; the holders listed (also none); this text or",
-    "     the version shown",
-    "  1  findings; or the name or path of -p or -g names nothing",
+    "  0  no findings; the rights explained; the holders listed (also none); nothing",
+    "     differs from DIR; this text or the version shown",
+    "  1  findings; or the name or path of -p or -g names nothing; or something differs",
     "  2  could not check: a usage error, a file that cannot be read or is held past",
     "     --wait, an interrupted change that cannot be undone, lost output, a PATH of",
     "     --who-can that climbs above its root",
@@ -59,9 +62,11 @@ constexpr const char* UsageLines[] = {
 
 constexpr TLongOption WhoCanOption{"who-can", true};
 constexpr TLongOption GroupsOption{"groups", false};
+constexpr TLongOption DiffOption{"diff", true};
 
-constexpr TLongOption LongOptions[] = {HelpOption,   VersionOption, WaitOption,   DirOption,
-                                       FormatOption, CharsetOption, WhoCanOption, GroupsOption};
+constexpr TLongOption LongOptions[] = {HelpOption,   VersionOption, WaitOption,
+                                       DirOption,    FormatOption,  CharsetOption,
+                                       WhoCanOption, GroupsOption,  DiffOption};
 
 void ShowUsageOn(bool error) {
     if (!error) {
@@ -159,12 +164,15 @@ int RunCheckTool(std::span<const char* const> args) {
         ShowUsageOn(false);
         return ExitCheckClean;
     }
+    const std::string* diff = longs.Last(DiffOption.Name);
     if (whoCan != nullptr || longs.Has(GroupsOption.Name)) {
         if (whoCan == nullptr) WriteErrorLine("--groups goes only with --who-can");
-        if (whoCan == nullptr || option != 0 || count != 1) return UsageError();
+        if (whoCan == nullptr || diff != nullptr || option != 0 || count != 1) return UsageError();
         if (!UndoChanges()) return ExitCheckTrouble;
         return ShowWhoCan(letters, params.MainArgs[0], longs.Has(GroupsOption.Name), format);
     }
+    // The comparison takes no other command and no parameter.
+    if (diff != nullptr && (option != 0 || count != 0)) return UsageError();
     // Whatever is asked, the database is read whole: a change cut short is undone first.
     if (option == 'P' || option == 'G' || (option == 0 && count == 0)) {
         if (!UndoChanges()) return ExitCheckTrouble;
@@ -175,6 +183,7 @@ int RunCheckTool(std::span<const char* const> args) {
                              : ExplainGroupRights(name, params.MainArgs[1], format);
     }
     if (option != 0 || count != 0) return UsageError();
+    if (diff != nullptr) return DiffDatabases(*diff, format);
     TCheckResult result;
     const TStatus read = CheckDatabase(result);
     if (!read.Ok()) {

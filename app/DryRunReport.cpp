@@ -1,22 +1,15 @@
 #include "app/DryRunReport.h"
 
-#include "app/AccessText.h"
+#include "app/RecordFields.h"
 #include "cli/ConsoleOutput.h"
 #include "db/FileNames.h"
 #include "io/OsName.h"
 
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 namespace {
-
-std::string Quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
-}
-
-std::string YesNo(std::uint8_t flags) {
-    return IsDeleted(flags) ? "yes" : "no";
-}
 
 template <class TRec> TRec RecordOf(const std::vector<std::uint8_t>& image) {
     TRec rec{};
@@ -24,30 +17,19 @@ template <class TRec> TRec RecordOf(const std::vector<std::uint8_t>& image) {
     return rec;
 }
 
-// The fields of a record as (name, text) pairs, in the order they are shown.
-using TFields = std::vector<std::pair<std::string, std::string>>;
-
-TFields FieldsOf(const TUserRec& u) {
-    return {{"name", Quoted(u.UserName.View())},
-            {"password", u.Password.Length() == 0 ? "(none)" : "*"},
-            {"uploads", std::to_string(u.UpFiles) + "/" + std::to_string(u.UpKB) + "KB"},
-            {"downloads", std::to_string(u.DownFiles) + "/" + std::to_string(u.DownKB) + "KB"},
-            {"ratio", std::to_string(u.RatioMode) + ":" + std::to_string(u.RatioValue)},
-            {"deleted", YesNo(u.Flags)}};
+// The stored bytes, as every other line of zarnacct shows them.
+std::string Quoted(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
 }
 
-TFields FieldsOf(const TGroupRec& g) {
-    return {{"name", Quoted(g.GroupName.View())}, {"deleted", YesNo(g.Flags)}};
+TFields Fields(const TUserRec& u) {
+    return FieldsOf(u, Quoted);
 }
-
-TFields FieldsOf(const TShareRec& s) {
-    return {{"local", Quoted(s.LocalPath.View())},
-            {"ftp", Quoted(s.FtpPath.View())},
-            {"access", AccessToText(s.OwnerAccess).Str() + AccessToText(s.GroupAccess).Str() +
-                           AccessToText(s.OtherAccess).Str()},
-            {"owner", std::to_string(s.OwnerId)},
-            {"group", std::to_string(s.GroupId)},
-            {"deleted", YesNo(s.Flags)}};
+TFields Fields(const TGroupRec& g) {
+    return FieldsOf(g, Quoted);
+}
+TFields Fields(const TShareRec& s) {
+    return FieldsOf(SnapshotShareOf(s), Quoted);
 }
 
 // A password that changes shows as "* -> *" though both are hidden: that it changes counts.
@@ -56,20 +38,11 @@ bool PasswordsDiffer(const std::vector<std::uint8_t>& a, const std::vector<std::
 }
 
 template <class TRec> std::string Describe(const TBatchChange& c) {
-    const TFields now = FieldsOf(RecordOf<TRec>(c.New));
-    std::string text;
-    const auto add = [&](const std::string& piece) { text += (text.empty() ? "" : ", ") + piece; };
-    if (c.Appended || c.Old.empty()) {
-        for (const auto& [name, value] : now)
-            if (name != "deleted" || value == "yes") add(name + " " + value);
-        return " added: " + text;
-    }
-    const TFields old = FieldsOf(RecordOf<TRec>(c.Old));
-    for (std::size_t i = 0; i < now.size(); ++i) {
-        const bool password = now[i].first == "password";
-        if (old[i].second != now[i].second || (password && PasswordsDiffer(c.Old, c.New)))
-            add(now[i].first + " " + old[i].second + " -> " + now[i].second);
-    }
+    const TFields now = Fields(RecordOf<TRec>(c.New));
+    if (c.Appended || c.Old.empty()) return " added: " + AddedText(now);
+    const bool password = std::is_same_v<TRec, TUserRec> && PasswordsDiffer(c.Old, c.New);
+    const std::string text =
+        ChangesText(ChangedFields(Fields(RecordOf<TRec>(c.Old)), now, password ? "password" : ""));
     return ": " + (text.empty() ? std::string("written unchanged") : text);
 }
 

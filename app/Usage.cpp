@@ -40,6 +40,8 @@ void ShowHelp() {
         "    --batch=FILE                        Run the commands of FILE (- for standard",
         "                                        input), one a line, all or nothing",
         "    --dry-run                           Print what a change or batch would write",
+        "                                        and the rights it would grant and take",
+        "                                        away; write nothing",
         "    --ignore-missing                    Skip batch lines that find nothing there",
         "    --password-fd=N                     In a batch, a password \"-\" is the next",
         "                                        line of descriptor N",

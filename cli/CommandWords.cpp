@@ -9,14 +9,18 @@ bool IsBlank(char c) {
 } // namespace
 
 bool SplitCommandWords(std::string_view line, std::vector<std::string>& words, std::string& error) {
-    words.clear();
-    words.reserve(8); // a command and its parameters, nearly always
+    const std::size_t before = words.size();
     std::size_t i = 0;
     while (true) {
         while (i < line.size() && IsBlank(line[i]))
             ++i;
         if (i == line.size()) return true;
-        std::string word;
+        // A word without quotes, nearly every one, is taken from the line in one piece.
+        std::size_t end = i;
+        while (end < line.size() && !IsBlank(line[end]) && line[end] != '"')
+            ++end;
+        std::string& word = words.emplace_back(line.substr(i, end - i));
+        i = end;
         while (i < line.size() && !IsBlank(line[i])) {
             if (line[i] != '"') {
                 word += line[i++];
@@ -31,11 +35,11 @@ bool SplitCommandWords(std::string_view line, std::vector<std::string>& words, s
             }
             if (i == line.size()) {
                 error = "the quote at column " + std::to_string(open + 1) + " is not closed";
+                words.resize(before);
                 return false;
             }
             ++i; // the closing quote
         }
-        words.push_back(std::move(word));
     }
 }
 

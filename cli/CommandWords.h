@@ -12,7 +12,8 @@
 #include <string_view>
 #include <vector>
 
-// Splits Line into Words. False, with Error saying why, when a quote is not closed.
+// Appends the words of Line to Words (the words of many lines may share one list). False,
+// with Error saying why and Words as it was, when a quote is not closed.
 bool SplitCommandWords(std::string_view line, std::vector<std::string>& words, std::string& error);
 
 // A line that holds no command: empty, blanks only, or whose first non-blank is "#".

@@ -5,6 +5,8 @@
 #include "cli/ProgramFrame.h"
 #include "platform/Process.h"
 
+#include <algorithm>
+
 namespace {
 
 bool IsAsciiLetter(char c) {
@@ -32,6 +34,25 @@ TParams::TParams() {
 
 TParams::TParams(std::span<const char* const> args, bool exitOnExcess, TOptionStart start)
     : ExitOnExcess(exitOnExcess), Start(start) {
+    Parse(args);
+}
+
+void TParams::Reparse(std::span<const char* const> args, bool exitOnExcess, TOptionStart start) {
+    // Only what a parse writes is cleared: the parameters up to the count and the letters
+    // that are on.
+    for (std::int32_t n = 1; n <= std::min(MainCount, MaxMainParams); ++n)
+        MainParam[n] = {};
+    for (int letter = 0; letter < 26; ++letter) {
+        if (!OptionOn[letter]) continue;
+        OptionOn[letter] = false;
+        OptionValue[letter] = {};
+    }
+    MainCount = 0;
+    OptionArgs.clear();
+    IgnoredArgs.clear();
+    MainArgs.clear();
+    ExitOnExcess = exitOnExcess;
+    Start = start;
     Parse(args);
 }
 
@@ -80,6 +101,6 @@ void TParams::Take(std::string_view arg, bool& optionsEnded) {
         WriteLine("ERROR: Too many main parameters");
         EndProgram(TooManyParamsExitCode);
     }
-    MainParam[MainCount] = arg;
+    MainParam[MainCount].Assign(arg); // each parameter is written once a parse, onto zeros
     MainArgs.emplace_back(arg);
 }

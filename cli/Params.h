@@ -54,6 +54,11 @@ public:
     explicit TParams(std::span<const char* const> args, bool exitOnExcess = true,
                      TOptionStart start = TOptionStart::osDashOrSlash);
 
+    // Parses Args as a new TParams of these settings would, keeping the room of the lists:
+    // a batch parses each of its thousands of lines into one TParams.
+    void Reparse(std::span<const char* const> args, bool exitOnExcess = true,
+                 TOptionStart start = TOptionStart::osDashOrSlash);
+
     // A character that is no letter A-Z (either case) names no option: not on, empty value.
     bool On(char letter) const { return IsLetter(letter) && OptionOn[Index(letter)]; }
     const ShortStr<64>& Value(char letter) const {

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <set>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -126,64 +127,69 @@ struct TNameKey {
     explicit TNameKey(std::string_view name) : Length(static_cast<std::uint8_t>(name.size())) {
         std::memcpy(&Bytes, name.data(), std::min<std::size_t>(name.size(), 8));
     }
+    TNameKey(std::uint64_t bytes, std::uint8_t length) : Bytes(bytes), Length(length) {}
     bool operator==(const TNameKey&) const = default;
 };
 
 // Each name once, with the first record of it, in one table of open addressing: a batch
 // looks names up thousands of times, and a table of nodes costs a miss of the cache more
-// for each.
+// for each. A name and its record share a slot of 16 bytes, so that a look-up reads one line
+// of the cache.
 class TNameTable {
 public:
+    // Room for Count names.
     void Expect(std::size_t count) {
-        if (count * 2 > Keys.size()) Grow(count * 2);
+        if (count * 10 > Slots.size() * 7) Grow(count);
     }
     // The first record of Key; -1 while no record has it (the key stays, names come back).
     std::int32_t Find(const TNameKey& key) const {
-        if (Keys.empty()) return -1;
-        for (std::size_t at = SlotOf(key); Firsts[at] != Empty; at = (at + 1) & Mask)
-            if (Keys[at] == key) return Firsts[at];
+        if (Slots.empty()) return -1;
+        for (std::size_t at = SlotOf(key); Slots[at].First != Empty; at = (at + 1) & Mask)
+            if (Slots[at].Holds(key)) return Slots[at].First;
         return -1;
     }
     // The first record of Key, to be changed; -1 for a key that was not there.
     std::int32_t& At(const TNameKey& key) {
-        if ((Filled + 1) * 10 > Keys.size() * 7) Grow(std::max<std::size_t>(16, Keys.size() * 2));
+        if ((Filled + 1) * 10 > Slots.size() * 7) Grow(Filled * 2 + 1);
         std::size_t at = SlotOf(key);
-        while (Firsts[at] != Empty && !(Keys[at] == key))
+        while (Slots[at].First != Empty && !Slots[at].Holds(key))
             at = (at + 1) & Mask;
-        if (Firsts[at] == Empty) {
-            Keys[at] = key;
-            Firsts[at] = -1;
+        if (Slots[at].First == Empty) {
+            Slots[at] = {key.Bytes, -1, key.Length};
             ++Filled;
         }
-        return Firsts[at];
+        return Slots[at].First;
     }
 
 private:
     static constexpr std::int32_t Empty = -2;
+    struct TSlot {
+        std::uint64_t Bytes = 0;
+        std::int32_t First = Empty;
+        std::uint8_t Length = 0;
+        bool Holds(const TNameKey& key) const { return Bytes == key.Bytes && Length == key.Length; }
+    };
     std::size_t SlotOf(const TNameKey& key) const {
         return static_cast<std::size_t>(((key.Bytes ^ key.Length) * 0x9E3779B97F4A7C15u) >> 17) &
                Mask;
     }
-    void Grow(std::size_t want) {
+    // Room for Count names, at most 7 slots in 10 taken.
+    void Grow(std::size_t count) {
         std::size_t size = 16;
-        while (size < want)
+        while (size * 7 < count * 10)
             size *= 2;
-        std::vector<TNameKey> keys(size, TNameKey(""));
-        std::vector<std::int32_t> firsts(size, Empty);
+        std::vector<TSlot> slots(size);
         Mask = size - 1;
-        for (std::size_t at = 0; at < Keys.size(); ++at) {
-            if (Firsts[at] == Empty) continue;
-            std::size_t to = SlotOf(Keys[at]);
-            while (firsts[to] != Empty)
+        for (const TSlot& from : Slots) {
+            if (from.First == Empty) continue;
+            std::size_t to = SlotOf(TNameKey(from.Bytes, from.Length));
+            while (slots[to].First != Empty)
                 to = (to + 1) & Mask;
-            keys[to] = Keys[at];
-            firsts[to] = Firsts[at];
+            slots[to] = from;
         }
-        Keys.swap(keys);
-        Firsts.swap(firsts);
+        Slots.swap(slots);
     }
-    std::vector<TNameKey> Keys;
-    std::vector<std::int32_t> Firsts;
+    std::vector<TSlot> Slots;
     std::size_t Mask = 0, Filled = 0;
 };
 
@@ -212,9 +218,9 @@ struct TBatchStore::TNamed {
             at = &NextSame[static_cast<std::size_t>(*at)];
         *at = NextSame[static_cast<std::size_t>(id)];
     }
-    // Room for Count records, read or added.
-    void Expect(std::int32_t count) {
-        const auto n = static_cast<std::size_t>(count);
+    // Room for Count records read and as many added as Adds.
+    void Expect(std::int32_t count, std::size_t adds) {
+        const auto n = static_cast<std::size_t>(count) + adds;
         Names.reserve(n);
         Flags.reserve(n);
         NextSame.reserve(n);
@@ -256,10 +262,18 @@ struct TBatchStore::TNamed {
 
 struct TBatchStore::TPairs {
     THeld File;
-    // The pairs at the open; once a line needs them, one table of open addressing holds each
-    // pair once, with how many of its records the open found and what the batch did to it
-    // (a batch of adds of users never needs it).
+    // The pairs at the open, grouped once a line needs them (a batch of adds of users never
+    // does): by a hash of the pair into about an eighth as many buckets, Starts[b] where
+    // bucket b begins. That is a table of buckets in one array, made by a counting sort in
+    // two passes over the pairs, and a look-up reads the line or two of its bucket; the
+    // buckets are sorted only for the one walk that needs each pair once (Tie). What the
+    // batch did to a pair is kept beside them, in a table of open addressing of the pairs
+    // that its lines touched, each with how many of its records the open found, counted at
+    // its first touch: the lines touch few pairs of a large file, and a table of every pair
+    // would cost a miss of the cache for each pair the open read.
     std::vector<std::uint64_t> AtOpen;
+    std::vector<std::uint32_t> Starts;
+    unsigned Shift = 63;
     std::size_t ExpectAdds = 0;
     bool Indexed = false;
     static constexpr std::uint32_t Used = 1u << 29, Gone = 1u << 30, Added = 1u << 31;
@@ -271,8 +285,8 @@ struct TBatchStore::TPairs {
     };
     std::vector<TSlot> Slots;
     std::size_t Mask = 0, Filled = 0;
-    bool AnyGone = false; // some pair's records at the open go
-    std::vector<std::pair<std::int32_t, std::int32_t>> Appended; // (group, user), in order
+    bool AnyGone = false;             // some pair's records at the open go
+    std::vector<TMemberRec> Appended; // the records the batch adds, in order, as written
     // The distinct groups of each user and users of each group, made when first asked for
     // (a record that takes over a deleted one's id) and kept up to date from then on.
     bool Tied = false;
@@ -281,9 +295,10 @@ struct TBatchStore::TPairs {
     static std::size_t Slot(std::uint64_t key, std::size_t mask) {
         return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> 17) & mask;
     }
+    // Room for Count pairs, at most 7 slots in 10 taken.
     void Size(std::size_t count) {
         std::size_t size = 16;
-        while (size < count * 2)
+        while (size * 7 < count * 10)
             size *= 2;
         std::vector<TSlot> slots(size);
         Mask = size - 1;
@@ -296,6 +311,35 @@ struct TBatchStore::TPairs {
         }
         Slots.swap(slots);
     }
+    std::size_t BucketOf(std::uint64_t key) const {
+        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> Shift);
+    }
+    void Group() {
+        const std::size_t n = AtOpen.size();
+        unsigned bits = 1;
+        while ((std::size_t{1} << bits) < n / 8)
+            ++bits;
+        Shift = 64 - bits;
+        Starts.assign((std::size_t{1} << bits) + 1, 0);
+        for (const std::uint64_t key : AtOpen)
+            ++Starts[BucketOf(key) + 1];
+        for (std::size_t b = 1; b < Starts.size(); ++b)
+            Starts[b] += Starts[b - 1];
+        // Into a second array: moving the pairs within the one, a cycle at a time, waits for
+        // each move before the next and takes three times as long.
+        std::vector<std::uint32_t> next(Starts.begin(), Starts.end() - 1);
+        std::vector<std::uint64_t> grouped(n);
+        for (const std::uint64_t key : AtOpen)
+            grouped[next[BucketOf(key)]++] = key;
+        AtOpen.swap(grouped);
+    }
+    // How many records of Key the open found.
+    std::uint32_t OldRecords(std::uint64_t key) const {
+        if (AtOpen.empty()) return 0;
+        const std::size_t b = BucketOf(key);
+        return static_cast<std::uint32_t>(
+            std::count(AtOpen.begin() + Starts[b], AtOpen.begin() + Starts[b + 1], key));
+    }
     // The state of Key's slot, the slot taken for it when it has none.
     std::uint32_t& Place(std::uint64_t key) {
         if ((Filled + 1) * 10 > Slots.size() * 7) Size(Filled + 1 + ExpectAdds);
@@ -304,23 +348,28 @@ struct TBatchStore::TPairs {
             at = (at + 1) & Mask;
         if (Slots[at].State == 0) {
             Slots[at].Key = key;
-            Slots[at].State = Used;
+            Slots[at].State = Used | OldRecords(key);
             ++Filled;
         }
         return Slots[at].State;
     }
-    std::uint32_t StateOf(std::uint64_t key) const {
+    // The state of a pair that a line touched; 0 for one that none did.
+    std::uint32_t TouchedState(std::uint64_t key) const {
+        if (Slots.empty()) return 0;
         for (std::size_t at = Slot(key, Mask); Slots[at].State != 0; at = (at + 1) & Mask)
             if (Slots[at].Key == key) return Slots[at].State;
         return 0;
     }
+    std::uint32_t StateOf(std::uint64_t key) const {
+        if (const std::uint32_t state = TouchedState(key); state != 0) return state;
+        const std::uint32_t old = OldRecords(key);
+        return old == 0 ? 0 : Used | old;
+    }
     void Index() {
         if (Indexed) return;
         Indexed = true;
-        Size(AtOpen.size() + ExpectAdds);
-        for (const std::uint64_t key : AtOpen)
-            ++Place(key);
-        AtOpen = std::vector<std::uint64_t>();
+        Group();
+        Size(ExpectAdds);
     }
     // The records of a pair with this state that stand now: those of the open that did not
     // go, and one the batch added.
@@ -328,12 +377,22 @@ struct TBatchStore::TPairs {
         return static_cast<std::int32_t>((state & Gone) != 0 ? 0 : state & OldMask) +
                ((state & Added) != 0 ? 1 : 0);
     }
-    bool Goes(std::uint64_t key) const { return (StateOf(key) & Gone) != 0; }
+    bool Goes(std::uint64_t key) const { return (TouchedState(key) & Gone) != 0; }
     void Tie() {
         if (Tied) return;
         Tied = true;
+        // Each pair of the open once (its records side by side once its bucket is sorted),
+        // as the batch left it; then those the batch added anew.
+        for (std::size_t b = 0; b + 1 < Starts.size(); ++b)
+            std::sort(AtOpen.begin() + Starts[b], AtOpen.begin() + Starts[b + 1]);
+        for (std::size_t i = 0; i < AtOpen.size(); ++i) {
+            if (i > 0 && AtOpen[i] == AtOpen[i - 1]) continue;
+            const std::uint32_t touched = TouchedState(AtOpen[i]);
+            if (touched == 0 || Standing(touched) > 0) Count(AtOpen[i], 1);
+        }
         for (const TSlot& slot : Slots)
-            if (slot.State != 0 && Standing(slot.State) > 0) Count(slot.Key, 1);
+            if (slot.State != 0 && (slot.State & OldMask) == 0 && Standing(slot.State) > 0)
+                Count(slot.Key, 1);
     }
     void Count(std::uint64_t key, std::int32_t by) {
         const auto group = static_cast<std::int32_t>(key >> 32);
@@ -379,15 +438,18 @@ TStatus TBatchStore::Open(TBatchHolds holds, bool dryRun) {
         for (TBatchHold* h : {&holds.Users, &holds.Groups, &holds.Members, &holds.Shares})
             if (*h == TBatchHold::bhChange) *h = TBatchHold::bhRead;
     }
+    // The names of a file that lines may add to have room for as many more as lines.
+    const auto addsTo = [&](TBatchHold hold) { return hold == TBatchHold::bhChange ? Lines : 0; };
     TStatus s = Users->File.Open<TUserRec>(
-        holds.Users, [&](std::int32_t records) { Users->Expect(records); },
+        holds.Users, [&](std::int32_t records) { Users->Expect(records, addsTo(holds.Users)); },
         [&](const TUserRec* recs, std::int32_t count, std::int32_t) {
             for (std::int32_t i = 0; i < count; ++i)
                 Users->Add(recs[i].UserName, recs[i].Flags);
         });
     if (s.Ok())
         s = Groups->File.Open<TGroupRec>(
-            holds.Groups, [&](std::int32_t records) { Groups->Expect(records); },
+            holds.Groups,
+            [&](std::int32_t records) { Groups->Expect(records, addsTo(holds.Groups)); },
             [&](const TGroupRec* recs, std::int32_t count, std::int32_t) {
                 for (std::int32_t i = 0; i < count; ++i)
                     Groups->Add(recs[i].GroupName, recs[i].Flags);
@@ -415,18 +477,20 @@ TStatus TBatchStore::Open(TBatchHolds holds, bool dryRun) {
         Groups->File.Close();
         Pairs->File.Close();
         Shares->File.Close();
+        return s;
+    }
+    if (Users->File.Change) Users->Pending.Expect(Lines);
+    if (Groups->File.Change) Groups->Pending.Expect(Lines);
+    if (Shares->File.Change) Shares->Pending.Expect(Lines);
+    if (Pairs->File.Change) {
+        Pairs->ExpectAdds = Lines;
+        Pairs->Appended.reserve(Lines);
     }
     return s;
 }
 
 void TBatchStore::Expect(std::size_t lines) {
-    if (Users->File.Change) Users->Pending.Expect(lines);
-    if (Groups->File.Change) Groups->Pending.Expect(lines);
-    if (Shares->File.Change) Shares->Pending.Expect(lines);
-    if (Pairs->File.Change) {
-        Pairs->ExpectAdds = lines;
-        Pairs->Appended.reserve(lines);
-    }
+    Lines = lines;
 }
 
 TStatus TBatchStore::FindUser(const ShortStr<255>& name, TUserBuf& buf, bool& found) {
@@ -558,7 +622,9 @@ TStatus TBatchStore::AddPair(std::int32_t groupId, std::int32_t userId, bool& ad
     added = TPairs::Standing(state) == 0;
     if (!added) return {};
     state |= TPairs::Added;
-    Pairs->Appended.emplace_back(groupId, userId);
+    TMemberRec& rec = Pairs->Appended.emplace_back();
+    rec.GroupId = groupId;
+    rec.UserId = userId;
     if (Pairs->Tied) Pairs->Count(key, 1);
     if (!KeepLog) return {};
     TBatchChange change;
@@ -580,9 +646,8 @@ TStatus TBatchStore::RemovePair(std::int32_t groupId, std::int32_t userId, bool&
     if (Pairs->Tied) Pairs->Count(key, -1);
     state = (state | TPairs::Gone) & ~TPairs::Added;
     Pairs->AnyGone = true;
-    auto& appended = Pairs->Appended;
-    appended.erase(std::remove(appended.begin(), appended.end(), std::make_pair(groupId, userId)),
-                   appended.end());
+    std::erase_if(Pairs->Appended,
+                  [&](const TMemberRec& r) { return r.GroupId == groupId && r.UserId == userId; });
     if (!KeepLog) return {};
     TBatchChange change;
     change.Kind = TBatchChange::TKind::ckPairRemoved;
@@ -788,13 +853,9 @@ TStatus TBatchStore::Commit() {
     if (pairs) {
         std::int64_t written = pairsFrom;
         if (Pairs->AnyGone && !CompactPairs(*pairs, from, goes, written)) return failed(pairs);
-        std::vector<TMemberRec> added(Pairs->Appended.size());
-        for (std::size_t i = 0; i < added.size(); ++i) {
-            added[i].GroupId = Pairs->Appended[i].first;
-            added[i].UserId = Pairs->Appended[i].second;
-        }
-        const std::size_t bytes = added.size() * sizeof(TMemberRec);
-        if (bytes > 0 && !pairs->Write(written, added.data(), bytes)) return failed(pairs);
+        const std::size_t bytes = Pairs->Appended.size() * sizeof(TMemberRec);
+        if (bytes > 0 && !pairs->Write(written, Pairs->Appended.data(), bytes))
+            return failed(pairs);
         written += static_cast<std::int64_t>(bytes);
         if (written < pairs->Bytes() && Pairs->AnyGone && !pairs->Cut(written))
             return failed(pairs);

@@ -9,8 +9,9 @@
 // super-journal (io/SuperJournal.h): after a kill or a power cut every file is old or every
 // file new. A store that is not committed changes no file.
 //
-// Memory grows with the files it holds: about 40 bytes a user or group, 24 a pair and 16 a
-// share, plus the records a batch writes.
+// Memory grows with the files it holds: about 40 bytes a user or group, 9 a pair (17 while
+// the pairs are grouped, once) and 16 a share, plus the records a batch writes and the pairs
+// it touches.
 
 #include "db/AccountStore.h"
 #include "db/FileChange.h"
@@ -58,8 +59,8 @@ public:
     // Takes the holds and reads the files; a failure lets go of everything. For a dry run
     // every file is held shared and none is created: such a store is never committed.
     TStatus Open(TBatchHolds holds, bool dryRun = false);
-    // Makes room for as many changes of each file as Lines, so that a large batch does not
-    // copy its records as they pile up.
+    // Before Open: makes room for as many changes of each file as Lines, so that a large
+    // batch does not copy its records and tables as they pile up.
     void Expect(std::size_t lines);
 
     TStatus FindUser(const ShortStr<255>& name, TUserBuf& buf, bool& found) override;
@@ -103,5 +104,6 @@ private:
     std::unique_ptr<TPairs> Pairs;
     std::unique_ptr<TShares> Shares;
     std::vector<TBatchChange> Log;
-    bool KeepLog = false; // a dry run: the changes are told, so they are kept
+    bool KeepLog = false;  // a dry run: the changes are told, so they are kept
+    std::size_t Lines = 0; // the lines of the batch (Expect)
 };

@@ -130,6 +130,24 @@ void TPathRights::Users(std::string_view path, TPathAnswer& answer) const {
     });
 }
 
+void TPathRights::UsersAmong(std::string_view path, std::span<const std::int32_t> ids,
+                             TPathAnswer& answer) const {
+    if (!FindApplying(path, answer)) return;
+    Walk(answer, [&](const TSnapshotShare& s, auto emit) {
+        const bool group = Snapshot.GroupHasRecord(s.GroupId);
+        const auto members = Snapshot.MembersOf(s.GroupId);
+        for (const std::int32_t id : ids) {
+            if (s.OwnerId == id) emit(id, true, s.OwnerAccess);
+            if (group &&
+                std::binary_search(members.begin(), members.end(), TSnapshotPair{s.GroupId, id, 1},
+                                   [](const TSnapshotPair& a, const TSnapshotPair& b) {
+                                       return a.UserId < b.UserId;
+                                   }))
+                emit(id, false, s.GroupAccess);
+        }
+    });
+}
+
 void TPathRights::Groups(std::string_view path, TPathAnswer& answer) const {
     if (!FindApplying(path, answer)) return;
     Walk(answer,

@@ -67,6 +67,13 @@ public:
     // GroupPathAccess gives them). Answer is filled anew; reusing one keeps its room.
     void Users(std::string_view path, TPathAnswer& answer) const;
     void Groups(std::string_view path, TPathAnswer& answer) const;
+    // The users' rights on Path as Users gives them, for the users Ids (sorted, distinct)
+    // alone: the work is the applying shares times Ids, whatever the size of their groups.
+    void UsersAmong(std::string_view path, std::span<const std::int32_t> ids,
+                    TPathAnswer& answer) const;
+    // Only the path and the shares that apply there (Climbs, Path and Applying; no
+    // principals): what a caller looks at to tell whether anything at Path needs a walk.
+    void Applying(std::string_view path, TPathAnswer& answer) const { FindApplying(path, answer); }
 
     // The shares' LocalPaths as distinct normalised texts (those that climb and the empty
     // ones left out), sorted: the places where rights can differ from the directory above.

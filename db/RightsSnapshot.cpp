@@ -4,8 +4,11 @@
 #include "db/RecordScan.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#include <memory>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -13,11 +16,6 @@ template <class TRec> TRec RecordOf(const std::vector<std::uint8_t>& image) {
     TRec rec{};
     if (image.size() == sizeof rec) std::memcpy(&rec, image.data(), sizeof rec);
     return rec;
-}
-
-TSnapshotShare ShareOf(const TShareRec& s) {
-    return {s.OwnerId,     s.GroupId,          s.OwnerAccess,     s.GroupAccess,
-            s.OtherAccess, IsDeleted(s.Flags), s.LocalPath.Str(), s.FtpPath.Str()};
 }
 
 std::uint64_t PairKey(std::int32_t groupId, std::int32_t userId) {
@@ -30,9 +28,60 @@ bool PairBefore(const TSnapshotPair& a, const TSnapshotPair& b) {
     return PairKey(a.GroupId, a.UserId) < PairKey(b.GroupId, b.UserId);
 }
 
-// Sorts the pairs and joins the records of each distinct one.
+// Sorts the pairs of a membership file just read (one record each) and joins the records
+// of each distinct pair. A file of millions of records is sorted by a radix sort of dense
+// keys: the group and the user less the smallest of each, side by side in as few bits as
+// their ranges need (31 for 100,000 users in 10,000 groups), sorted at most eleven bits at a
+// time from the lowest, each pass a count and a stable scatter of eight-byte keys into at
+// most 2048 places. A comparison sort of the records would take many times longer than
+// reading the file.
 void JoinPairs(std::vector<TSnapshotPair>& pairs) {
-    std::sort(pairs.begin(), pairs.end(), PairBefore);
+    if (pairs.size() < 1024) {
+        std::sort(pairs.begin(), pairs.end(), PairBefore);
+    } else {
+        std::int64_t groupLow = pairs[0].GroupId, groupHigh = groupLow;
+        std::int64_t userLow = pairs[0].UserId, userHigh = userLow;
+        for (const TSnapshotPair& p : pairs) {
+            groupLow = std::min<std::int64_t>(groupLow, p.GroupId);
+            groupHigh = std::max<std::int64_t>(groupHigh, p.GroupId);
+            userLow = std::min<std::int64_t>(userLow, p.UserId);
+            userHigh = std::max<std::int64_t>(userHigh, p.UserId);
+        }
+        const auto width = [](std::uint64_t range) {
+            return static_cast<int>(std::bit_width(range));
+        };
+        const int userBits = width(static_cast<std::uint64_t>(userHigh - userLow));
+        const int bits = userBits + width(static_cast<std::uint64_t>(groupHigh - groupLow));
+        // Left unset (new[] of a number): every key is written before it is read.
+        const std::size_t n = pairs.size();
+        std::unique_ptr<std::uint64_t[]> keys(new std::uint64_t[n]), scratch(new std::uint64_t[n]);
+        for (std::size_t k = 0; k < pairs.size(); ++k)
+            keys[k] = static_cast<std::uint64_t>(pairs[k].GroupId - groupLow) << userBits |
+                      static_cast<std::uint64_t>(pairs[k].UserId - userLow);
+        const int passes = std::max(1, (bits + 10) / 11);
+        const int digit = (bits + passes - 1) / passes;
+        std::vector<std::uint32_t> starts(std::size_t{1} << digit);
+        for (int pass = 0; pass < passes; ++pass) {
+            const int shift = pass * digit;
+            const std::uint64_t mask = (std::uint64_t{1} << digit) - 1;
+            std::fill(starts.begin(), starts.end(), 0);
+            for (std::size_t k = 0; k < n; ++k)
+                ++starts[(keys[k] >> shift) & mask];
+            std::uint32_t at = 0;
+            for (std::uint32_t& start : starts)
+                at += std::exchange(start, at);
+            for (std::size_t k = 0; k < n; ++k)
+                scratch[starts[(keys[k] >> shift) & mask]++] = keys[k];
+            keys.swap(scratch);
+        }
+        const std::uint64_t userMask = userBits == 0 ? 0 : (std::uint64_t{1} << userBits) - 1;
+        for (std::size_t k = 0; k < n; ++k)
+            pairs[k] = {
+                static_cast<std::int32_t>(static_cast<std::int64_t>(keys[k] >> userBits) +
+                                          groupLow),
+                static_cast<std::int32_t>(static_cast<std::int64_t>(keys[k] & userMask) + userLow),
+                1};
+    }
     std::size_t out = 0;
     for (std::size_t k = 0; k < pairs.size(); ++k) {
         if (out > 0 && pairs[out - 1].GroupId == pairs[k].GroupId &&
@@ -52,6 +101,11 @@ template <class T> void Put(std::vector<T>& v, std::int32_t id, T value) {
 }
 
 } // namespace
+
+TSnapshotShare SnapshotShareOf(const TShareRec& s) {
+    return {s.OwnerId,     s.GroupId,          s.OwnerAccess,     s.GroupAccess,
+            s.OtherAccess, IsDeleted(s.Flags), s.LocalPath.Str(), s.FtpPath.Str()};
+}
 
 TDatabaseFiles CurrentDatabaseFiles() {
     return {UserFileName, GroupFileName, MemberFileName, ShareFileName};
@@ -73,9 +127,18 @@ bool DatabaseFilesIn(std::string_view dir, TDatabaseFiles& files) {
 
 namespace {
 
-// The scan callbacks of the snapshot's parts.
-auto NamedInto(std::vector<TSnapshotNamed>& out) {
-    return [&out](const auto* recs, std::int32_t count, std::int32_t) {
+// The scan callbacks of the snapshot's parts. Each scan gives the file's size before its
+// first block (Bytes): room for every record at once.
+template <class TVec> void MakeRoom(TVec& v, std::int64_t bytes, std::size_t recSize) {
+    v.reserve(static_cast<std::size_t>(bytes) / recSize);
+}
+
+auto NamedInto(std::vector<TSnapshotNamed>& out, const std::int64_t& bytes,
+               const TRightsSnapshot::TUserBlocks* users = nullptr) {
+    return [&out, &bytes, users](const auto* recs, std::int32_t count, std::int32_t first) {
+        if (first == 0) MakeRoom(out, bytes, sizeof *recs);
+        if constexpr (sizeof *recs == sizeof(TUserRec))
+            if (users != nullptr && *users) (*users)(recs, count, first);
         for (std::int32_t k = 0; k < count; ++k) {
             const auto& r = recs[k];
             if constexpr (sizeof r == sizeof(TUserRec))
@@ -88,43 +151,54 @@ auto NamedInto(std::vector<TSnapshotNamed>& out) {
 }
 
 TStatus ReadShares(const TDatabaseFiles& files, std::vector<TSnapshotShare>& shares) {
-    return ScanRecords<TShareRec>(files.Shares,
-                                  [&](const TShareRec* recs, std::int32_t count, std::int32_t) {
-                                      for (std::int32_t k = 0; k < count; ++k)
-                                          shares.push_back(ShareOf(recs[k]));
-                                      return false;
-                                  });
+    std::int64_t bytes = 0;
+    return ScanRecords<TShareRec>(
+        files.Shares,
+        [&](const TShareRec* recs, std::int32_t count, std::int32_t first) {
+            if (first == 0) MakeRoom(shares, bytes, sizeof *recs);
+            for (std::int32_t k = 0; k < count; ++k)
+                shares.push_back(SnapshotShareOf(recs[k]));
+            return false;
+        },
+        &bytes);
 }
 
 // The pairs of the membership file whose group Keep accepts, sorted and joined.
 template <class TKeep>
 TStatus ReadPairsInto(const TDatabaseFiles& files, std::vector<TSnapshotPair>& pairs, TKeep keep) {
+    std::int64_t bytes = 0;
     const TStatus read = ScanRecords<TMemberRec>(
-        files.Members, [&](const TMemberRec* recs, std::int32_t count, std::int32_t) {
+        files.Members,
+        [&](const TMemberRec* recs, std::int32_t count, std::int32_t first) {
+            if (first == 0) MakeRoom(pairs, bytes, sizeof *recs);
             for (std::int32_t k = 0; k < count; ++k)
                 if (keep(recs[k].GroupId)) pairs.push_back({recs[k].GroupId, recs[k].UserId, 1});
             return false;
-        });
+        },
+        &bytes);
     JoinPairs(pairs);
     return read;
 }
 
 } // namespace
 
-TStatus TRightsSnapshot::Read(const TDatabaseFiles& files) {
+TStatus TRightsSnapshot::Read(const TDatabaseFiles& files, const TUserBlocks& users) {
     *this = TRightsSnapshot{};
-    TStatus read = ScanRecords<TUserRec>(files.Users, NamedInto(Users));
-    if (read.Ok()) read = ScanRecords<TGroupRec>(files.Groups, NamedInto(Groups));
+    std::int64_t bytes = 0;
+    TStatus read = ScanRecords<TUserRec>(files.Users, NamedInto(Users, bytes, &users), &bytes);
+    if (read.Ok()) read = ScanRecords<TGroupRec>(files.Groups, NamedInto(Groups, bytes), &bytes);
     if (read.Ok()) read = ReadPairsInto(files, Pairs, [](std::int32_t) { return true; });
     if (read.Ok()) read = ReadShares(files, Shares);
     if (!read.Ok()) *this = TRightsSnapshot{};
+    IndexPairs();
     return read;
 }
 
 TStatus TRightsSnapshot::ReadRecords(const TDatabaseFiles& files) {
     *this = TRightsSnapshot{};
-    TStatus read = ScanRecords<TUserRec>(files.Users, NamedInto(Users));
-    if (read.Ok()) read = ScanRecords<TGroupRec>(files.Groups, NamedInto(Groups));
+    std::int64_t bytes = 0;
+    TStatus read = ScanRecords<TUserRec>(files.Users, NamedInto(Users, bytes), &bytes);
+    if (read.Ok()) read = ScanRecords<TGroupRec>(files.Groups, NamedInto(Groups, bytes), &bytes);
     if (read.Ok()) read = ReadShares(files, Shares);
     if (!read.Ok()) *this = TRightsSnapshot{};
     return read;
@@ -137,6 +211,7 @@ TStatus TRightsSnapshot::ReadPairs(const TDatabaseFiles& files,
         return std::binary_search(groups.begin(), groups.end(), group);
     });
     if (!read.Ok()) *this = TRightsSnapshot{};
+    IndexPairs();
     return read;
 }
 
@@ -154,7 +229,7 @@ void TRightsSnapshot::Apply(std::span<const TBatchChange> changes) {
                 const TGroupRec g = RecordOf<TGroupRec>(c.New);
                 Put(Groups, c.Id, TSnapshotNamed{g.GroupName, IsDeleted(g.Flags)});
             } else {
-                Put(Shares, c.Id, ShareOf(RecordOf<TShareRec>(c.New)));
+                Put(Shares, c.Id, SnapshotShareOf(RecordOf<TShareRec>(c.New)));
             }
             break;
         case TBatchChange::TKind::ckPairAdded: {
@@ -182,17 +257,50 @@ void TRightsSnapshot::Apply(std::span<const TBatchChange> changes) {
     kept.reserve(Pairs.size() + pairRecords.size());
     for (const TSnapshotPair& p : Pairs)
         if (pairRecords.find(PairKey(p.GroupId, p.UserId)) == pairRecords.end()) kept.push_back(p);
+    const std::size_t keptOld = kept.size();
     for (const auto& [key, records] : pairRecords)
         if (records > 0)
             kept.push_back(
                 {static_cast<std::int32_t>(static_cast<std::uint32_t>(key >> 32) ^ 0x80000000u),
                  static_cast<std::int32_t>(static_cast<std::uint32_t>(key) ^ 0x80000000u),
                  records});
+    // What is kept is in order already: only the changed pairs are sorted, and merged in.
+    const auto changedFrom = kept.begin() + static_cast<std::ptrdiff_t>(keptOld);
+    std::sort(changedFrom, kept.end(), PairBefore);
+    std::inplace_merge(kept.begin(), changedFrom, kept.end(), PairBefore);
     Pairs = std::move(kept);
-    JoinPairs(Pairs);
+    IndexPairs();
+}
+
+void TRightsSnapshot::IndexPairs() {
+    GroupStarts.clear();
+    IndexedCount = 0;
+    std::int32_t top = -1;
+    for (const TSnapshotPair& p : Pairs)
+        top = std::max(top, p.GroupId);
+    if (top < 0 || static_cast<std::size_t>(top) > 2 * Pairs.size() + Groups.size() + 1024) return;
+    GroupStarts.assign(static_cast<std::size_t>(top) + 2, 0);
+    // Sorted by group: the first pair of each group from 0 on, and every group up to the
+    // next one's start.
+    std::size_t next = 0;
+    for (std::size_t k = 0; k < Pairs.size(); ++k) {
+        const std::int32_t g = Pairs[k].GroupId;
+        if (g < 0) continue;
+        while (next <= static_cast<std::size_t>(g))
+            GroupStarts[next++] = static_cast<std::uint32_t>(k);
+    }
+    while (next < GroupStarts.size())
+        GroupStarts[next++] = static_cast<std::uint32_t>(Pairs.size());
+    IndexedCount = Pairs.size();
 }
 
 std::span<const TSnapshotPair> TRightsSnapshot::MembersOf(std::int32_t groupId) const {
+    if (!GroupStarts.empty() && IndexedCount == Pairs.size() && groupId >= 0 &&
+        static_cast<std::size_t>(groupId) + 1 < GroupStarts.size()) {
+        const auto at = static_cast<std::size_t>(groupId);
+        return std::span<const TSnapshotPair>(Pairs).subspan(GroupStarts[at],
+                                                             GroupStarts[at + 1] - GroupStarts[at]);
+    }
     const auto first =
         std::lower_bound(Pairs.begin(), Pairs.end(), groupId,
                          [](const TSnapshotPair& p, std::int32_t g) { return p.GroupId < g; });

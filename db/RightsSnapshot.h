@@ -19,6 +19,7 @@
 #include "text/ShortStr.h"
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -46,6 +47,9 @@ struct TSnapshotShare {
     std::string LocalPath, FtpPath; // as stored
 };
 
+// A share record's fields as the snapshot keeps them.
+TSnapshotShare SnapshotShareOf(const TShareRec& rec);
+
 // One distinct membership: the group, the user, and how many records say it.
 struct TSnapshotPair {
     std::int32_t GroupId = 0, UserId = 0;
@@ -59,7 +63,11 @@ public:
     std::vector<TSnapshotShare> Shares;
     std::vector<TSnapshotPair> Pairs;
 
-    TStatus Read(const TDatabaseFiles& files);
+    // Users, when given, sees each block of user records as it is read (recs, count, the
+    // id of the first), so that a caller can look at fields the snapshot does not keep
+    // without reading the file a second time.
+    using TUserBlocks = std::function<void(const TUserRec*, std::int32_t, std::int32_t)>;
+    TStatus Read(const TDatabaseFiles& files, const TUserBlocks& users = {});
     // The same reading in two steps, for a question about a few groups (who holds rights on
     // one path): ReadRecords takes the users, groups and shares, and leaves Pairs empty;
     // ReadPairs then the memberships of the groups that Groups names (sorted), so that the
@@ -80,6 +88,14 @@ public:
     bool GroupLive(std::int32_t id) const { return Has(Groups, id) && !Groups[Index(id)].Deleted; }
 
 private:
+    // Where each group's pairs begin in Pairs, for the group ids from 0 up to a bound near
+    // the number of pairs (Read and Apply make it): MembersOf is then two look-ups, not two
+    // binary searches of the whole membership. Pairs of another count than the index was
+    // made for (pairs added or removed by hand) are searched.
+    void IndexPairs();
+    std::vector<std::uint32_t> GroupStarts;
+    std::size_t IndexedCount = 0;
+
     template <class T> static bool Has(const std::vector<T>& v, std::int32_t id) {
         return id >= 0 && static_cast<std::size_t>(id) < v.size();
     }

@@ -114,7 +114,10 @@ TEST_F(Batch, DryRunSaysWhatWouldChangeAndWritesNothing) {
                             "zarnd.mem: group 0, user 0 removed (1 record)",
                             "zarnd.usr record 0: deleted no -> yes",
                             "zarnd.sha record 0 added: local \"/srv/a\", ftp \"/a\", access "
-                            "r--------------, owner 1, group 0"}));
+                            "r--------------, owner 1, group 0",
+                            // The rights after the whole batch: carol's ties are all new.
+                            "carol [1] gains r on \"/srv/a\": ----- -> r---- (a new user reuses "
+                            "the id; share 0 added)"}));
     EXPECT_EQ(r.Err, Lines({"zarnacct: line 1: carol (id 1) takes over 0 memberships and 0 shares "
                             "of the deleted user 1"}));
     EXPECT_EQ(r.ExitCode, 0);

@@ -1,6 +1,7 @@
 // zarncheck end to end: the report's lines and exit codes, the rights explanation on the
 // README's walk-through database beside the path evaluation's own answers, and the errors.
 
+#include "ReadmeDatabase.h"
 #include "ToolRun.h"
 #include "app/AccessText.h"
 #include "db/PathAccess.h"
@@ -25,6 +26,8 @@ const std::string CheckUsage = LfLines({
     "                                    list every live user who holds all of LETTERS (of",
     "                                    r w x v n) on local PATH, with the shares that give",
     "                                    them",
+    "  zarncheck [OPTIONS] --diff=DIR    list the records and rights that differ from the",
+    "                                    database in DIR (a backup, say)",
     "  zarncheck -h | --help             show this text",
     "  zarncheck --version               show the program's name and version",
     "",
@@ -47,9 +50,9 @@ const std::string CheckUsage = LfLines({
     "  --groups           with --who-can: list the groups that hold LETTERS, not the users",
     "",
     "Exit status:",
-    "  0  no findings; the rights explained; the holders listed (also none); this text or",
-    "     the version shown",
-    "  1  findings; or the name or path of -p or -g names nothing",
+    "  0  no findings; the rights explained; the holders listed (also none); nothing",
+    "     differs from DIR; this text or the version shown",
+    "  1  findings; or the name or path of -p or -g names nothing; or something differs",
     "  2  could not check: a usage error, a file that cannot be read or is held past",
     "     --wait, an interrupted change that cannot be undone, lost output, a PATH of",
     "     --who-can that climbs above its root",
@@ -57,32 +60,8 @@ const std::string CheckUsage = LfLines({
 
 class CheckTool : public testing_support::ScratchTest {
 protected:
-    // The database of the README's walk-through, made by its own zarnacct commands in order.
-    void MakeReadmeDatabase() {
-        // The walk-through's commands, the refused ones included (they change nothing).
-        const std::vector<std::pair<std::vector<std::string>, int>> commands = {
-            {{"-au", "alice", "secret"}, 0},
-            {{"-au", "bob", "pw"}, 0},
-            {{"-au", "alice", "n3wpass"}, 0},
-            {{"-ag", "staff"}, 0},
-            {{"-ag", "upload"}, 0},
-            {{"-am", "0", "1"}, 0},
-            {{"-am", "1", "0"}, 0},
-            {{"-am", "0", "0"}, 0},
-            {{"-as", "--", "/srv/ftp/pub", "/pub", "rwxvnr-x--r----", "0", "0"}, 0},
-            {{"-as", "--", "/srv/ftp/incoming", "/incoming", "rwx---w--------", "1", "1"}, 0},
-            {{"-as", "--", "/srv/ftp/old", "/old", "r----r----r----", "7", "0"}, 2},
-            {{"-du", "1"}, 0},
-            {{"-au", "carol", "pw"}, 0},
-            {{"-dm", "0", "0"}, 0},
-            {{"-ds", "2"}, 3},
-            {{"-dg", "1"}, 0},
-            {{"-as", "/srv/ftp/tmp", "/tmp", "rwx", "0", "0"}, 2},
-            {{"-ds", "3"}, 3},
-        };
-        for (const auto& [args, exitCode] : commands)
-            ASSERT_EQ(Zarnacct(args).ExitCode, exitCode) << ::testing::PrintToString(args);
-    }
+    // The database of the README's walk-through (ReadmeDatabase.h).
+    void MakeReadmeDatabase() { app_test::MakeReadmeDatabase(); }
 };
 
 TEST_F(CheckTool, ReportOnTheReadmeDatabase) {

@@ -29,7 +29,7 @@ TEST_F(Help, HelpAndVersionComeWithoutTheBannerAndTouchNothing) {
             for (const char* part :
                  {"--wait=SECONDS", "--dir=DIR", "--password-stdin", "--set-password",
                   "--backup=DIR", "--format=tsv|json", "--charset=utf-8", "--batch=FILE",
-                  "Exit codes:", "    3   nothing there"})
+                  "and the rights it would grant and take", "Exit codes:", "    3   nothing there"})
                 EXPECT_NE(r.Out.find(part), std::string::npos) << part;
         } else {
             EXPECT_EQ(r.Out, Lines({"zarnacct 0.25"}));

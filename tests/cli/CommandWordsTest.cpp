@@ -42,6 +42,18 @@ TEST(CommandWords, SplitsAtBlanksAndKeepsQuotedParts) {
     }
 }
 
+// A batch keeps the words of all its lines in one list: a line's words go after those
+// before it, and a line refused takes none away.
+TEST(CommandWords, TheWordsOfManyLinesShareOneList) {
+    std::vector<std::string> words;
+    std::string error;
+    ASSERT_TRUE(SplitCommandWords("-au alice s3cret", words, error));
+    ASSERT_TRUE(SplitCommandWords("-am \"my staff\" alice", words, error));
+    EXPECT_FALSE(SplitCommandWords("-ag \"open", words, error));
+    EXPECT_EQ(words,
+              (std::vector<std::string>{"-au", "alice", "s3cret", "-am", "my staff", "alice"}));
+}
+
 TEST(CommandWords, CommentsAndBlankLinesHoldNoCommand) {
     for (const char* line : {"", "   ", "\t", "# a comment", "   # indented"})
         EXPECT_TRUE(IsCommentOrBlank(line)) << line;

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -125,4 +128,34 @@ TEST(Params, WithDashOnlyASlashStartsNoOption) {
     EXPECT_TRUE(p.IgnoredArgs.empty());
     EXPECT_FALSE(p.On('s') || p.On('x') || p.On('g'));
     EXPECT_TRUE(p.On('p') && p.On('L'));
+}
+
+// A batch parses each line into one TParams: what a line leaves, in any field, must not
+// show in the next.
+TEST(Params, AReparseGivesWhatAFreshParseGives) {
+    const std::string seventy(70, 'p');
+    const std::string option = "-n" + seventy;
+    const std::vector<std::vector<const char*>> lines = {
+        {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "-lu", option.c_str(), "--x", "/"},
+        {"-au", "bob", "pw"},
+        {"-am", seventy.c_str(), "x"},
+        {"-du", "-1"},
+        {},
+        {"/Dm", "--", "-g", "/u"},
+        {"", "-lu", ""},
+    };
+    TParams reused(lines[0], false);
+    for (const auto& args : lines) {
+        SCOPED_TRACE(args.size());
+        reused.Reparse(args, false);
+        const TParams fresh(args, false);
+        EXPECT_EQ(reused.MainCount, fresh.MainCount);
+        EXPECT_EQ(std::memcmp(reused.MainParam, fresh.MainParam, sizeof fresh.MainParam), 0);
+        EXPECT_TRUE(std::equal(std::begin(reused.OptionOn), std::end(reused.OptionOn),
+                               std::begin(fresh.OptionOn)));
+        EXPECT_EQ(std::memcmp(reused.OptionValue, fresh.OptionValue, sizeof fresh.OptionValue), 0);
+        EXPECT_EQ(reused.OptionArgs, fresh.OptionArgs);
+        EXPECT_EQ(reused.IgnoredArgs, fresh.IgnoredArgs);
+        EXPECT_EQ(reused.MainArgs, fresh.MainArgs);
+    }
 }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
@@ -53,10 +54,25 @@ TEST_F(PathRights, AgreesWithTheServersEvaluationOnRandomDatabases) {
         TRightsSnapshot snapshot;
         ASSERT_TRUE(snapshot.Read(CurrentDatabaseFiles()).Ok());
         const TPathRights rights(snapshot);
-        TPathAnswer users, groups;
+        TPathAnswer users, groups, among;
         for (const std::string& path : paths) {
             rights.Users(path, users);
             rights.Groups(path, groups);
+            // A few ids alone, with and without ties here: what the whole answer says of them.
+            std::vector<std::int32_t> some;
+            for (std::int32_t id = -1; id <= 9; ++id)
+                if (random() % 3 == 0) some.push_back(id);
+            rights.UsersAmong(path, some, among);
+            for (const std::int32_t id : some) {
+                const TPrincipalRights* all = users.Find(id);
+                const TPrincipalRights* alone = among.Find(id);
+                EXPECT_EQ(alone ? alone->Rights : -1, all ? all->Rights : -1) << path << " " << id;
+                EXPECT_EQ(PartsOf(among, id), PartsOf(users, id)) << path << " " << id;
+            }
+            EXPECT_EQ(among.Principals.size(),
+                      static_cast<std::size_t>(std::count_if(some.begin(), some.end(), [&](int id) {
+                          return users.Find(id) != nullptr;
+                      })));
             for (std::int32_t id = -1; id <= 9; ++id) {
                 SCOPED_TRACE("round " + std::to_string(round) + ", path \"" + path + "\", id " +
                              std::to_string(id));
@@ -80,6 +96,41 @@ TEST_F(PathRights, AgreesWithTheServersEvaluationOnRandomDatabases) {
             EXPECT_EQ(users.Climbs, trace.PathClimbs) << path;
             EXPECT_EQ(users.Path, trace.Path) << path;
         }
+    }
+}
+
+// A membership file large enough for the snapshot's radix sort, with negative and large ids
+// and pairs that stand many times: the distinct pairs in order, with their record counts.
+TEST_F(PathRights, ManyPairsAreSortedAndJoined) {
+    std::mt19937 random(7);
+    const std::int32_t ids[] = {-2147483647 - 1, -70000, -1,    0,         1, 2,
+                                65535,           65536,  70001, 2147483647};
+    std::vector<TMemberRec> members;
+    std::map<std::pair<std::int32_t, std::int32_t>, int> expected;
+    for (int k = 0; k < 20000; ++k) {
+        const std::int32_t group = ids[random() % 10];
+        std::int32_t user = ids[random() % 10];
+        if (user < 65536) user += k % 3; // neighbours of the ids, far from the largest one
+        members.push_back(record_fixtures::Member(user, group));
+        ++expected[{group, user}];
+    }
+    WriteRecords("zarnd.mem", members);
+    TRightsSnapshot snapshot;
+    ASSERT_TRUE(snapshot.Read(CurrentDatabaseFiles()).Ok());
+    std::vector<std::tuple<std::int32_t, std::int32_t, int>> got, want;
+    for (const TSnapshotPair& p : snapshot.Pairs)
+        got.push_back({p.GroupId, p.UserId, p.Records});
+    for (const auto& [pair, count] : expected)
+        want.push_back({pair.first, pair.second, count});
+    EXPECT_EQ(got, want);
+    // Each group's members, through the index of the groups from 0 up or the search.
+    for (const std::int32_t group : ids) {
+        std::vector<std::int32_t> users, expectedMembers;
+        for (const TSnapshotPair& p : snapshot.MembersOf(group))
+            users.push_back(p.UserId);
+        for (const auto& [pair, count] : expected)
+            if (pair.first == group) expectedMembers.push_back(pair.second);
+        EXPECT_EQ(users, expectedMembers) << group;
     }
 }
 

@@ -1,0 +1,451 @@
+#include "app/RightsChanges.h"
+
+#include "app/AccessText.h"
+#include "cli/PlainLines.h"
+#include "db/PathRights.h"
+
+#include <algorithm>
+#include <map>
+#include <unordered_map>
+
+namespace {
+
+using std::to_string;
+
+constexpr TShareAccess Letters = 0x1F; // r w x v n; the other bits give nothing
+
+const TSnapshotShare* LiveShare(const TRightsSnapshot& s, std::int32_t id) {
+    if (id < 0 || static_cast<std::size_t>(id) >= s.Shares.size()) return nullptr;
+    const TSnapshotShare& share = s.Shares[static_cast<std::size_t>(id)];
+    return share.Deleted ? nullptr : &share;
+}
+
+bool ShareHasRecord(const TRightsSnapshot& s, std::int32_t id) {
+    return id >= 0 && static_cast<std::size_t>(id) < s.Shares.size();
+}
+
+// Whether two live shares (or their absence) give different rights anywhere: everything
+// but the FTP path and the everybody text, which the evaluation never applies.
+bool DifferForRights(const TSnapshotShare* a, const TSnapshotShare* b) {
+    if (a == nullptr || b == nullptr) return a != b;
+    return a->LocalPath != b->LocalPath || a->OwnerId != b->OwnerId || a->GroupId != b->GroupId ||
+           a->OwnerAccess != b->OwnerAccess || a->GroupAccess != b->GroupAccess;
+}
+
+bool IsMember(const TRightsSnapshot& s, std::int32_t group, std::int32_t user) {
+    const auto members = s.MembersOf(group);
+    return std::binary_search(
+        members.begin(), members.end(), TSnapshotPair{group, user, 1},
+        [](const TSnapshotPair& a, const TSnapshotPair& b) { return a.UserId < b.UserId; });
+}
+
+std::string NameWithId(std::string_view name, std::int32_t id) {
+    return Shown(name) + " [" + to_string(id) + "]";
+}
+
+// "group upload [3]", or "group 7" for an id without a record.
+std::string GroupNamed(const TRightsSnapshot& s, std::int32_t id) {
+    if (!s.GroupHasRecord(id)) return "group " + to_string(id);
+    return "group " + NameWithId(s.Groups[static_cast<std::size_t>(id)].Name.View(), id);
+}
+
+// What one principal's parts hold of one share.
+struct TShareParts {
+    bool Owner = false, Group = false;
+    TShareAccess OwnerAccess = 0, GroupAccess = 0;
+};
+
+using TPartsByShare = std::map<std::int32_t, std::pair<TShareParts, TShareParts>>;
+
+void AddParts(TPartsByShare& into, const TPathAnswer& answer, std::int32_t id, bool after) {
+    const TPrincipalRights* p = answer.Find(id);
+    if (p == nullptr) return;
+    for (const TRightsPart& part : answer.PartsOf(*p)) {
+        auto& both = into[part.ShareId];
+        TShareParts& side = after ? both.second : both.first;
+        (part.Owner ? side.Owner : side.Group) = true;
+        (part.Owner ? side.OwnerAccess : side.GroupAccess) = part.Access;
+    }
+}
+
+bool Applies(const TPathAnswer& answer, std::int32_t share) {
+    return std::binary_search(answer.Applying.begin(), answer.Applying.end(), share);
+}
+
+// The reasons why principal Id's rights at one path differ, from its parts on both sides.
+class TReasons {
+public:
+    TReasons(const TRightsSnapshot& before, const TRightsSnapshot& after, const TPathAnswer& old,
+             const TPathAnswer& now)
+        : Before(before), After(after), Old(old), Now(now) {}
+
+    std::vector<std::string> Of(bool user, std::int32_t id) {
+        Out.clear();
+        TPartsByShare parts;
+        AddParts(parts, Old, id, false);
+        AddParts(parts, Now, id, true);
+        if (user) Liveness(id, parts);
+        if (!user) Record(id);
+        for (const auto& [share, both] : parts) {
+            if (user) Part(user, true, id, share, both.first, both.second);
+            Part(user, false, id, share, both.first, both.second);
+        }
+        return Out;
+    }
+
+private:
+    void Say(std::string reason) {
+        if (std::find(Out.begin(), Out.end(), reason) == Out.end())
+            Out.push_back(std::move(reason));
+    }
+
+    void Liveness(std::int32_t id, const TPartsByShare& parts) {
+        const bool was = Before.UserLive(id), is = After.UserLive(id);
+        if (was && !is) Say(After.UserHasRecord(id) ? "user deleted" : "user record gone");
+        if (was || !is) return;
+        if (!Before.UserHasRecord(id)) {
+            Say("user added");
+            return;
+        }
+        // The id was taken over: whatever ties it had before pass to the new user.
+        bool inherited = false;
+        for (const auto& [share, both] : parts) {
+            if (both.first.Owner && both.second.Owner) {
+                Say("a reused id now owns share " + to_string(share));
+                inherited = true;
+            }
+            if (both.first.Group && both.second.Group) {
+                Say("a reused id inherits the membership in " +
+                    GroupNamed(After, After.Shares[static_cast<std::size_t>(share)].GroupId));
+                inherited = true;
+            }
+        }
+        if (!inherited)
+            Say(Before.Users[static_cast<std::size_t>(id)].Name.View() ==
+                        After.Users[static_cast<std::size_t>(id)].Name.View()
+                    ? "user restored"
+                    : "a new user reuses the id");
+    }
+
+    void Record(std::int32_t id) {
+        const bool was = Before.GroupHasRecord(id), is = After.GroupHasRecord(id);
+        if (was && !is) Say("group record gone");
+        if (!was && is) Say("group added");
+    }
+
+    // One kind of part (the owner's or the group's) of one share, before and after.
+    void Part(bool user, bool owner, std::int32_t id, std::int32_t share, const TShareParts& o,
+              const TShareParts& n) {
+        const bool was = owner ? o.Owner : o.Group, is = owner ? n.Owner : n.Group;
+        const std::string name = "share " + to_string(share);
+        if (was && is) {
+            if ((owner ? o.OwnerAccess != n.OwnerAccess : o.GroupAccess != n.GroupAccess))
+                Say("access text of " + name + " changed");
+            return;
+        }
+        if (!was && !is) return;
+        // The side that lacks the part, and what it says of the share; the other side has
+        // the part, so the share is live there.
+        const TRightsSnapshot& lacking = was ? After : Before;
+        const TSnapshotShare* there = LiveShare(lacking, share);
+        const TSnapshotShare* here = LiveShare(was ? Before : After, share);
+        if (!Applies(was ? Now : Old, share)) {
+            if (there == nullptr)
+                Say(!was                           ? name + " added"
+                    : ShareHasRecord(After, share) ? name + " deleted"
+                                                   : name + " gone");
+            else
+                Say(name + (was ? " no longer covers the path" : " now covers the path"));
+            return;
+        }
+        if (owner && there->OwnerId != id) {
+            Say("owner of " + name + " changed");
+            return;
+        }
+        if (!owner && there->GroupId != here->GroupId) {
+            Say("group of " + name + " changed");
+            return;
+        }
+        if (!owner && user) {
+            const std::int32_t group = there->GroupId;
+            if (!lacking.GroupHasRecord(group)) {
+                Say(was ? GroupNamed(Before, group) + " record gone"
+                        : GroupNamed(After, group) + " now has a record");
+                return;
+            }
+            if (!IsMember(lacking, group, id)) {
+                Say("membership in " + GroupNamed(was ? Before : After, group) +
+                    (was ? " removed" : " added"));
+                return;
+            }
+        }
+        // Tied on both sides: the walk stopped before the share on one of them.
+        Say(was ? name + " no longer looked at: an earlier share now gives r, w and x"
+                : name + " looked at again: the shares before it no longer give r, w and x");
+    }
+
+    const TRightsSnapshot& Before;
+    const TRightsSnapshot& After;
+    const TPathAnswer& Old;
+    const TPathAnswer& Now;
+    std::vector<std::string> Out;
+};
+
+} // namespace
+
+namespace {
+
+// Whether principal Id holds rights on a side at all: a live user, a group with a record.
+bool Holds(const TRightsSnapshot& s, bool user, std::int32_t id) {
+    return user ? s.UserLive(id) : s.GroupHasRecord(id);
+}
+
+TShareAccess RightsIn(const TPathAnswer& answer, std::int32_t id) {
+    const TPrincipalRights* p = answer.Find(id);
+    return p == nullptr ? 0 : static_cast<TShareAccess>(p->Rights & Letters);
+}
+
+// Whether what Id holds after comes only through groups that are deleted there.
+bool OnlyThroughDeletedGroups(const TRightsSnapshot& after, const TPathAnswer& now, bool user,
+                              std::int32_t id) {
+    if (!user) return !after.GroupLive(id);
+    const TPrincipalRights* p = now.Find(id);
+    if (p == nullptr) return false;
+    for (const TRightsPart& part : now.PartsOf(*p)) {
+        if ((part.Access & Letters) == 0) continue;
+        if (part.Owner) return false;
+        if (after.GroupLive(after.Shares[static_cast<std::size_t>(part.ShareId)].GroupId))
+            return false;
+    }
+    return true;
+}
+
+// Ids by flag, for the ids of records (0 up to the larger file's count).
+class TIdFlags {
+public:
+    explicit TIdFlags(std::size_t count) : Flags(count, false) {}
+    bool Has(std::int32_t id) const {
+        return id >= 0 && static_cast<std::size_t>(id) < Flags.size() &&
+               Flags[static_cast<std::size_t>(id)];
+    }
+    void Add(std::int32_t id) {
+        Flags[static_cast<std::size_t>(id)] = true;
+        Any = true;
+    }
+    bool Any = false;
+
+private:
+    std::vector<bool> Flags;
+};
+
+// What differs between the two sides, in the terms the paths are checked with.
+struct TTouched {
+    TTouched(std::size_t users, std::size_t groups)
+        : Users(users), Groups(groups), ByGroup(groups) {}
+
+    std::vector<bool> Shares; // by id: differs for rights
+    TIdFlags Users;           // live on one side only
+    TIdFlags Groups;          // a record on one side only: every member counts
+    // By group: the users whose pair stands on one side only, or who are live on one side
+    // only; the other members hold the same through the group on both sides. The groups
+    // with records by id, any other id (a pair may name anything) apart.
+    std::vector<std::vector<std::int32_t>> ByGroup;
+    std::unordered_map<std::int32_t, std::vector<std::int32_t>> Elsewhere;
+    bool AnyMembers = false;
+
+    void AddMember(std::int32_t group, std::int32_t user) {
+        AnyMembers = true;
+        if (group >= 0 && static_cast<std::size_t>(group) < ByGroup.size())
+            ByGroup[static_cast<std::size_t>(group)].push_back(user);
+        else
+            Elsewhere[group].push_back(user);
+    }
+    const std::vector<std::int32_t>* MembersOf(std::int32_t group) const {
+        if (group >= 0 && static_cast<std::size_t>(group) < ByGroup.size())
+            return &ByGroup[static_cast<std::size_t>(group)];
+        const auto at = Elsewhere.find(group);
+        return at == Elsewhere.end() ? nullptr : &at->second;
+    }
+    bool Any() const {
+        return Users.Any || Groups.Any || AnyMembers ||
+               std::find(Shares.begin(), Shares.end(), true) != Shares.end();
+    }
+};
+
+TTouched Touched(const TRightsSnapshot& before, const TRightsSnapshot& after,
+                 const std::vector<TPairDifference>& pairs) {
+    const std::size_t users = std::max(before.Users.size(), after.Users.size());
+    const std::size_t groups = std::max(before.Groups.size(), after.Groups.size());
+    TTouched t(users, groups);
+    t.Shares.resize(std::max(before.Shares.size(), after.Shares.size()));
+    for (std::size_t k = 0; k < t.Shares.size(); ++k) {
+        const auto id = static_cast<std::int32_t>(k);
+        t.Shares[k] = DifferForRights(LiveShare(before, id), LiveShare(after, id));
+    }
+    for (std::size_t k = 0; k < users; ++k) {
+        const auto id = static_cast<std::int32_t>(k);
+        if (before.UserLive(id) != after.UserLive(id)) t.Users.Add(id);
+    }
+    for (std::size_t k = 0; k < groups; ++k) {
+        const auto id = static_cast<std::int32_t>(k);
+        if (before.GroupHasRecord(id) != after.GroupHasRecord(id)) t.Groups.Add(id);
+    }
+    for (const TPairDifference& d : pairs)
+        t.AddMember(d.GroupId, d.UserId);
+    if (t.Users.Any)
+        for (const TRightsSnapshot* side : {&before, &after})
+            for (const TSnapshotPair& p : side->Pairs)
+                if (t.Users.Has(p.UserId)) t.AddMember(p.GroupId, p.UserId);
+    return t;
+}
+
+// Who needs a look at one path: the users whose rights there may differ, and whether the
+// groups' may. A share that differs brings its owners and its groups' members on both
+// sides; a share the same on both sides brings only what differs of its owner and group.
+class TPathWork {
+public:
+    std::vector<std::int32_t> Users; // sorted, distinct
+    bool Groups = false;
+
+    void Find(const TTouched& t, const TRightsSnapshot& before, const TRightsSnapshot& after,
+              const TPathAnswer& old, const TPathAnswer& now) {
+        Users.clear();
+        Groups = false;
+        for (const TPathAnswer* answer : {&old, &now})
+            for (const std::int32_t id : answer->Applying) {
+                const TSnapshotShare& s =
+                    (answer == &old ? before : after).Shares[static_cast<std::size_t>(id)];
+                const bool differs = t.Shares[static_cast<std::size_t>(id)];
+                if (differs || t.Users.Has(s.OwnerId)) Users.push_back(s.OwnerId);
+                if (differs || t.Groups.Has(s.GroupId)) {
+                    Groups = true;
+                    for (const TRightsSnapshot* side : {&before, &after})
+                        for (const TSnapshotPair& p : side->MembersOf(s.GroupId))
+                            Users.push_back(p.UserId);
+                } else if (const auto* members = t.MembersOf(s.GroupId)) {
+                    Users.insert(Users.end(), members->begin(), members->end());
+                }
+            }
+        std::sort(Users.begin(), Users.end());
+        Users.erase(std::unique(Users.begin(), Users.end()), Users.end());
+    }
+};
+
+// Appends the changes of one kind of principal at one path.
+void Compare(bool user, const TRightsSnapshot& before, const TRightsSnapshot& after,
+             const TPathAnswer& old, const TPathAnswer& now, std::vector<TRightsChange>& out) {
+    TReasons reasons(before, after, old, now);
+    std::size_t i = 0, j = 0;
+    while (i < old.Principals.size() || j < now.Principals.size()) {
+        std::int32_t id = 0;
+        if (j == now.Principals.size() ||
+            (i < old.Principals.size() && old.Principals[i].Id < now.Principals[j].Id))
+            id = old.Principals[i++].Id;
+        else if (i == old.Principals.size() || now.Principals[j].Id < old.Principals[i].Id)
+            id = now.Principals[j++].Id;
+        else {
+            id = now.Principals[j].Id;
+            ++i, ++j;
+        }
+        const TShareAccess was = Holds(before, user, id) ? RightsIn(old, id) : 0;
+        const TShareAccess is = Holds(after, user, id) ? RightsIn(now, id) : 0;
+        if (was == is) continue;
+        TRightsChange c;
+        c.User = user;
+        c.Id = id;
+        const TRightsSnapshot& named =
+            (user ? after.UserHasRecord(id) : after.GroupHasRecord(id)) ? after : before;
+        c.Name = (user ? named.Users : named.Groups)[static_cast<std::size_t>(id)].Name.Str();
+        c.Path = now.Path;
+        c.Old = was;
+        c.New = is;
+        c.Reasons = reasons.Of(user, id);
+        c.DeletedGroupOnly = is != 0 && OnlyThroughDeletedGroups(after, now, user, id);
+        out.push_back(std::move(c));
+    }
+}
+
+} // namespace
+
+std::vector<TPairDifference> PairDifferences(const TRightsSnapshot& before,
+                                             const TRightsSnapshot& after) {
+    std::vector<TPairDifference> out;
+    // Most comparisons are of memberships that are mostly or wholly the same.
+    const auto same = [](const TSnapshotPair& a, const TSnapshotPair& b) {
+        return a.GroupId == b.GroupId && a.UserId == b.UserId;
+    };
+    if (std::equal(before.Pairs.begin(), before.Pairs.end(), after.Pairs.begin(), after.Pairs.end(),
+                   same))
+        return out;
+    const auto key = [](const TSnapshotPair& p) { return std::pair(p.GroupId, p.UserId); };
+    std::size_t i = 0, j = 0;
+    const auto& a = before.Pairs;
+    const auto& b = after.Pairs;
+    while (i < a.size() || j < b.size()) {
+        if (j == b.size() || (i < a.size() && key(a[i]) < key(b[j]))) {
+            out.push_back({a[i].GroupId, a[i].UserId, false});
+            ++i;
+        } else if (i == a.size() || key(b[j]) < key(a[i])) {
+            out.push_back({b[j].GroupId, b[j].UserId, true});
+            ++j;
+        } else {
+            ++i, ++j;
+        }
+    }
+    return out;
+}
+
+std::vector<TRightsChange> CompareRights(const TRightsSnapshot& before,
+                                         const TRightsSnapshot& after) {
+    std::vector<TRightsChange> out;
+    const TTouched touched = Touched(before, after, PairDifferences(before, after));
+    if (!touched.Any()) return out;
+    const TPathRights old(before), now(after);
+    std::vector<std::string> paths = old.SharePaths();
+    const std::vector<std::string> more = now.SharePaths();
+    std::vector<std::string> all;
+    all.reserve(paths.size() + more.size());
+    std::set_union(paths.begin(), paths.end(), more.begin(), more.end(), std::back_inserter(all));
+    TPathAnswer a, b;
+    TPathWork work;
+    for (const std::string& path : all) {
+        old.Applying(path, a);
+        now.Applying(path, b);
+        if (a.Climbs) continue;
+        work.Find(touched, before, after, a, b);
+        if (!work.Users.empty()) {
+            old.UsersAmong(path, work.Users, a);
+            now.UsersAmong(path, work.Users, b);
+            Compare(true, before, after, a, b, out);
+        }
+        if (work.Groups) {
+            old.Groups(path, a);
+            now.Groups(path, b);
+            Compare(false, before, after, a, b, out);
+        }
+    }
+    return out;
+}
+
+std::string LetterList(TShareAccess access) {
+    const std::string letters = AccessToText(access).Str();
+    std::string list;
+    for (const char c : letters)
+        if (c != '-') list += (list.empty() ? "" : ", ") + std::string(1, c);
+    return list;
+}
+
+std::string RightsChangeLine(const TRightsChange& c) {
+    const auto gains = static_cast<TShareAccess>(c.New & ~c.Old);
+    const auto loses = static_cast<TShareAccess>(c.Old & ~c.New);
+    std::string verb;
+    if (gains != 0) verb = "gains " + LetterList(gains);
+    if (loses != 0) verb += (verb.empty() ? "loses " : ", loses ") + LetterList(loses);
+    std::string reasons;
+    for (const std::string& r : c.Reasons)
+        reasons += (reasons.empty() ? "" : "; ") + r;
+    return (c.User ? "" : "group ") + NameWithId(c.Name, c.Id) + " " + verb + " on " +
+           InQuotes(c.Path) + ": " + AccessToText(c.Old).Str() + " -> " +
+           AccessToText(c.New).Str() + " (" + reasons + ")" +
+           (c.DeletedGroupOnly ? ", held only through a deleted group" : "");
+}

@@ -1,0 +1,65 @@
+#pragma once
+// The rights that differ between two snapshots of the database (db/RightsSnapshot.h): a
+// backup and the files now (zarncheck --diff), or the files and a dry run's change applied
+// to them (zarnacct --dry-run). For every user and every group, on every share path of
+// either side, the five letters before and after, where they differ, with the reasons read
+// off the shares' parts on both sides (db/PathRights.h) and the records.
+//
+// A user holds rights only while its record is live: a user deleted holds nothing after,
+// an id taken over holds, after, what its ties give. A group holds rights while it has a
+// record, deleted or not, since the server applies a deleted group's shares to its members;
+// rights that come only through deleted groups are marked. An id with no record is neither
+// a user nor a group.
+//
+// Only the paths where something the rights depend on differs are walked, and there only
+// the principals whose rights may differ: where a share that applies differs in its path,
+// owner, group, access texts or deleted flag, its owners and its groups' members on both
+// sides (and the groups); where the group of such a share differs in having a record,
+// its members (and the group); where it differs in some pairs, or some of its members or
+// a share's owner are live on one side only, those users alone. Elsewhere every letter is
+// the same on both sides, and nobody is looked at; the work is the shares and pairs that
+// differ, the users they touch and the size of the answer, never every user on every path.
+//
+// A change worded as a line (RightsChangeLine):
+//
+//   alice [0] loses w on "/srv/ftp/upload": -w--- -> ----- (membership in group upload [3] removed)
+//   group staff [0] gains r, loses w on "/srv/ftp/pub": -w--- -> r---- (access text of share 0
+//   changed)
+//
+// Names and paths show control characters as \xNN (cli/PlainLines.h); paths are normalised.
+
+#include "db/RightsSnapshot.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct TRightsChange {
+    bool User = true; // else a group
+    std::int32_t Id = 0;
+    std::string Name; // the record's name after, or before where it has none after
+    std::string Path; // normalised
+    TShareAccess Old = 0, New = 0;
+    std::vector<std::string> Reasons;
+    bool DeletedGroupOnly = false; // what is held after comes only through deleted groups
+};
+
+// Sorted by path, then the users before the groups, each by id.
+std::vector<TRightsChange> CompareRights(const TRightsSnapshot& before,
+                                         const TRightsSnapshot& after);
+
+// "r, w": the letters of Access (bits 5 to 7 ignored), in the order r w x v n.
+std::string LetterList(TShareAccess access);
+
+// The line of a change, without its line end.
+std::string RightsChangeLine(const TRightsChange& change);
+
+// A distinct membership that stands on one side only.
+struct TPairDifference {
+    std::int32_t GroupId = 0, UserId = 0;
+    bool Added = false; // stands after, not before; else removed
+};
+
+// Sorted by group, then user.
+std::vector<TPairDifference> PairDifferences(const TRightsSnapshot& before,
+                                             const TRightsSnapshot& after);
