@@ -12,21 +12,9 @@ std::int32_t WholeRecords(std::int64_t bytes, std::size_t recSize) {
 
 bool ReadBlocks(TRecFile& f, std::size_t recSize, std::int32_t records, void* block,
                 std::int32_t blockRecords, const TBlockVisit& visit) {
-    const auto size = static_cast<std::int64_t>(recSize);
-    f.Seek(0);
-    if (f.Status() != 0) return false;
-    // Straight reads from the start: the record file's own reads would ask for the size
-    // and the position before each block.
-    for (std::int32_t first = 0; first < records;) {
-        const std::int32_t want = std::min(records - first, blockRecords);
-        std::size_t got = 0;
-        if (!f.ReadBytes(block, static_cast<std::size_t>(want * size), got)) return false;
-        const auto whole = static_cast<std::int32_t>(static_cast<std::int64_t>(got) / size);
-        if (whole > 0 && visit(whole, first)) return true;
-        if (whole < want) return true; // the end came early
-        first += whole;
-    }
-    return true;
+    return ReadRecordBlocks(
+        f, recSize, 0, records, block, blockRecords,
+        [&](const void*, std::int32_t count, std::int32_t first) { return visit(count, first); });
 }
 
 bool OpenForReading(TRecFile& f, const ShortStr<255>& fileName, bool& missing) {

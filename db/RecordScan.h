@@ -1,15 +1,19 @@
 #pragma once
 // Reading database files whole. A scan is one open with a shared lock (other readers go on,
-// writers wait until it is done), large block reads that hand the records to a visitor,
-// and the close. Only whole records that end within the largest position are seen; a
-// partial record at the end of a file is not. A missing file reads as an empty one and is
-// not created; every other failure to open or read is an error, never a shorter file.
+// writers wait until it is done), large block reads or, for a large file, maps of it
+// (io/RecordBlocks.h) that hand the records to a visitor, and the close. Only whole records that
+// end within the largest position are seen; a partial record at the end of a file is not. A missing
+// file reads as an empty one and is not created; every other failure to open or read is an error,
+// never a shorter file.
 //
 // Reading a large file one record per call spends nearly all its time in the calls; the
-// blocks cut that to one read per block.
+// blocks cut that to one read per block, and the maps of a large file the copy of its bytes.
+// A program that ignores the locks and cuts a file short while it is mapped makes the scan
+// fail (platform::ErrFileCut) rather than the process.
 
 #include "io/AlignedBlock.h"
 #include "io/RecFile.h"
+#include "io/RecordBlocks.h"
 #include "platform/Status.h"
 
 #include <algorithm>
@@ -59,12 +63,17 @@ TStatus ScanRecordsInPasses(const ShortStr<255>& fileName, int passes, TVisit vi
             f.Close();
             return TStatus::ReadFailed(fileName.View(), ENOMEM);
         }
-        for (int pass = 0; ok && pass < passes && (pass == 0 || wanted(pass)); ++pass)
-            ok = ReadBlocks(f, sizeof(TRec), count, block.Data(), room,
-                            [&](std::int32_t n, std::int32_t first) {
-                                return visit(pass, static_cast<const TRec*>(block.As<TRec>()), n,
-                                             first);
-                            });
+        int failed = 0;
+        for (int pass = 0; failed == 0 && pass < passes && (pass == 0 || wanted(pass)); ++pass)
+            failed =
+                VisitRecordBlocks(f, sizeof(TRec), count, block.Data(), room,
+                                  [&](const void* recs, std::int32_t n, std::int32_t first) {
+                                      return visit(pass, static_cast<const TRec*>(recs), n, first);
+                                  });
+        if (failed != 0) {
+            f.Close();
+            return TStatus::ReadFailed(fileName.View(), failed);
+        }
     }
     const int error = f.Status();
     f.Close();

@@ -12,6 +12,8 @@ std::string ErrorText(int error) {
         return "Symbolic link to a missing file";
     case ErrBadJournal:
         return "Journal cannot be played back";
+    case ErrFileCut:
+        return "File cut short while it was read";
     default:
         return std::strerror(error);
     }

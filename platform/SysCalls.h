@@ -5,7 +5,9 @@
 //
 // Every call of platform/ that enters the kernel or can fail with an errno is in the table.
 // Direct, as they touch no kernel state and set no errno: strerror, fnmatch, the string
-// functions, sigemptyset (a local set), std::atexit (no errno) and std::exit.
+// functions, sigemptyset (a local set), std::atexit (no errno) and std::exit. Direct as well:
+// the calls of FileMap's SIGBUS handler (mmap, signal, raise), which a test's fault must not
+// reach inside a signal.
 //
 // Each entry has the real call's signature; fcntl and open, which are variadic, take
 // their third argument always.
@@ -15,6 +17,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <termios.h>
@@ -51,6 +54,8 @@
     X(Mkostemp, int, (char* pattern, int flags), mkostemp)                                         \
     X(Renameat2, int, (int fromDir, const char* from, int toDir, const char* to, unsigned flags),  \
       renameat2)                                                                                   \
+    X(Mmap, void*, (void* addr, size_t length, int prot, int flags, int fd, off_t offset), mmap)   \
+    X(Munmap, int, (void* addr, size_t length), munmap)                                            \
     /* Directories */                                                                              \
     X(Mkdir, int, (const char* path, mode_t mode), mkdir)                                          \
     X(Chdir, int, (const char* path), chdir)                                                       \

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <iterator>
+#include <sys/mman.h>
 #include <type_traits>
 #include <unistd.h>
 
@@ -83,7 +84,9 @@ struct TFault<K, Member> {
                 return error;
             } else {
                 errno = error;
-                if constexpr (std::is_pointer_v<R>)
+                if constexpr (K == TSysCall::scMmap)
+                    return MAP_FAILED;
+                else if constexpr (std::is_pointer_v<R>)
                     return nullptr;
                 else if constexpr (K == TSysCall::scIsatty)
                     return 0;

@@ -2,12 +2,12 @@
 // Makes the n-th call through the platform's system-call table fail, for as long as the
 // object lives; the table is put back afterwards. One fault is armed at a time.
 //
-// A struck call fails the way the real one does: -1 (a null pointer, 0 for isatty) with
-// errno set, or, for the posix_spawn family, the error returned. A struck close, closedir
-// or posix_spawn*_destroy still releases what it was given, as Linux does, so a test that
-// strikes it leaks nothing. A fault that does not strike changes nothing: every call goes
-// to the real one with its own arguments, and the count is one increment. Writes to
-// standard output and standard error are neither counted nor struck: the faults are for the
+// A struck call fails the way the real one does: -1 (a null pointer, MAP_FAILED for mmap, 0
+// for isatty) with errno set, or, for the posix_spawn family, the error returned. A struck
+// close, closedir or posix_spawn*_destroy still releases what it was given, as Linux does, so
+// a test that strikes it leaks nothing. A fault that does not strike changes nothing: every
+// call goes to the real one with its own arguments, and the count is one increment. Writes
+// to standard output and standard error are neither counted nor struck: the faults are for the
 // files, and lost console output has tests of its own (a stream onto /dev/full).
 
 #include "platform/SysCalls.h"
