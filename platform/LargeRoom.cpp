@@ -1,0 +1,42 @@
+#include "platform/LargeRoom.h"
+
+#include "platform/SysCalls.h"
+
+#include <cerrno>
+#include <sys/mman.h>
+#include <utility>
+
+namespace platform {
+
+TLargeRoom::TLargeRoom(TLargeRoom&& other) noexcept
+    : At(std::exchange(other.At, nullptr)), Bytes(std::exchange(other.Bytes, 0)) {}
+
+TLargeRoom& TLargeRoom::operator=(TLargeRoom&& other) noexcept {
+    if (this != &other) {
+        Release();
+        At = std::exchange(other.At, nullptr);
+        Bytes = std::exchange(other.Bytes, 0);
+    }
+    return *this;
+}
+
+int TLargeRoom::Make(std::size_t bytes) {
+    Release();
+    if (bytes == 0) return 0;
+    void* at =
+        Sys().Mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (at == MAP_FAILED) return errno;
+    // Only advice: where huge pages are not to be had, the room has small ones.
+    Sys().Madvise(at, bytes, MADV_HUGEPAGE);
+    At = at;
+    Bytes = bytes;
+    return 0;
+}
+
+void TLargeRoom::Release() {
+    if (At != nullptr) Sys().Munmap(At, Bytes); // fails only for a range that is no map
+    At = nullptr;
+    Bytes = 0;
+}
+
+} // namespace platform
