@@ -75,7 +75,8 @@ public:
             if (first == 0 && !Found) FindRepeated();
             for (std::int32_t i = 0; i < count; ++i) {
                 const std::int32_t u = recs[i].UserId, g = recs[i].GroupId;
-                if (known(u, g) && HasRepeat[static_cast<std::size_t>(u)]) [[unlikely]]
+                if (MayRepeat(u) && known(u, g) && HasRepeat[static_cast<std::size_t>(u)])
+                    [[unlikely]]
                     NoteFirst(u, g, first + i);
             }
         }
@@ -118,6 +119,15 @@ private:
         }
     };
 
+    // Whether User may have a repeated pair: false for nearly every user, from a bit per
+    // user id modulo the filter's size, which stays in the first cache where a bit per user
+    // would not.
+    static constexpr std::uint32_t FilterBits = 1u << 16;
+    bool MayRepeat(std::int32_t user) const {
+        const std::uint32_t bit = static_cast<std::uint32_t>(user) & (FilterBits - 1);
+        return (Filter[bit >> 6] >> (bit & 63) & 1) != 0;
+    }
+
     // Record is the pair's first when it is repeated and none was seen before.
     void NoteFirst(std::int32_t u, std::int32_t g, std::int32_t record) {
         const auto user = static_cast<std::size_t>(u);
@@ -139,6 +149,8 @@ private:
             Repeated.push_back({user, group, -1});
             Counts.push_back(times);
             HasRepeat[static_cast<std::size_t>(user)] = true;
+            const std::uint32_t bit = static_cast<std::uint32_t>(user) & (FilterBits - 1);
+            Filter[bit >> 6] |= std::uint64_t(1) << (bit & 63);
         });
         Slices.reset();
         if (Repeated.empty()) return;
@@ -153,8 +165,9 @@ private:
     std::int32_t Users, Groups;
     std::optional<TPairSlices> Slices; // sized by the file, which the first block follows
     bool Found = false;
-    std::vector<bool> HasRepeat;             // per user
-    std::vector<std::uint32_t> RepeatedFrom; // per user: its first in Repeated
+    std::vector<bool> HasRepeat;                // per user
+    std::uint64_t Filter[FilterBits / 64] = {}; // over HasRepeat, see MayRepeat
+    std::vector<std::uint32_t> RepeatedFrom;    // per user: its first in Repeated
     std::vector<TPair> Repeated; // Record: its first record, once the third pass found it
     std::vector<std::int32_t> Counts;
     std::vector<TPair> Unknown;
