@@ -3,19 +3,28 @@
 #include "platform/SysCalls.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <sys/mman.h>
 #include <utility>
 
 namespace platform {
+namespace {
+
+// The size of a huge page on the machines the tool runs on.
+constexpr std::size_t HugePage = std::size_t(2) << 20;
+
+} // namespace
 
 TLargeRoom::TLargeRoom(TLargeRoom&& other) noexcept
-    : At(std::exchange(other.At, nullptr)), Bytes(std::exchange(other.Bytes, 0)) {}
+    : At(std::exchange(other.At, nullptr)), Bytes(std::exchange(other.Bytes, 0)),
+      Mapped(std::exchange(other.Mapped, false)) {}
 
 TLargeRoom& TLargeRoom::operator=(TLargeRoom&& other) noexcept {
     if (this != &other) {
         Release();
         At = std::exchange(other.At, nullptr);
         Bytes = std::exchange(other.Bytes, 0);
+        Mapped = std::exchange(other.Mapped, false);
     }
     return *this;
 }
@@ -23,6 +32,12 @@ TLargeRoom& TLargeRoom::operator=(TLargeRoom&& other) noexcept {
 int TLargeRoom::Make(std::size_t bytes) {
     Release();
     if (bytes == 0) return 0;
+    if (bytes < HugePage) {
+        At = std::calloc(bytes, 1);
+        if (At == nullptr) return ENOMEM;
+        Bytes = bytes;
+        return 0;
+    }
     void* at =
         Sys().Mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (at == MAP_FAILED) return errno;
@@ -30,13 +45,18 @@ int TLargeRoom::Make(std::size_t bytes) {
     Sys().Madvise(at, bytes, MADV_HUGEPAGE);
     At = at;
     Bytes = bytes;
+    Mapped = true;
     return 0;
 }
 
 void TLargeRoom::Release() {
-    if (At != nullptr) Sys().Munmap(At, Bytes); // fails only for a range that is no map
+    if (Mapped)
+        Sys().Munmap(At, Bytes); // fails only for a range that is no map
+    else
+        std::free(At);
     At = nullptr;
     Bytes = 0;
+    Mapped = false;
 }
 
 } // namespace platform

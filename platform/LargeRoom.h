@@ -3,7 +3,8 @@
 // the kernel, which is asked to back it with huge pages where the system allows them, so that
 // filling tens of megabytes costs a few dozen page faults instead of one per 4 KiB page (each
 // of which also clears its page). A system without huge pages gives ordinary pages, which
-// work the same, only slower.
+// work the same, only slower. Room smaller than a huge page comes from the heap, which keeps
+// freed memory for the next request where a map would be made and faulted in anew.
 
 #include <cstddef>
 
@@ -31,6 +32,7 @@ public:
 private:
     void* At = nullptr;
     std::size_t Bytes = 0;
+    bool Mapped = false; // or from the heap
 };
 
 } // namespace platform

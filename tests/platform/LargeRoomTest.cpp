@@ -40,20 +40,21 @@ TEST(LargeRoom, ZeroedWritableAndMovedWhole) {
 
 // A failed map gives its error and leaves no room; refused advice leaves the room usable.
 TEST(LargeRoom, FailedMapHoldsNothingRefusedAdviceIsNoFailure) {
+    constexpr std::size_t Bytes = std::size_t(4) << 20;
     platform::TLargeRoom room;
-    ASSERT_EQ(room.Make(4096), 0);
+    ASSERT_EQ(room.Make(Bytes), 0);
     {
         const TSysCallFault fault(TSysCall::scMmap, 1, ENOMEM);
-        EXPECT_EQ(room.Make(4096), ENOMEM);
+        EXPECT_EQ(room.Make(Bytes), ENOMEM);
         EXPECT_TRUE(fault.Struck());
     }
     EXPECT_EQ(room.Data(), nullptr);
     EXPECT_EQ(room.Size(), 0u);
     const TSysCallFault fault(TSysCall::scMadvise, 1, EINVAL);
-    ASSERT_EQ(room.Make(4096), 0);
+    ASSERT_EQ(room.Make(Bytes), 0);
     EXPECT_TRUE(fault.Struck());
-    static_cast<char*>(room.Data())[4095] = 1;
-    EXPECT_EQ(static_cast<char*>(room.Data())[4095], 1);
+    static_cast<char*>(room.Data())[Bytes - 1] = 1;
+    EXPECT_EQ(static_cast<char*>(room.Data())[Bytes - 1], 1);
 }
 
 } // namespace
