@@ -245,6 +245,7 @@ public:
         if (!status.Ok()) return status;
         Result.Users = static_cast<std::int32_t>(Users.size());
         Result.Groups = static_cast<std::int32_t>(Groups.size());
+        AddMemberFindings();
         AddUses(TCheckFile::cfUsers, Users, UserUses);
         AddUses(TCheckFile::cfGroups, Groups, GroupUses);
         NotePairsLive();
@@ -260,6 +261,12 @@ private:
         std::int32_t User, Group, Record;
     };
     std::vector<TMember> NotLiveMembers;
+    struct TRepeat {
+        std::int32_t Record, User, Group, Times;
+    };
+    std::vector<TRepeat> Repeats; // by their first record
+    std::int32_t MemberRecords = 0;
+    std::int64_t MemberBytes = 0;
     // The findings of each file (TCheckFile), in the order they were made. Most come in the
     // order of their records already (a membership file's, which may hold a finding for
     // nearly every record, always do), so that only a file whose findings are not is sorted.
@@ -270,13 +277,32 @@ private:
     }
 
     // The findings by file, then by record; findings about one record keep the order they
-    // were made in. Each moves once into the result, which is made at its size.
+    // were made in. The membership file's, made with room for all (AddMemberFindings), become
+    // the result, the users' and groups' moved in before them; otherwise each moves once into
+    // the result, made at its size.
     void JoinFindings() {
         std::size_t total = 0;
         for (std::vector<TFinding>& found : Found) {
             total += found.size();
             const auto before = [](const TFinding& a, const TFinding& b) { return a.Id < b.Id; };
             if (!std::is_sorted(found.begin(), found.end(), before)) SortFindings(found);
+        }
+        std::vector<TFinding>& members = FoundIn(TCheckFile::cfMembers);
+        if (members.capacity() >= total) {
+            std::vector<TFinding>& users = FoundIn(TCheckFile::cfUsers);
+            std::vector<TFinding>& groups = FoundIn(TCheckFile::cfGroups);
+            users.insert(users.end(), std::make_move_iterator(groups.begin()),
+                         std::make_move_iterator(groups.end()));
+            Result.Findings = std::move(members);
+            Result.Findings.insert(Result.Findings.begin(), std::make_move_iterator(users.begin()),
+                                   std::make_move_iterator(users.end()));
+            for (const TCheckFile file : {TCheckFile::cfShares, TCheckFile::cfDirectory}) {
+                std::vector<TFinding>& found = FoundIn(file);
+                std::move(found.begin(), found.end(), std::back_inserter(Result.Findings));
+            }
+            for (std::vector<TFinding>& found : Found)
+                found = std::vector<TFinding>();
+            return;
         }
         Result.Findings.reserve(total);
         for (std::vector<TFinding>& found : Found) {
@@ -501,21 +527,31 @@ private:
             [&](int pass) { return pairs.Wanted(pass); }, &bytes);
         if (!status.Ok()) return status;
         pairs.Release();
-        // The repeated pairs (few) by their first record, and the findings of both kinds made
-        // in the order of their records, a record's repeated pair after its other findings.
-        struct TRepeat {
-            std::int32_t Record, User, Group, Times;
-        };
-        std::vector<TRepeat> repeats;
+        // The repeated pairs (few) by their first record; the findings are made once every
+        // file is read (AddMemberFindings).
         pairs.ForRepeated(
             [&](std::int32_t user, std::int32_t group, std::int32_t firstRecord, std::int32_t n) {
-                repeats.push_back({firstRecord, user, group, n});
+                Repeats.push_back({firstRecord, user, group, n});
             });
-        std::sort(repeats.begin(), repeats.end(),
+        std::sort(Repeats.begin(), Repeats.end(),
                   [](const TRepeat& a, const TRepeat& b) { return a.Record < b.Record; });
-        // The file's findings are made at their count: a file can hold one for nearly every
-        // record, and growing to it would move them and take fresh memory time after time.
-        std::size_t count = FoundIn(TCheckFile::cfMembers).size() + repeats.size() + 1;
+        Result.Members = records;
+        MemberRecords = records;
+        MemberBytes = bytes;
+        return status;
+    }
+
+    // The membership file's findings, in the order of their records (a record's repeated pair
+    // after its other findings), made at their count and with room for every other finding
+    // besides: a file can hold one for nearly every record, and growing to that would move
+    // them and take fresh memory time after time; with the room they become the result
+    // where they are (JoinFindings). The uses of deleted users and groups add at most one
+    // finding for each, the permissions one or two for each file.
+    void AddMemberFindings() {
+        std::vector<TRepeat>& repeats = Repeats;
+        std::size_t count = repeats.size() + 1 + Users.Deleted.size() + Groups.Deleted.size() + 16;
+        for (const std::vector<TFinding>& found : Found)
+            count += found.size();
         for (const auto& m : NotLiveMembers)
             count += std::size_t(!Users.Live(m.User)) + std::size_t(!Groups.Live(m.Group));
         FoundIn(TCheckFile::cfMembers).reserve(count);
@@ -534,9 +570,8 @@ private:
         }
         NotLiveMembers = std::vector<TMember>();
         addRepeats(std::numeric_limits<std::int64_t>::max());
-        Result.Members = records;
-        AddPartial(TCheckFile::cfMembers, records, sizeof(TMemberRec), bytes);
-        return status;
+        Repeats = std::vector<TRepeat>();
+        AddPartial(TCheckFile::cfMembers, MemberRecords, sizeof(TMemberRec), MemberBytes);
     }
 
     void CheckMember(std::int32_t u, std::int32_t g, std::int32_t record) {
