@@ -2,6 +2,7 @@
 
 #include "db/FileNames.h"
 #include "db/RecordScan.h"
+#include "platform/HugePages.h"
 
 #include <algorithm>
 #include <bit>
@@ -242,12 +243,15 @@ TStatus ReadAllPairs(const TDatabaseFiles& files, std::size_t users, std::size_t
             for (std::size_t k = 1; k <= groupBound; ++k)
                 groupAt[k] += groupAt[k - 1];
             keys = std::make_unique_for_overwrite<std::uint32_t[]>(rangeAt[ranges]);
+            platform::AdviseHugePages(keys.get(), rangeAt[ranges] * sizeof(std::uint32_t));
             return true;
         });
     if (!read.Ok()) return read;
     if (!counted) return fallback();
     // The hold keeps the records the same in both passes, so every place counted is filled.
     // After the second pass rangeAt[r] is where range r's pairs end.
+    pairs.reserve(rangeAt[ranges]);
+    platform::AdviseHugePages(pairs.data(), pairs.capacity() * sizeof(TSnapshotPair));
     pairs.resize(rangeAt[ranges]);
     std::vector<std::uint32_t> places(std::size_t{mask} + 2), sorted;
     for (std::size_t r = 0, from = 0; r < ranges; from = rangeAt[r++]) {
