@@ -90,8 +90,15 @@ void JoinPairs(std::vector<TSnapshotPair>& pairs) {
 
 // Joins the records of each distinct pair of Pairs, sorted.
 void JoinSorted(std::vector<TSnapshotPair>& pairs) {
-    std::size_t out = 0;
-    for (std::size_t k = 0; k < pairs.size(); ++k) {
+    // Most files hold each pair once: up to the first copy nothing moves, and the pairs are
+    // only read.
+    const auto first = std::adjacent_find(pairs.begin(), pairs.end(),
+                                          [](const TSnapshotPair& a, const TSnapshotPair& b) {
+                                              return a.GroupId == b.GroupId && a.UserId == b.UserId;
+                                          });
+    if (first == pairs.end()) return;
+    std::size_t out = static_cast<std::size_t>(first - pairs.begin()) + 1;
+    for (std::size_t k = out; k < pairs.size(); ++k) {
         if (out > 0 && pairs[out - 1].GroupId == pairs[k].GroupId &&
             pairs[out - 1].UserId == pairs[k].UserId)
             pairs[out - 1].Records += pairs[k].Records;
@@ -384,23 +391,32 @@ void TRightsSnapshot::Apply(std::span<const TBatchChange> changes) {
 void TRightsSnapshot::IndexPairs() {
     GroupStarts.clear();
     IndexedCount = 0;
-    std::int32_t top = -1;
-    for (const TSnapshotPair& p : Pairs)
-        top = std::max(top, p.GroupId);
+    // Sorted by group: the last pair names the highest group.
+    const std::int32_t top = Pairs.empty() ? -1 : Pairs.back().GroupId;
     if (top < 0 || static_cast<std::size_t>(top) > 2 * Pairs.size() + Groups.size() + 1024) return;
     GroupStarts.assign(static_cast<std::size_t>(top) + 2, 0);
-    // Sorted by group: the first pair of each group from 0 on, and every group up to the
-    // next one's start.
-    std::size_t next = 0;
-    for (std::size_t k = 0; k < Pairs.size(); ++k) {
-        const std::int32_t g = Pairs[k].GroupId;
-        if (g < 0) continue;
-        while (next <= static_cast<std::size_t>(g))
-            GroupStarts[next++] = static_cast<std::uint32_t>(k);
+    // The first pair of each group from 0 on (of a group without pairs, the next one's),
+    // each found by a search that gallops on from the group before: a few look-ups a
+    // group, not a reading of every pair.
+    const std::size_t n = Pairs.size();
+    std::size_t at = 0; // every pair before it is of a lower group
+    for (std::size_t g = 0; g < GroupStarts.size(); ++g) {
+        const auto group = static_cast<std::int32_t>(g);
+        std::size_t step = 1;
+        while (at + step <= n && Pairs[at + step - 1].GroupId < group) {
+            at += step;
+            step *= 2;
+        }
+        const auto from = Pairs.begin() + static_cast<std::ptrdiff_t>(at);
+        const auto to = Pairs.begin() + static_cast<std::ptrdiff_t>(std::min(n, at + step));
+        at = static_cast<std::size_t>(std::lower_bound(from, to, group,
+                                                       [](const TSnapshotPair& p, std::int32_t id) {
+                                                           return p.GroupId < id;
+                                                       }) -
+                                      Pairs.begin());
+        GroupStarts[g] = static_cast<std::uint32_t>(at);
     }
-    while (next < GroupStarts.size())
-        GroupStarts[next++] = static_cast<std::uint32_t>(Pairs.size());
-    IndexedCount = Pairs.size();
+    IndexedCount = n;
 }
 
 std::span<const TSnapshotPair> TRightsSnapshot::MembersOf(std::int32_t groupId) const {
