@@ -1,5 +1,7 @@
 #include "platform/HugePages.h"
 
+#include "platform/SysCalls.h"
+
 #include <cstdint>
 #include <sys/mman.h>
 
@@ -14,7 +16,7 @@ void AdviseHugePages(void* data, std::size_t bytes) {
     const std::uintptr_t last = (from + bytes) & ~(stretch - 1);
     if (first >= last) return;
 #ifdef MADV_HUGEPAGE
-    (void)::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    (void)Sys().Madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 #endif
 }
 
