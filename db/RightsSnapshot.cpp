@@ -203,11 +203,11 @@ TStatus ReadPairsInto(const TDatabaseFiles& files, std::vector<TSnapshotPair>& p
 // packed into 32 bits as its group and its user's place in the range, at the next place of
 // its range (the places written at any moment, one cache line a range, stay cached). Then,
 // range after range while it is in the cache, its pairs are counted into user order, and
-// each goes to the next place of its group in the pairs: each group's users so come in
-// ascending order, and copies of a pair side by side. A sort of the whole file, or of each
-// group's users, would take several times as long as reading it. A pair with another id
-// (negative, or far past the records) ends the counting, and the file is read again to be
-// sorted as a whole.
+// each user goes to the next place of its group: each group's users so come in ascending
+// order, and copies of a pair side by side, joined as the pairs are written. A sort of the whole
+// file, or of each group's users, would take several times as long as reading it. A pair with
+// another id (negative, or far past the records) ends the counting, and the file is read again to
+// be sorted as a whole.
 TStatus ReadAllPairs(const TDatabaseFiles& files, std::size_t users, std::size_t groups,
                      std::vector<TSnapshotPair>& pairs) {
     const std::size_t userBound = users + 1024, groupBound = groups + 1024;
@@ -256,10 +256,14 @@ TStatus ReadAllPairs(const TDatabaseFiles& files, std::size_t users, std::size_t
     if (!read.Ok()) return read;
     if (!counted) return fallback();
     // The hold keeps the records the same in both passes, so every place counted is filled.
-    // After the second pass rangeAt[r] is where range r's pairs end.
-    pairs.reserve(rangeAt[ranges]);
-    platform::AdviseHugePages(pairs.data(), pairs.capacity() * sizeof(TSnapshotPair));
-    pairs.resize(rangeAt[ranges]);
+    // After the second pass rangeAt[r] is where range r's pairs end, and groupAt[g] where
+    // group g's begin. Only the users go to their groups' places, four bytes a pair rather
+    // than a whole pair, so that the writes scattered over ten thousand groups touch a third
+    // of the memory; the pairs are then written out group after group, in order.
+    const std::size_t total = rangeAt[ranges];
+    const std::vector<std::uint32_t> groupFrom(groupAt);
+    const auto inGroups = std::make_unique_for_overwrite<std::uint32_t[]>(total);
+    platform::AdviseHugePages(inGroups.get(), total * sizeof(std::uint32_t));
     std::vector<std::uint32_t> places(std::size_t{mask} + 2), sorted;
     for (std::size_t r = 0, from = 0; r < ranges; from = rangeAt[r++]) {
         const std::uint32_t* first = keys.get() + from;
@@ -273,13 +277,24 @@ TStatus ReadAllPairs(const TDatabaseFiles& files, std::size_t users, std::size_t
         for (std::size_t k = 0; k < n; ++k)
             sorted[places[first[k] & mask]++] = first[k];
         const auto base = static_cast<std::uint32_t>(r << shift);
-        for (const std::uint32_t key : sorted) {
-            const std::uint32_t group = key >> shift;
-            pairs[groupAt[group]++] = {static_cast<std::int32_t>(group),
-                                       static_cast<std::int32_t>(base | (key & mask)), 1};
+        for (const std::uint32_t key : sorted)
+            inGroups[groupAt[key >> shift]++] = base | (key & mask);
+    }
+    keys.reset();
+    // Each group's users come in ascending order, the copies of a pair side by side: they
+    // are joined as the pairs are written.
+    pairs.reserve(total);
+    platform::AdviseHugePages(pairs.data(), pairs.capacity() * sizeof(TSnapshotPair));
+    for (std::size_t g = 0; g < groupBound; ++g) {
+        const auto group = static_cast<std::int32_t>(g);
+        for (std::size_t k = groupFrom[g]; k < groupFrom[g + 1]; ++k) {
+            const auto user = static_cast<std::int32_t>(inGroups[k]);
+            if (k > groupFrom[g] && inGroups[k] == inGroups[k - 1])
+                ++pairs.back().Records;
+            else
+                pairs.push_back({group, user, 1});
         }
     }
-    JoinSorted(pairs);
     return read;
 }
 
