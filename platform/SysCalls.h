@@ -56,6 +56,7 @@
       renameat2)                                                                                   \
     X(Mmap, void*, (void* addr, size_t length, int prot, int flags, int fd, off_t offset), mmap)   \
     X(Munmap, int, (void* addr, size_t length), munmap)                                            \
+    X(Madvise, int, (void* addr, size_t length, int advice), madvise)                              \
     /* Directories */                                                                              \
     X(Mkdir, int, (const char* path, mode_t mode), mkdir)                                          \
     X(Chdir, int, (const char* path), chdir)                                                       \
