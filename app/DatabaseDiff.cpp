@@ -170,11 +170,12 @@ void ShareDifferences(const TRightsSnapshot& before, const TRightsSnapshot& afte
 
 std::vector<TRecordDifference> RecordDifferences(const TRightsSnapshot& before,
                                                  const TRightsSnapshot& after,
-                                                 const std::vector<TUserFactChange>& facts) {
+                                                 const std::vector<TUserFactChange>& facts,
+                                                 const std::vector<TPairDifference>& pairs) {
     std::vector<TRecordDifference> out;
     NamedDifferences(true, before, after, facts, out);
     NamedDifferences(false, before, after, {}, out);
-    for (const TPairDifference& p : PairDifferences(before, after)) {
+    for (const TPairDifference& p : pairs) {
         TRecordDifference d;
         d.Kind = "membership";
         d.GroupId = p.GroupId;
@@ -312,8 +313,9 @@ int DiffDatabases(std::string_view dir, TOutputFormat format) {
     std::erase_if(facts, [&](const TUserFactChange& c) {
         return !before.UserLive(c.Id) || !after.UserLive(c.Id);
     });
-    const std::vector<TRecordDifference> records = RecordDifferences(before, after, facts);
-    const std::vector<TRightsChange> rights = CompareRights(before, after);
+    const std::vector<TPairDifference> pairs = PairDifferences(before, after);
+    const std::vector<TRecordDifference> records = RecordDifferences(before, after, facts, pairs);
+    const std::vector<TRightsChange> rights = CompareRights(before, after, pairs);
     if (format != TOutputFormat::ofText) {
         WriteDifferenceRecords(format, records, rights);
     } else {

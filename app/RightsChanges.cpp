@@ -379,35 +379,46 @@ void Compare(bool user, const TRightsSnapshot& before, const TRightsSnapshot& af
 std::vector<TPairDifference> PairDifferences(const TRightsSnapshot& before,
                                              const TRightsSnapshot& after) {
     std::vector<TPairDifference> out;
-    // Most comparisons are of memberships that are mostly or wholly the same.
-    const auto same = [](const TSnapshotPair& a, const TSnapshotPair& b) {
-        return a.GroupId == b.GroupId && a.UserId == b.UserId;
+    // Group and user side by side in one number that sorts as the pair does (the ids offset
+    // by 2^31 keep the order of signed ids): one comparison a step of the merge, not two.
+    const auto key = [](const TSnapshotPair& p) {
+        return static_cast<std::uint64_t>(static_cast<std::uint32_t>(p.GroupId) ^ 0x80000000u)
+                   << 32 |
+               (static_cast<std::uint32_t>(p.UserId) ^ 0x80000000u);
     };
-    if (std::equal(before.Pairs.begin(), before.Pairs.end(), after.Pairs.begin(), after.Pairs.end(),
-                   same))
-        return out;
-    const auto key = [](const TSnapshotPair& p) { return std::pair(p.GroupId, p.UserId); };
-    std::size_t i = 0, j = 0;
-    const auto& a = before.Pairs;
-    const auto& b = after.Pairs;
-    while (i < a.size() || j < b.size()) {
-        if (j == b.size() || (i < a.size() && key(a[i]) < key(b[j]))) {
-            out.push_back({a[i].GroupId, a[i].UserId, false});
-            ++i;
-        } else if (i == a.size() || key(b[j]) < key(a[i])) {
-            out.push_back({b[j].GroupId, b[j].UserId, true});
-            ++j;
+    const TSnapshotPair* a = before.Pairs.data();
+    const TSnapshotPair* b = after.Pairs.data();
+    const TSnapshotPair* const aEnd = a + before.Pairs.size();
+    const TSnapshotPair* const bEnd = b + after.Pairs.size();
+    while (a != aEnd && b != bEnd) {
+        const std::uint64_t x = key(*a), y = key(*b);
+        if (x == y) {
+            ++a, ++b;
+        } else if (x < y) {
+            out.push_back({a->GroupId, a->UserId, false});
+            ++a;
         } else {
-            ++i, ++j;
+            out.push_back({b->GroupId, b->UserId, true});
+            ++b;
         }
     }
+    for (; a != aEnd; ++a)
+        out.push_back({a->GroupId, a->UserId, false});
+    for (; b != bEnd; ++b)
+        out.push_back({b->GroupId, b->UserId, true});
     return out;
 }
 
 std::vector<TRightsChange> CompareRights(const TRightsSnapshot& before,
                                          const TRightsSnapshot& after) {
+    return CompareRights(before, after, PairDifferences(before, after));
+}
+
+std::vector<TRightsChange> CompareRights(const TRightsSnapshot& before,
+                                         const TRightsSnapshot& after,
+                                         const std::vector<TPairDifference>& pairs) {
     std::vector<TRightsChange> out;
-    const TTouched touched = Touched(before, after, PairDifferences(before, after));
+    const TTouched touched = Touched(before, after, pairs);
     if (!touched.Any()) return out;
     const TPathRights old(before), now(after);
     std::vector<std::string> paths = old.SharePaths();

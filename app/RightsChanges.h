@@ -44,18 +44,6 @@ struct TRightsChange {
     bool DeletedGroupOnly = false; // what is held after comes only through deleted groups
 };
 
-// Sorted by path, then the users before the groups, each by id.
-std::vector<TRightsChange> CompareRights(const TRightsSnapshot& before,
-                                         const TRightsSnapshot& after);
-
-// "r, w": the letters of Access (bits 5 to 7 ignored), in the order r w x v n.
-std::string LetterList(TShareAccess access);
-
-// The line of a change, without its line end.
-std::string RightsChangeLine(const TRightsChange& change);
-// The same line appended to Out, for a caller that writes many through one buffer.
-void AppendRightsChangeLine(std::string& out, const TRightsChange& change);
-
 // A distinct membership that stands on one side only.
 struct TPairDifference {
     std::int32_t GroupId = 0, UserId = 0;
@@ -65,3 +53,20 @@ struct TPairDifference {
 // Sorted by group, then user.
 std::vector<TPairDifference> PairDifferences(const TRightsSnapshot& before,
                                              const TRightsSnapshot& after);
+
+// Sorted by path, then the users before the groups, each by id.
+std::vector<TRightsChange> CompareRights(const TRightsSnapshot& before,
+                                         const TRightsSnapshot& after);
+// The same, for a caller that has the memberships' differences of the two snapshots
+// already (PairDifferences of the same two): the membership files are then merged once.
+std::vector<TRightsChange> CompareRights(const TRightsSnapshot& before,
+                                         const TRightsSnapshot& after,
+                                         const std::vector<TPairDifference>& pairs);
+
+// "r, w": the letters of Access (bits 5 to 7 ignored), in the order r w x v n.
+std::string LetterList(TShareAccess access);
+
+// The line of a change, without its line end.
+std::string RightsChangeLine(const TRightsChange& change);
+// The same line appended to Out, for a caller that writes many through one buffer.
+void AppendRightsChangeLine(std::string& out, const TRightsChange& change);

@@ -7,15 +7,17 @@
 #include "db/RecordScan.h"
 #include "io/OsName.h"
 #include "platform/FilePermissions.h"
-#include "platform/LargeRoom.h"
+#include "platform/HugePages.h"
 #include "text/NormalPath.h"
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <new>
 #include <optional>
 #include <span>
@@ -444,12 +446,15 @@ private:
                 return n == 0 ? 0 : v & ~((std::uint64_t(1) << (8 * (8 - n))) - 1);
         };
         const int bits = static_cast<int>(std::bit_width(names.size() + names.size() / 2));
-        // A slot: the hash's 32 bits above, the record's id plus one below (0: empty). The
-        // room comes zeroed from the kernel, so the table of a large file is not cleared twice.
+        // A slot: the hash's 32 bits above, the record's id plus one below (0: empty). Taken
+        // with calloc, which knows fresh memory from the system to be zeros already, so the
+        // table of a large file is not cleared twice.
         const std::size_t slotCount = std::size_t(1) << bits;
-        platform::TLargeRoom room;
-        if (room.Make(slotCount * sizeof(std::uint64_t)) != 0) throw std::bad_alloc();
-        const std::span<std::uint64_t> slots(static_cast<std::uint64_t*>(room.Data()), slotCount);
+        const std::unique_ptr<std::uint64_t, decltype(&std::free)> room(
+            static_cast<std::uint64_t*>(std::calloc(slotCount, sizeof(std::uint64_t))), &std::free);
+        if (room == nullptr) throw std::bad_alloc();
+        platform::AdviseHugePages(room.get(), slotCount * sizeof(std::uint64_t));
+        const std::span<std::uint64_t> slots(room.get(), slotCount);
         const std::size_t mask = slotCount - 1;
         std::unordered_map<std::int32_t, std::size_t> findingOf; // first id -> its finding
         const auto hashOf = [&](const ShortStr<8>& name) {

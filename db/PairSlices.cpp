@@ -1,8 +1,9 @@
 #include "db/PairSlices.h"
 
+#include "platform/HugePages.h"
+
 #include <algorithm>
 #include <bit>
-#include <new>
 
 namespace {
 
@@ -50,8 +51,8 @@ void TPairSlices::Slices() {
         total += count;
         Largest = std::max(Largest, count);
     }
-    if (KeyRoom.Make(std::size_t(total) * sizeof(std::uint32_t)) != 0) throw std::bad_alloc();
-    Keys = static_cast<std::uint32_t*>(KeyRoom.Data());
+    Keys = std::make_unique_for_overwrite<std::uint32_t[]>(total);
+    platform::AdviseHugePages(Keys.get(), std::size_t(total) * sizeof(std::uint32_t));
 }
 
 // The range's packed pairs ascending, in place or in Room: an LSD radix sort in steps of up
@@ -112,7 +113,7 @@ void TPairSlices::ForRepeated(const TRepeated& repeated) {
     std::vector<std::uint32_t> copies; // of one range: a pair for each copy past its first
     for (std::size_t r = 0; r < At.size(); ++r) {
         const std::uint32_t n = At[r] - From[r];
-        std::uint32_t* keys = Keys + From[r];
+        std::uint32_t* keys = Keys.get() + From[r];
         const auto base = static_cast<std::uint32_t>(r) << Shift;
         if (n < 2) continue;
         if (n > RangeRoom) { // a user in a great many groups: in place
@@ -156,8 +157,7 @@ void TPairSlices::ForRepeated(const TRepeated& repeated) {
         }
         copies.clear();
     }
-    KeyRoom.Release();
-    Keys = nullptr;
+    Keys.reset();
     At = std::vector<std::uint32_t>();
     From = std::vector<std::uint32_t>();
 }

@@ -25,8 +25,6 @@
 // copies, which are few, are sorted. A range with more pairs than RangeRoom, which only a
 // user in a great many groups makes, is sorted in place instead.
 
-#include "platform/LargeRoom.h"
-
 #include <algorithm>
 #include <cstdint>
 #include <functional>
@@ -74,11 +72,11 @@ private:
     std::int32_t Users = 0;
     unsigned GroupBits = 0, Shift = 0;
     std::uint32_t RangeMask = 0, GroupMask = 0;
-    // The packed pairs, range after range, in room of huge pages where the system has them
-    // (tens of megabytes for millions of pairs; small pages would cost a fault each). A range
-    // is read only as far as the second pass filled it.
-    platform::TLargeRoom KeyRoom;
-    std::uint32_t* Keys = nullptr;   // KeyRoom's
+    // The packed pairs, range after range, in huge pages where the system has them (tens of
+    // megabytes for millions of pairs; small pages would cost a fault each, and the second
+    // pass, which writes into up to 512 ranges at once, a miss of the address cache). Not
+    // zeroed first: a range is read only as far as the second pass filled it.
+    std::unique_ptr<std::uint32_t[]> Keys;
     std::vector<std::uint32_t> From; // per range: the place of its first pair
     // Per range: its count (first pass), then the place of its next pair (second pass), which
     // leaves the end of its pairs.
@@ -92,7 +90,7 @@ template <class TVisit> void TPairSlices::ForEachUserKeys(TVisit visit) {
     for (std::size_t r = 0; r < At.size(); ++r) {
         const std::uint32_t n = At[r] - From[r];
         const auto base = static_cast<std::uint32_t>(r) << Shift;
-        const std::uint32_t* sorted = SortRange(Keys + From[r], n, room);
+        const std::uint32_t* sorted = SortRange(Keys.get() + From[r], n, room);
         for (std::uint32_t k = 0; k < n;) {
             const std::uint32_t place = sorted[k] >> GroupBits;
             std::uint32_t next = k + 1;
@@ -102,8 +100,7 @@ template <class TVisit> void TPairSlices::ForEachUserKeys(TVisit visit) {
             k = next;
         }
     }
-    KeyRoom.Release();
-    Keys = nullptr;
+    Keys.reset();
     At = std::vector<std::uint32_t>(); // not {}, which would empty it and keep its memory
     From = std::vector<std::uint32_t>();
 }

@@ -2,6 +2,7 @@
 
 #include "db/FileNames.h"
 #include "db/RecordScan.h"
+#include "platform/HugePages.h"
 
 #include <algorithm>
 #include <bit>
@@ -89,8 +90,15 @@ void JoinPairs(std::vector<TSnapshotPair>& pairs) {
 
 // Joins the records of each distinct pair of Pairs, sorted.
 void JoinSorted(std::vector<TSnapshotPair>& pairs) {
-    std::size_t out = 0;
-    for (std::size_t k = 0; k < pairs.size(); ++k) {
+    // Most files hold each pair once: up to the first copy nothing moves, and the pairs are
+    // only read.
+    const auto first = std::adjacent_find(pairs.begin(), pairs.end(),
+                                          [](const TSnapshotPair& a, const TSnapshotPair& b) {
+                                              return a.GroupId == b.GroupId && a.UserId == b.UserId;
+                                          });
+    if (first == pairs.end()) return;
+    std::size_t out = static_cast<std::size_t>(first - pairs.begin()) + 1;
+    for (std::size_t k = out; k < pairs.size(); ++k) {
         if (out > 0 && pairs[out - 1].GroupId == pairs[k].GroupId &&
             pairs[out - 1].UserId == pairs[k].UserId)
             pairs[out - 1].Records += pairs[k].Records;
@@ -195,11 +203,11 @@ TStatus ReadPairsInto(const TDatabaseFiles& files, std::vector<TSnapshotPair>& p
 // packed into 32 bits as its group and its user's place in the range, at the next place of
 // its range (the places written at any moment, one cache line a range, stay cached). Then,
 // range after range while it is in the cache, its pairs are counted into user order, and
-// each goes to the next place of its group in the pairs: each group's users so come in
-// ascending order, and copies of a pair side by side. A sort of the whole file, or of each
-// group's users, would take several times as long as reading it. A pair with another id
-// (negative, or far past the records) ends the counting, and the file is read again to be
-// sorted as a whole.
+// each user goes to the next place of its group: each group's users so come in ascending
+// order, and copies of a pair side by side, joined as the pairs are written. A sort of the whole
+// file, or of each group's users, would take several times as long as reading it. A pair with
+// another id (negative, or far past the records) ends the counting, and the file is read again to
+// be sorted as a whole.
 TStatus ReadAllPairs(const TDatabaseFiles& files, std::size_t users, std::size_t groups,
                      std::vector<TSnapshotPair>& pairs) {
     const std::size_t userBound = users + 1024, groupBound = groups + 1024;
@@ -242,13 +250,20 @@ TStatus ReadAllPairs(const TDatabaseFiles& files, std::size_t users, std::size_t
             for (std::size_t k = 1; k <= groupBound; ++k)
                 groupAt[k] += groupAt[k - 1];
             keys = std::make_unique_for_overwrite<std::uint32_t[]>(rangeAt[ranges]);
+            platform::AdviseHugePages(keys.get(), rangeAt[ranges] * sizeof(std::uint32_t));
             return true;
         });
     if (!read.Ok()) return read;
     if (!counted) return fallback();
     // The hold keeps the records the same in both passes, so every place counted is filled.
-    // After the second pass rangeAt[r] is where range r's pairs end.
-    pairs.resize(rangeAt[ranges]);
+    // After the second pass rangeAt[r] is where range r's pairs end, and groupAt[g] where
+    // group g's begin. Only the users go to their groups' places, four bytes a pair rather
+    // than a whole pair, so that the writes scattered over ten thousand groups touch a third
+    // of the memory; the pairs are then written out group after group, in order.
+    const std::size_t total = rangeAt[ranges];
+    const std::vector<std::uint32_t> groupFrom(groupAt);
+    const auto inGroups = std::make_unique_for_overwrite<std::uint32_t[]>(total);
+    platform::AdviseHugePages(inGroups.get(), total * sizeof(std::uint32_t));
     std::vector<std::uint32_t> places(std::size_t{mask} + 2), sorted;
     for (std::size_t r = 0, from = 0; r < ranges; from = rangeAt[r++]) {
         const std::uint32_t* first = keys.get() + from;
@@ -262,13 +277,24 @@ TStatus ReadAllPairs(const TDatabaseFiles& files, std::size_t users, std::size_t
         for (std::size_t k = 0; k < n; ++k)
             sorted[places[first[k] & mask]++] = first[k];
         const auto base = static_cast<std::uint32_t>(r << shift);
-        for (const std::uint32_t key : sorted) {
-            const std::uint32_t group = key >> shift;
-            pairs[groupAt[group]++] = {static_cast<std::int32_t>(group),
-                                       static_cast<std::int32_t>(base | (key & mask)), 1};
+        for (const std::uint32_t key : sorted)
+            inGroups[groupAt[key >> shift]++] = base | (key & mask);
+    }
+    keys.reset();
+    // Each group's users come in ascending order, the copies of a pair side by side: they
+    // are joined as the pairs are written.
+    pairs.reserve(total);
+    platform::AdviseHugePages(pairs.data(), pairs.capacity() * sizeof(TSnapshotPair));
+    for (std::size_t g = 0; g < groupBound; ++g) {
+        const auto group = static_cast<std::int32_t>(g);
+        for (std::size_t k = groupFrom[g]; k < groupFrom[g + 1]; ++k) {
+            const auto user = static_cast<std::int32_t>(inGroups[k]);
+            if (k > groupFrom[g] && inGroups[k] == inGroups[k - 1])
+                ++pairs.back().Records;
+            else
+                pairs.push_back({group, user, 1});
         }
     }
-    JoinSorted(pairs);
     return read;
 }
 
@@ -380,23 +406,32 @@ void TRightsSnapshot::Apply(std::span<const TBatchChange> changes) {
 void TRightsSnapshot::IndexPairs() {
     GroupStarts.clear();
     IndexedCount = 0;
-    std::int32_t top = -1;
-    for (const TSnapshotPair& p : Pairs)
-        top = std::max(top, p.GroupId);
+    // Sorted by group: the last pair names the highest group.
+    const std::int32_t top = Pairs.empty() ? -1 : Pairs.back().GroupId;
     if (top < 0 || static_cast<std::size_t>(top) > 2 * Pairs.size() + Groups.size() + 1024) return;
     GroupStarts.assign(static_cast<std::size_t>(top) + 2, 0);
-    // Sorted by group: the first pair of each group from 0 on, and every group up to the
-    // next one's start.
-    std::size_t next = 0;
-    for (std::size_t k = 0; k < Pairs.size(); ++k) {
-        const std::int32_t g = Pairs[k].GroupId;
-        if (g < 0) continue;
-        while (next <= static_cast<std::size_t>(g))
-            GroupStarts[next++] = static_cast<std::uint32_t>(k);
+    // The first pair of each group from 0 on (of a group without pairs, the next one's),
+    // each found by a search that gallops on from the group before: a few look-ups a
+    // group, not a reading of every pair.
+    const std::size_t n = Pairs.size();
+    std::size_t at = 0; // every pair before it is of a lower group
+    for (std::size_t g = 0; g < GroupStarts.size(); ++g) {
+        const auto group = static_cast<std::int32_t>(g);
+        std::size_t step = 1;
+        while (at + step <= n && Pairs[at + step - 1].GroupId < group) {
+            at += step;
+            step *= 2;
+        }
+        const auto from = Pairs.begin() + static_cast<std::ptrdiff_t>(at);
+        const auto to = Pairs.begin() + static_cast<std::ptrdiff_t>(std::min(n, at + step));
+        at = static_cast<std::size_t>(std::lower_bound(from, to, group,
+                                                       [](const TSnapshotPair& p, std::int32_t id) {
+                                                           return p.GroupId < id;
+                                                       }) -
+                                      Pairs.begin());
+        GroupStarts[g] = static_cast<std::uint32_t>(at);
     }
-    while (next < GroupStarts.size())
-        GroupStarts[next++] = static_cast<std::uint32_t>(Pairs.size());
-    IndexedCount = Pairs.size();
+    IndexedCount = n;
 }
 
 std::span<const TSnapshotPair> TRightsSnapshot::MembersOf(std::int32_t groupId) const {

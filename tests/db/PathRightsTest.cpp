@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <random>
 #include <set>
@@ -101,7 +102,8 @@ TEST_F(PathRights, AgreesWithTheServersEvaluationOnRandomDatabases) {
 
 // Pairs of the ids given, many of them standing several times, written with UserCount users
 // and GroupCount groups: Read's distinct pairs in order, with their record counts, and each
-// group's members through the index of the groups from 0 up or the search.
+// group's members (the ids' neighbours' too) through the index of the groups from 0 up or the
+// search.
 void ExpectSortedAndJoined(const std::vector<std::int32_t>& ids, int userCount, int groupCount) {
     std::mt19937 random(7);
     std::vector<TMemberRec> members;
@@ -124,7 +126,13 @@ void ExpectSortedAndJoined(const std::vector<std::int32_t>& ids, int userCount, 
     for (const auto& [pair, count] : expected)
         want.push_back({pair.first, pair.second, count});
     EXPECT_EQ(got, want);
-    for (const std::int32_t group : ids) {
+    // The groups of the pairs and their neighbours, most of which have no pairs: an index
+    // entry out of place shows as members of the wrong group.
+    std::set<std::int32_t> groups;
+    for (const std::int64_t id : ids)
+        for (const std::int64_t g : {id - 1, id, id + 1})
+            if (g >= INT32_MIN && g <= INT32_MAX) groups.insert(static_cast<std::int32_t>(g));
+    for (const std::int32_t group : groups) {
         std::vector<std::int32_t> users, expectedMembers;
         for (const TSnapshotPair& p : snapshot.MembersOf(group))
             users.push_back(p.UserId);
