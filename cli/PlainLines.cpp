@@ -12,16 +12,17 @@ void WritePlainLine(std::string_view line) {
 
 void AppendShown(std::string& out, std::string_view text) {
     static constexpr char Hex[] = "0123456789abcdef";
-    for (const char c : text) {
-        const auto b = static_cast<std::uint8_t>(c);
-        if (b >= 32 && b != 127) {
-            out += c;
-            continue;
-        }
-        out += "\\x";
-        out += Hex[b >> 4];
-        out += Hex[b & 15];
+    // The shown characters go out in runs: a line of a long report is mostly names and paths
+    // without a control character.
+    std::size_t from = 0;
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        const auto b = static_cast<std::uint8_t>(text[k]);
+        if (b >= 32 && b != 127) continue;
+        const char escape[] = {'\\', 'x', Hex[b >> 4], Hex[b & 15]};
+        out.append(text.data() + from, k - from).append(escape, sizeof escape);
+        from = k + 1;
     }
+    out.append(text.data() + from, text.size() - from);
 }
 
 std::string Shown(std::string_view text) {

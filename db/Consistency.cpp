@@ -7,13 +7,20 @@
 #include "db/RecordScan.h"
 #include "io/OsName.h"
 #include "platform/FilePermissions.h"
+#include "platform/HugePages.h"
 #include "text/NormalPath.h"
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <iterator>
+#include <limits>
+#include <memory>
+#include <new>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
@@ -70,7 +77,8 @@ public:
             if (first == 0 && !Found) FindRepeated();
             for (std::int32_t i = 0; i < count; ++i) {
                 const std::int32_t u = recs[i].UserId, g = recs[i].GroupId;
-                if (known(u, g) && HasRepeat[static_cast<std::size_t>(u)]) [[unlikely]]
+                if (MayRepeat(u) && known(u, g) && HasRepeat[static_cast<std::size_t>(u)])
+                    [[unlikely]]
                     NoteFirst(u, g, first + i);
             }
         }
@@ -113,6 +121,15 @@ private:
         }
     };
 
+    // Whether User may have a repeated pair: false for nearly every user, from a bit per
+    // user id modulo the filter's size, which stays in the first cache where a bit per user
+    // would not.
+    static constexpr std::uint32_t FilterBits = 1u << 16;
+    bool MayRepeat(std::int32_t user) const {
+        const std::uint32_t bit = static_cast<std::uint32_t>(user) & (FilterBits - 1);
+        return (Filter[bit >> 6] >> (bit & 63) & 1) != 0;
+    }
+
     // Record is the pair's first when it is repeated and none was seen before.
     void NoteFirst(std::int32_t u, std::int32_t g, std::int32_t record) {
         const auto user = static_cast<std::size_t>(u);
@@ -134,6 +151,8 @@ private:
             Repeated.push_back({user, group, -1});
             Counts.push_back(times);
             HasRepeat[static_cast<std::size_t>(user)] = true;
+            const std::uint32_t bit = static_cast<std::uint32_t>(user) & (FilterBits - 1);
+            Filter[bit >> 6] |= std::uint64_t(1) << (bit & 63);
         });
         Slices.reset();
         if (Repeated.empty()) return;
@@ -148,23 +167,33 @@ private:
     std::int32_t Users, Groups;
     std::optional<TPairSlices> Slices; // sized by the file, which the first block follows
     bool Found = false;
-    std::vector<bool> HasRepeat;             // per user
-    std::vector<std::uint32_t> RepeatedFrom; // per user: its first in Repeated
+    std::vector<bool> HasRepeat;                // per user
+    std::uint64_t Filter[FilterBits / 64] = {}; // over HasRepeat, see MayRepeat
+    std::vector<std::uint32_t> RepeatedFrom;    // per user: its first in Repeated
     std::vector<TPair> Repeated; // Record: its first record, once the third pass found it
     std::vector<std::int32_t> Counts;
     std::vector<TPair> Unknown;
 };
 
 // A deleted user or group that a membership or a live share still names: Other is the
-// membership's group (of a user) or user (of a group), or the share.
-struct TUse {
-    std::int32_t Principal;
-    bool Share;
-    std::int32_t Other;
-    bool operator<(const TUse& o) const {
-        return std::tie(Principal, Share, Other) < std::tie(o.Principal, o.Share, o.Other);
+// membership's group (of a user) or user (of a group), or the share. Packed into one number
+// whose order is that of principal, share and other, so that the many uses a large file can
+// have are sorted as plain numbers. The principal is a record's id (0 or above); the other
+// may be any id a membership holds.
+class TUse {
+public:
+    TUse(std::int32_t principal, bool share, std::int32_t other)
+        : Key(std::uint64_t(static_cast<std::uint32_t>(principal)) << 33 |
+              std::uint64_t(share) << 32 | (static_cast<std::uint32_t>(other) ^ 0x80000000u)) {}
+    std::int32_t Principal() const { return static_cast<std::int32_t>(Key >> 33); }
+    bool Share() const { return (Key >> 32 & 1) != 0; }
+    std::int32_t Other() const {
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(Key) ^ 0x80000000u);
     }
-    bool operator==(const TUse& o) const = default;
+    auto operator<=>(const TUse& o) const = default;
+
+private:
+    std::uint64_t Key;
 };
 
 // What the checks after the name check need of a file's names: how many records, which are
@@ -218,10 +247,11 @@ public:
         if (!status.Ok()) return status;
         Result.Users = static_cast<std::int32_t>(Users.size());
         Result.Groups = static_cast<std::int32_t>(Groups.size());
+        AddMemberFindings();
         AddUses(TCheckFile::cfUsers, Users, UserUses);
         AddUses(TCheckFile::cfGroups, Groups, GroupUses);
         NotePairsLive();
-        SortFindings();
+        JoinFindings();
         return status;
     }
 
@@ -233,16 +263,63 @@ private:
         std::int32_t User, Group, Record;
     };
     std::vector<TMember> NotLiveMembers;
+    struct TRepeat {
+        std::int32_t Record, User, Group, Times;
+    };
+    std::vector<TRepeat> Repeats; // by their first record
+    std::int32_t MemberRecords = 0;
+    std::int64_t MemberBytes = 0;
+    // The findings of each file (TCheckFile), in the order they were made. Most come in the
+    // order of their records already (a membership file's, which may hold a finding for
+    // nearly every record, always do), so that only a file whose findings are not is sorted.
+    std::vector<TFinding> Found[5];
 
-    // By file, then by record; findings about one record keep the order they were made in.
-    // The order is found on keys of file, record and index, so that each finding moves about
+    std::vector<TFinding>& FoundIn(TCheckFile file) {
+        return Found[static_cast<std::size_t>(file)];
+    }
+
+    // The findings by file, then by record; findings about one record keep the order they
+    // were made in. The membership file's, made with room for all (AddMemberFindings), become
+    // the result, the users' and groups' moved in before them; otherwise each moves once into
+    // the result, made at its size.
+    void JoinFindings() {
+        std::size_t total = 0;
+        for (std::vector<TFinding>& found : Found) {
+            total += found.size();
+            const auto before = [](const TFinding& a, const TFinding& b) { return a.Id < b.Id; };
+            if (!std::is_sorted(found.begin(), found.end(), before)) SortFindings(found);
+        }
+        std::vector<TFinding>& members = FoundIn(TCheckFile::cfMembers);
+        if (members.capacity() >= total) {
+            std::vector<TFinding>& users = FoundIn(TCheckFile::cfUsers);
+            std::vector<TFinding>& groups = FoundIn(TCheckFile::cfGroups);
+            users.insert(users.end(), std::make_move_iterator(groups.begin()),
+                         std::make_move_iterator(groups.end()));
+            Result.Findings = std::move(members);
+            Result.Findings.insert(Result.Findings.begin(), std::make_move_iterator(users.begin()),
+                                   std::make_move_iterator(users.end()));
+            for (const TCheckFile file : {TCheckFile::cfShares, TCheckFile::cfDirectory}) {
+                std::vector<TFinding>& found = FoundIn(file);
+                std::move(found.begin(), found.end(), std::back_inserter(Result.Findings));
+            }
+            for (std::vector<TFinding>& found : Found)
+                found = std::vector<TFinding>();
+            return;
+        }
+        Result.Findings.reserve(total);
+        for (std::vector<TFinding>& found : Found) {
+            std::move(found.begin(), found.end(), std::back_inserter(Result.Findings));
+            found = std::vector<TFinding>(); // let go of the memory as the result grows
+        }
+    }
+
+    // A file's findings by record; findings about one record keep the order they were made
+    // in. The order is found on keys of record and index, so that each finding moves about
     // once and no comparison looks into the findings.
-    void SortFindings() {
-        std::vector<TFinding>& all = Result.Findings;
+    static void SortFindings(std::vector<TFinding>& all) {
         std::vector<std::pair<std::uint64_t, std::uint32_t>> keys(all.size());
         for (std::size_t k = 0; k < all.size(); ++k)
-            keys[k] = {static_cast<std::uint64_t>(all[k].File) << 32 |
-                           (static_cast<std::uint32_t>(all[k].Id) ^ 0x80000000u), // signed order
+            keys[k] = {static_cast<std::uint32_t>(all[k].Id) ^ 0x80000000u, // signed order
                        static_cast<std::uint32_t>(k)};
         std::sort(keys.begin(), keys.end());
         std::vector<std::uint32_t> order(all.size());
@@ -267,7 +344,7 @@ private:
     }
 
     TFinding& Add(TCheckFile file, TFindingKind kind, std::int32_t id) {
-        TFinding& f = Result.Findings.emplace_back();
+        TFinding& f = FoundIn(file).emplace_back();
         f.File = file;
         f.Kind = kind;
         f.Id = id;
@@ -285,7 +362,7 @@ private:
     template <class TRec> TStatus CheckNamed(TCheckFile file, std::vector<TNameEntry>& names) {
         using TKind = TRecordKind<TRec>;
         std::int64_t bytes = 0;
-        const std::size_t firstFinding = Result.Findings.size();
+        const std::size_t firstFinding = FoundIn(file).size();
         const TStatus status = ScanRecords<TRec>(
             TKind::FileName(),
             [&](const TRec* recs, std::int32_t count, std::int32_t first) {
@@ -298,7 +375,7 @@ private:
             &bytes);
         if (!status.Ok()) return status;
         AddSameNames(file, names);
-        NoteFirstOfName(firstFinding, names);
+        NoteFirstOfName(FoundIn(file), firstFinding, names);
         AddPartial(file, static_cast<std::int32_t>(names.size()), sizeof(TRec), bytes);
         return status;
     }
@@ -335,15 +412,15 @@ private:
     // Sets FirstOfName on the password findings made since First: whether adding the record's
     // name replaces this very record, which it does for a live record that no earlier record
     // of the name (deleted or not) stands before.
-    void NoteFirstOfName(std::size_t first, const std::vector<TNameEntry>& names) {
+    static void NoteFirstOfName(std::vector<TFinding>& found, std::size_t first,
+                                const std::vector<TNameEntry>& names) {
         std::vector<std::int32_t> later; // records that an earlier one of their name shadows
-        for (std::size_t k = first; k < Result.Findings.size(); ++k)
-            if (Result.Findings[k].Kind == TFindingKind::fkSameName)
-                later.insert(later.end(), Result.Findings[k].Ids.begin(),
-                             Result.Findings[k].Ids.end());
+        for (std::size_t k = first; k < found.size(); ++k)
+            if (found[k].Kind == TFindingKind::fkSameName)
+                later.insert(later.end(), found[k].Ids.begin(), found[k].Ids.end());
         std::sort(later.begin(), later.end());
-        for (std::size_t k = first; k < Result.Findings.size(); ++k) {
-            TFinding& f = Result.Findings[k];
+        for (std::size_t k = first; k < found.size(); ++k) {
+            TFinding& f = found[k];
             if (f.Kind != TFindingKind::fkPasswordLength &&
                 f.Kind != TFindingKind::fkPasswordControl &&
                 f.Kind != TFindingKind::fkPasswordEmpty)
@@ -369,9 +446,16 @@ private:
                 return n == 0 ? 0 : v & ~((std::uint64_t(1) << (8 * (8 - n))) - 1);
         };
         const int bits = static_cast<int>(std::bit_width(names.size() + names.size() / 2));
-        // A slot: the hash's 32 bits above, the record's id plus one below (0: empty).
-        std::vector<std::uint64_t> slots(std::size_t(1) << bits, 0);
-        const std::size_t mask = slots.size() - 1;
+        // A slot: the hash's 32 bits above, the record's id plus one below (0: empty). Taken
+        // with calloc, which knows fresh memory from the system to be zeros already, so the
+        // table of a large file is not cleared twice.
+        const std::size_t slotCount = std::size_t(1) << bits;
+        const std::unique_ptr<std::uint64_t, decltype(&std::free)> room(
+            static_cast<std::uint64_t*>(std::calloc(slotCount, sizeof(std::uint64_t))), &std::free);
+        if (room == nullptr) throw std::bad_alloc();
+        platform::AdviseHugePages(room.get(), slotCount * sizeof(std::uint64_t));
+        const std::span<std::uint64_t> slots(room.get(), slotCount);
+        const std::size_t mask = slotCount - 1;
         std::unordered_map<std::int32_t, std::size_t> findingOf; // first id -> its finding
         const auto hashOf = [&](const ShortStr<8>& name) {
             return (packed(name) ^ name.Length()) * 0x9E3779B97F4A7C15u;
@@ -404,9 +488,9 @@ private:
                 slots[at] = tag | (id + 1);
                 continue;
             }
-            const auto [known, fresh] = findingOf.try_emplace(first, Result.Findings.size());
+            const auto [known, fresh] = findingOf.try_emplace(first, FoundIn(file).size());
             if (fresh) Add(file, TFindingKind::fkSameName, first).Name = name;
-            Result.Findings[known->second].Ids.push_back(static_cast<std::int32_t>(id));
+            FoundIn(file)[known->second].Ids.push_back(static_cast<std::int32_t>(id));
         }
     }
 
@@ -448,18 +532,51 @@ private:
             [&](int pass) { return pairs.Wanted(pass); }, &bytes);
         if (!status.Ok()) return status;
         pairs.Release();
-        for (const auto& m : NotLiveMembers)
-            CheckMember(m.User, m.Group, m.Record);
-        NotLiveMembers = std::vector<TMember>();
+        // The repeated pairs (few) by their first record; the findings are made once every
+        // file is read (AddMemberFindings).
         pairs.ForRepeated(
             [&](std::int32_t user, std::int32_t group, std::int32_t firstRecord, std::int32_t n) {
-                TFinding& f = Add(TCheckFile::cfMembers, TFindingKind::fkRepeatedPair, firstRecord);
-                SetPair(f, user, group);
-                f.Number = n;
+                Repeats.push_back({firstRecord, user, group, n});
             });
+        std::sort(Repeats.begin(), Repeats.end(),
+                  [](const TRepeat& a, const TRepeat& b) { return a.Record < b.Record; });
         Result.Members = records;
-        AddPartial(TCheckFile::cfMembers, records, sizeof(TMemberRec), bytes);
+        MemberRecords = records;
+        MemberBytes = bytes;
         return status;
+    }
+
+    // The membership file's findings, in the order of their records (a record's repeated pair
+    // after its other findings), made at their count and with room for every other finding
+    // besides: a file can hold one for nearly every record, and growing to that would move
+    // them and take fresh memory time after time; with the room they become the result
+    // where they are (JoinFindings). The uses of deleted users and groups add at most one
+    // finding for each, the permissions one or two for each file.
+    void AddMemberFindings() {
+        std::vector<TRepeat>& repeats = Repeats;
+        std::size_t count = repeats.size() + 1 + Users.Deleted.size() + Groups.Deleted.size() + 16;
+        for (const std::vector<TFinding>& found : Found)
+            count += found.size();
+        for (const auto& m : NotLiveMembers)
+            count += std::size_t(!Users.Live(m.User)) + std::size_t(!Groups.Live(m.Group));
+        FoundIn(TCheckFile::cfMembers).reserve(count);
+        std::size_t next = 0;
+        const auto addRepeats = [&](std::int64_t below) {
+            for (; next < repeats.size() && repeats[next].Record < below; ++next) {
+                const TRepeat& r = repeats[next];
+                TFinding& f = Add(TCheckFile::cfMembers, TFindingKind::fkRepeatedPair, r.Record);
+                SetPair(f, r.User, r.Group);
+                f.Number = r.Times;
+            }
+        };
+        for (const auto& m : NotLiveMembers) {
+            addRepeats(m.Record);
+            CheckMember(m.User, m.Group, m.Record);
+        }
+        NotLiveMembers = std::vector<TMember>();
+        addRepeats(std::numeric_limits<std::int64_t>::max());
+        Repeats = std::vector<TRepeat>();
+        AddPartial(TCheckFile::cfMembers, MemberRecords, sizeof(TMemberRec), MemberBytes);
     }
 
     void CheckMember(std::int32_t u, std::int32_t g, std::int32_t record) {
@@ -554,7 +671,7 @@ private:
 
     // Sets PairLive on the repeated pairs: whether the pair's user and group are both live.
     void NotePairsLive() {
-        for (TFinding& f : Result.Findings)
+        for (TFinding& f : FoundIn(TCheckFile::cfMembers))
             if (f.Kind == TFindingKind::fkRepeatedPair)
                 f.PairLive = Users.Live(f.UserId) && Groups.Live(f.GroupId);
     }
@@ -564,12 +681,12 @@ private:
         std::sort(uses.begin(), uses.end());
         uses.erase(std::unique(uses.begin(), uses.end()), uses.end());
         for (std::size_t k = 0; k < uses.size(); ++k) {
-            const std::int32_t who = uses[k].Principal;
-            if (k > 0 && uses[k - 1].Principal == who) continue;
+            const std::int32_t who = uses[k].Principal();
+            if (k > 0 && uses[k - 1].Principal() == who) continue;
             TFinding& f = Add(file, TFindingKind::fkDeletedInUse, who);
             f.Name = names.DeletedName(who);
-            for (std::size_t j = k; j < uses.size() && uses[j].Principal == who; ++j)
-                (uses[j].Share ? f.Shares : f.Ids).push_back(uses[j].Other);
+            for (std::size_t j = k; j < uses.size() && uses[j].Principal() == who; ++j)
+                (uses[j].Share() ? f.Shares : f.Ids).push_back(uses[j].Other());
         }
     }
 };

@@ -1,5 +1,7 @@
 #include "db/PairSlices.h"
 
+#include "platform/HugePages.h"
+
 #include <algorithm>
 #include <bit>
 
@@ -50,6 +52,7 @@ void TPairSlices::Slices() {
         Largest = std::max(Largest, count);
     }
     Keys = std::make_unique_for_overwrite<std::uint32_t[]>(total);
+    platform::AdviseHugePages(Keys.get(), std::size_t(total) * sizeof(std::uint32_t));
 }
 
 // The range's packed pairs ascending, in place or in Room: an LSD radix sort in steps of up

@@ -72,9 +72,10 @@ private:
     std::int32_t Users = 0;
     unsigned GroupBits = 0, Shift = 0;
     std::uint32_t RangeMask = 0, GroupMask = 0;
-    // The packed pairs, range after range. Not zeroed first: the second pass writes each
-    // place it fills while the page is fresh in the cache, and a range is read only as far
-    // as it was filled.
+    // The packed pairs, range after range, in huge pages where the system has them (tens of
+    // megabytes for millions of pairs; small pages would cost a fault each, and the second
+    // pass, which writes into up to 512 ranges at once, a miss of the address cache). Not
+    // zeroed first: a range is read only as far as the second pass filled it.
     std::unique_ptr<std::uint32_t[]> Keys;
     std::vector<std::uint32_t> From; // per range: the place of its first pair
     // Per range: its count (first pass), then the place of its next pair (second pass), which
