@@ -232,10 +232,10 @@ struct TNameBook {
 
 class TChecker {
 public:
-    explicit TChecker(TCheckResult& result) : Result(result) {}
+    TChecker(TFindingSink& sink, const std::vector<std::string>& undone)
+        : Sink(sink), Undone(undone) {}
 
     TStatus Run() {
-        Result = TCheckResult{};
         std::vector<TNameEntry> users, groups;
         TStatus status = CheckNamed<TUserRec>(TCheckFile::cfUsers, users);
         if (status.Ok()) status = CheckNamed<TGroupRec>(TCheckFile::cfGroups, groups);
@@ -245,18 +245,20 @@ public:
         if (status.Ok()) status = CheckShares();
         if (status.Ok()) status = CheckPermissions();
         if (!status.Ok()) return status;
-        Result.Users = static_cast<std::int32_t>(Users.size());
-        Result.Groups = static_cast<std::int32_t>(Groups.size());
-        AddMemberFindings();
+        Counts.Users = static_cast<std::int32_t>(Users.size());
+        Counts.Groups = static_cast<std::int32_t>(Groups.size());
+        NoteMemberUses();
         AddUses(TCheckFile::cfUsers, Users, UserUses);
         AddUses(TCheckFile::cfGroups, Groups, GroupUses);
-        NotePairsLive();
-        JoinFindings();
+        Sink.Checked(Counts);
+        HandOver();
         return status;
     }
 
 private:
-    TCheckResult& Result;
+    TFindingSink& Sink;
+    const std::vector<std::string>& Undone;
+    TCheckCounts Counts;
     TNameBook Users, Groups;
     std::vector<TUse> UserUses, GroupUses;
     struct TMember {
@@ -269,47 +271,34 @@ private:
     std::vector<TRepeat> Repeats; // by their first record
     std::int32_t MemberRecords = 0;
     std::int64_t MemberBytes = 0;
-    // The findings of each file (TCheckFile), in the order they were made. Most come in the
-    // order of their records already (a membership file's, which may hold a finding for
-    // nearly every record, always do), so that only a file whose findings are not is sorted.
+    // The findings of each file (TCheckFile) in the order they were made, but for the
+    // membership file's findings about its records: those are noted in a few bytes each
+    // (NotLiveMembers, Repeats) and made only as they are handed over, one at a time, since
+    // there may be one for nearly every record.
     std::vector<TFinding> Found[5];
 
     std::vector<TFinding>& FoundIn(TCheckFile file) {
         return Found[static_cast<std::size_t>(file)];
     }
 
-    // The findings by file, then by record; findings about one record keep the order they
-    // were made in. The membership file's, made with room for all (AddMemberFindings), become
-    // the result, the users' and groups' moved in before them; otherwise each moves once into
-    // the result, made at its size.
-    void JoinFindings() {
-        std::size_t total = 0;
-        for (std::vector<TFinding>& found : Found) {
-            total += found.size();
+    // Hands the findings to the sink by file, then by record; findings about one record keep
+    // the order they were made in. Most come in the order of their records already, so that
+    // only a file whose findings are not is sorted.
+    void HandOver() {
+        for (const TCheckFile file :
+             {TCheckFile::cfUsers, TCheckFile::cfGroups, TCheckFile::cfMembers,
+              TCheckFile::cfShares, TCheckFile::cfDirectory}) {
+            if (file != TCheckFile::cfDirectory &&
+                std::find(Undone.begin(), Undone.end(), CheckFileName(file).Str()) != Undone.end())
+                Sink.Found(Made(file, TFindingKind::fkUndoneChange, 0));
+            std::vector<TFinding>& found = FoundIn(file);
             const auto before = [](const TFinding& a, const TFinding& b) { return a.Id < b.Id; };
             if (!std::is_sorted(found.begin(), found.end(), before)) SortFindings(found);
-        }
-        std::vector<TFinding>& members = FoundIn(TCheckFile::cfMembers);
-        if (members.capacity() >= total) {
-            std::vector<TFinding>& users = FoundIn(TCheckFile::cfUsers);
-            std::vector<TFinding>& groups = FoundIn(TCheckFile::cfGroups);
-            users.insert(users.end(), std::make_move_iterator(groups.begin()),
-                         std::make_move_iterator(groups.end()));
-            Result.Findings = std::move(members);
-            Result.Findings.insert(Result.Findings.begin(), std::make_move_iterator(users.begin()),
-                                   std::make_move_iterator(users.end()));
-            for (const TCheckFile file : {TCheckFile::cfShares, TCheckFile::cfDirectory}) {
-                std::vector<TFinding>& found = FoundIn(file);
-                std::move(found.begin(), found.end(), std::back_inserter(Result.Findings));
-            }
-            for (std::vector<TFinding>& found : Found)
-                found = std::vector<TFinding>();
-            return;
-        }
-        Result.Findings.reserve(total);
-        for (std::vector<TFinding>& found : Found) {
-            std::move(found.begin(), found.end(), std::back_inserter(Result.Findings));
-            found = std::vector<TFinding>(); // let go of the memory as the result grows
+            // The membership file's findings made so far are about the whole file (Id -1).
+            for (TFinding& f : found)
+                Sink.Found(std::move(f));
+            found = std::vector<TFinding>(); // let go of the memory
+            if (file == TCheckFile::cfMembers) HandOverMembers();
         }
     }
 
@@ -343,12 +332,16 @@ private:
         }
     }
 
-    TFinding& Add(TCheckFile file, TFindingKind kind, std::int32_t id) {
-        TFinding& f = FoundIn(file).emplace_back();
+    static TFinding Made(TCheckFile file, TFindingKind kind, std::int32_t id) {
+        TFinding f;
         f.File = file;
         f.Kind = kind;
         f.Id = id;
         return f;
+    }
+
+    TFinding& Add(TCheckFile file, TFindingKind kind, std::int32_t id) {
+        return FoundIn(file).emplace_back(Made(file, kind, id));
     }
 
     void AddPartial(TCheckFile file, std::int32_t records, std::size_t recSize,
@@ -494,17 +487,17 @@ private:
         }
     }
 
-    // For an Id that names no live record of Names: a finding of the kind NoRecord, or of
-    // the kind Deleted with the record's name, whose use is then noted.
-    TFinding& NotLive(const TNameBook& names, std::int32_t id, TCheckFile file, std::int32_t record,
-                      TFindingKind noRecord, TFindingKind deleted, std::vector<TUse>& uses,
-                      const TUse& use) {
-        if (id < 0 || static_cast<std::size_t>(id) >= names.size())
-            return Add(file, noRecord, record);
-        TFinding& f = Add(file, deleted, record);
+    // For an Id that names no live record of Names: makes F of the kind NoRecord, or of the
+    // kind Deleted with the record's name; true for the latter.
+    static bool SetNotLive(TFinding& f, const TNameBook& names, std::int32_t id,
+                           TFindingKind noRecord, TFindingKind deleted) {
+        if (id < 0 || static_cast<std::size_t>(id) >= names.size()) {
+            f.Kind = noRecord;
+            return false;
+        }
+        f.Kind = deleted;
         f.Name = names.DeletedName(id);
-        uses.push_back(use);
-        return f;
+        return true;
     }
 
     TStatus CheckMembers() {
@@ -532,63 +525,69 @@ private:
             [&](int pass) { return pairs.Wanted(pass); }, &bytes);
         if (!status.Ok()) return status;
         pairs.Release();
-        // The repeated pairs (few) by their first record; the findings are made once every
-        // file is read (AddMemberFindings).
+        // The repeated pairs (few) by their first record; the findings are made as they are
+        // handed over (HandOverMembers).
         pairs.ForRepeated(
             [&](std::int32_t user, std::int32_t group, std::int32_t firstRecord, std::int32_t n) {
                 Repeats.push_back({firstRecord, user, group, n});
             });
         std::sort(Repeats.begin(), Repeats.end(),
                   [](const TRepeat& a, const TRepeat& b) { return a.Record < b.Record; });
-        Result.Members = records;
+        Counts.Members = records;
         MemberRecords = records;
         MemberBytes = bytes;
         return status;
     }
 
-    // The membership file's findings, in the order of their records (a record's repeated pair
-    // after its other findings), made at their count and with room for every other finding
-    // besides: a file can hold one for nearly every record, and growing to that would move
-    // them and take fresh memory time after time; with the room they become the result
-    // where they are (JoinFindings). The uses of deleted users and groups add at most one
-    // finding for each, the permissions one or two for each file.
-    void AddMemberFindings() {
-        std::vector<TRepeat>& repeats = Repeats;
-        std::size_t count = repeats.size() + 1 + Users.Deleted.size() + Groups.Deleted.size() + 16;
-        for (const std::vector<TFinding>& found : Found)
-            count += found.size();
-        for (const auto& m : NotLiveMembers)
-            count += std::size_t(!Users.Live(m.User)) + std::size_t(!Groups.Live(m.Group));
-        FoundIn(TCheckFile::cfMembers).reserve(count);
-        std::size_t next = 0;
-        const auto addRepeats = [&](std::int64_t below) {
-            for (; next < repeats.size() && repeats[next].Record < below; ++next) {
-                const TRepeat& r = repeats[next];
-                TFinding& f = Add(TCheckFile::cfMembers, TFindingKind::fkRepeatedPair, r.Record);
-                SetPair(f, r.User, r.Group);
-                f.Number = r.Times;
-            }
+    // The uses of deleted users and groups by memberships.
+    void NoteMemberUses() {
+        const auto deleted = [](const TNameBook& names, std::int32_t id) {
+            return static_cast<std::uint32_t>(id) < names.size() && !names.Live(id);
         };
-        for (const auto& m : NotLiveMembers) {
-            addRepeats(m.Record);
-            CheckMember(m.User, m.Group, m.Record);
+        for (const TMember& m : NotLiveMembers) {
+            if (deleted(Users, m.User)) UserUses.emplace_back(m.User, false, m.Group);
+            if (deleted(Groups, m.Group)) GroupUses.emplace_back(m.Group, false, m.User);
         }
-        NotLiveMembers = std::vector<TMember>();
-        addRepeats(std::numeric_limits<std::int64_t>::max());
-        Repeats = std::vector<TRepeat>();
-        AddPartial(TCheckFile::cfMembers, MemberRecords, sizeof(TMemberRec), MemberBytes);
     }
 
-    void CheckMember(std::int32_t u, std::int32_t g, std::int32_t record) {
-        constexpr TCheckFile file = TCheckFile::cfMembers;
-        if (!Users.Live(u))
-            SetPair(NotLive(Users, u, file, record, TFindingKind::fkNoUser,
-                            TFindingKind::fkDeletedUser, UserUses, {u, false, g}),
-                    u, g);
-        if (!Groups.Live(g))
-            SetPair(NotLive(Groups, g, file, record, TFindingKind::fkNoGroup,
-                            TFindingKind::fkDeletedGroup, GroupUses, {g, false, u}),
-                    u, g);
+    // The membership file's findings about its records, in the order of their records (a
+    // record's repeated pair after its other findings), then its partial record.
+    void HandOverMembers() {
+        std::size_t next = 0;
+        const auto handRepeats = [&](std::int64_t below) {
+            for (; next < Repeats.size() && Repeats[next].Record < below; ++next) {
+                const TRepeat& r = Repeats[next];
+                TFinding f = Made(TCheckFile::cfMembers, TFindingKind::fkRepeatedPair, r.Record);
+                SetPair(f, r.User, r.Group);
+                f.Number = r.Times;
+                f.PairLive = Users.Live(r.User) && Groups.Live(r.Group);
+                Sink.Found(std::move(f));
+            }
+        };
+        for (const TMember& m : NotLiveMembers) {
+            handRepeats(m.Record);
+            if (!Users.Live(m.User))
+                HandOverMember(m, Users, m.User, TFindingKind::fkNoUser,
+                               TFindingKind::fkDeletedUser);
+            if (!Groups.Live(m.Group))
+                HandOverMember(m, Groups, m.Group, TFindingKind::fkNoGroup,
+                               TFindingKind::fkDeletedGroup);
+        }
+        NotLiveMembers = std::vector<TMember>();
+        handRepeats(std::numeric_limits<std::int64_t>::max());
+        Repeats = std::vector<TRepeat>();
+        AddPartial(TCheckFile::cfMembers, MemberRecords, sizeof(TMemberRec), MemberBytes);
+        for (TFinding& f : FoundIn(TCheckFile::cfMembers))
+            Sink.Found(std::move(f));
+        FoundIn(TCheckFile::cfMembers).clear();
+    }
+
+    void HandOverMember(const TMember& m, const TNameBook& names, std::int32_t id,
+                        TFindingKind noRecord, TFindingKind deleted) {
+        TFinding f = Made(TCheckFile::cfMembers, noRecord, m.Record);
+        SetNotLive(f, names, id, noRecord, deleted);
+        SetPair(f, m.User, m.Group);
+        Sink.Found(std::move(f));
     }
 
     static void SetPair(TFinding& f, std::int32_t user, std::int32_t group) {
@@ -610,7 +609,7 @@ private:
             },
             &bytes);
         if (!status.Ok()) return status;
-        Result.Shares = records;
+        Counts.Shares = records;
         AddPartial(TCheckFile::cfShares, records, sizeof(TShareRec), bytes);
         return status;
     }
@@ -618,14 +617,18 @@ private:
     void CheckShare(const TShareRec& s, std::int32_t id, TNormalPath& scratch) {
         constexpr TCheckFile file = TCheckFile::cfShares;
         if (!Users.Live(s.OwnerId)) {
-            TFinding& f = NotLive(Users, s.OwnerId, file, id, TFindingKind::fkNoUser,
-                                  TFindingKind::fkDeletedUser, UserUses, {s.OwnerId, true, id});
+            TFinding& f = Add(file, TFindingKind::fkNoUser, id);
+            if (SetNotLive(f, Users, s.OwnerId, TFindingKind::fkNoUser,
+                           TFindingKind::fkDeletedUser))
+                UserUses.emplace_back(s.OwnerId, true, id);
             SetPair(f, s.OwnerId, s.GroupId);
             f.Access = s.OwnerAccess;
         }
         if (!Groups.Live(s.GroupId)) {
-            TFinding& f = NotLive(Groups, s.GroupId, file, id, TFindingKind::fkNoGroup,
-                                  TFindingKind::fkDeletedGroup, GroupUses, {s.GroupId, true, id});
+            TFinding& f = Add(file, TFindingKind::fkNoGroup, id);
+            if (SetNotLive(f, Groups, s.GroupId, TFindingKind::fkNoGroup,
+                           TFindingKind::fkDeletedGroup))
+                GroupUses.emplace_back(s.GroupId, true, id);
             SetPair(f, s.OwnerId, s.GroupId);
             f.Access = s.GroupAccess;
         }
@@ -669,13 +672,6 @@ private:
         return {};
     }
 
-    // Sets PairLive on the repeated pairs: whether the pair's user and group are both live.
-    void NotePairsLive() {
-        for (TFinding& f : FoundIn(TCheckFile::cfMembers))
-            if (f.Kind == TFindingKind::fkRepeatedPair)
-                f.PairLive = Users.Live(f.UserId) && Groups.Live(f.GroupId);
-    }
-
     // One finding per deleted user or group that is still named, with what names it.
     void AddUses(TCheckFile file, const TNameBook& names, std::vector<TUse>& uses) {
         std::sort(uses.begin(), uses.end());
@@ -693,26 +689,23 @@ private:
 
 } // namespace
 
-TStatus CheckDatabase(TCheckResult& result) {
-    return TChecker(result).Run();
+TStatus CheckDatabase(TFindingSink& sink, const std::vector<std::string>& undone) {
+    return TChecker(sink, undone).Run();
 }
 
-void NoteUndoneChanges(const std::vector<std::string>& undone, TCheckResult& result) {
-    const std::pair<const ShortStr<255>*, TCheckFile> files[] = {
-        {&UserFileName, TCheckFile::cfUsers},
-        {&GroupFileName, TCheckFile::cfGroups},
-        {&MemberFileName, TCheckFile::cfMembers},
-        {&ShareFileName, TCheckFile::cfShares}};
-    for (const auto& entry : files) {
-        const TCheckFile file = entry.second;
-        if (std::find(undone.begin(), undone.end(), entry.first->Str()) == undone.end()) continue;
-        TFinding f;
-        f.File = file;
-        f.Kind = TFindingKind::fkUndoneChange;
-        const auto at = std::find_if(result.Findings.begin(), result.Findings.end(),
-                                     [file](const TFinding& g) { return g.File >= file; });
-        result.Findings.insert(at, f);
-    }
+TStatus CheckDatabase(TCheckResult& result) {
+    class TGather final : public TFindingSink {
+    public:
+        explicit TGather(TCheckResult& into) : Into(into) {}
+        void Checked(const TCheckCounts& counts) override { Into.TCheckCounts::operator=(counts); }
+        void Found(TFinding&& finding) override { Into.Findings.push_back(std::move(finding)); }
+
+    private:
+        TCheckResult& Into;
+    };
+    result = TCheckResult{};
+    TGather gather(result);
+    return CheckDatabase(gather);
 }
 
 const ShortStr<255>& CheckFileName(TCheckFile file) {
