@@ -204,11 +204,16 @@ struct TNameBook {
     // A bit per record, set for a live one: small enough to stay in the cache while every
     // membership is looked up in it.
     std::vector<std::uint64_t> LiveBits;
+    // Per 64 records (a word of LiveBits): the deleted records before them, so that a
+    // deleted record's place in Deleted is found without a search (a finding for nearly
+    // every membership may ask for the name of its deleted group).
+    std::vector<std::uint32_t> DeletedBefore;
     std::vector<std::pair<std::int32_t, ShortStr<8>>> Deleted; // ascending by id
 
     explicit TNameBook(std::vector<TNameEntry>& names)
-        : Count(names.size()), LiveBits((names.size() + 63) / 64) {
+        : Count(names.size()), LiveBits((names.size() + 63) / 64), DeletedBefore(LiveBits.size()) {
         for (std::size_t k = 0; k < names.size(); ++k) {
+            if ((k & 63) == 0) DeletedBefore[k >> 6] = static_cast<std::uint32_t>(Deleted.size());
             if (!names[k].Deleted)
                 LiveBits[k >> 6] |= std::uint64_t(1) << (k & 63);
             else
@@ -222,11 +227,16 @@ struct TNameBook {
         const auto k = static_cast<std::uint32_t>(id);
         return k < Count && (LiveBits[k >> 6] >> (k & 63) & 1) != 0;
     }
+    // The place in Deleted of deleted record Id.
+    std::size_t DeletedPlace(std::int32_t id) const {
+        const auto k = static_cast<std::uint32_t>(id);
+        const std::uint64_t below = (std::uint64_t(1) << (k & 63)) - 1;
+        return DeletedBefore[k >> 6] +
+               static_cast<std::size_t>(std::popcount(~LiveBits[k >> 6] & below));
+    }
     // The name of deleted record Id.
     const ShortStr<8>& DeletedName(std::int32_t id) const {
-        return std::lower_bound(Deleted.begin(), Deleted.end(), id,
-                                [](const auto& e, std::int32_t v) { return e.first < v; })
-            ->second;
+        return Deleted[DeletedPlace(id)].second;
     }
 };
 
@@ -672,17 +682,33 @@ private:
         return {};
     }
 
-    // One finding per deleted user or group that is still named, with what names it.
+    // One finding per deleted user or group that is still named, with what names it. The
+    // uses (one for nearly every membership of a deleted group, in a large file) are put
+    // in the order of the deleted records by counting, and only each record's own are sorted.
     void AddUses(TCheckFile file, const TNameBook& names, std::vector<TUse>& uses) {
-        std::sort(uses.begin(), uses.end());
-        uses.erase(std::unique(uses.begin(), uses.end()), uses.end());
-        for (std::size_t k = 0; k < uses.size(); ++k) {
-            const std::int32_t who = uses[k].Principal();
-            if (k > 0 && uses[k - 1].Principal() == who) continue;
+        if (uses.empty()) return;
+        std::vector<std::uint32_t> from(names.Deleted.size() + 1, 0);
+        for (const TUse& use : uses)
+            ++from[names.DeletedPlace(use.Principal()) + 1];
+        for (std::size_t d = 0; d + 1 < from.size(); ++d)
+            from[d + 1] += from[d];
+        std::vector<TUse> placed(uses.size(), TUse(0, false, 0));
+        {
+            std::vector<std::uint32_t> next(from.begin(), from.end() - 1);
+            for (const TUse& use : uses)
+                placed[next[names.DeletedPlace(use.Principal())]++] = use;
+        }
+        uses = std::vector<TUse>();
+        for (std::size_t d = 0; d + 1 < from.size(); ++d) {
+            if (from[d] == from[d + 1]) continue;
+            const auto first = placed.begin() + from[d], end = placed.begin() + from[d + 1];
+            std::sort(first, end);
+            const std::int32_t who = names.Deleted[d].first;
             TFinding& f = Add(file, TFindingKind::fkDeletedInUse, who);
-            f.Name = names.DeletedName(who);
-            for (std::size_t j = k; j < uses.size() && uses[j].Principal() == who; ++j)
-                (uses[j].Share() ? f.Shares : f.Ids).push_back(uses[j].Other());
+            f.Name = names.Deleted[d].second;
+            for (auto k = first; k != end; ++k)
+                if (k == first || *k != k[-1])
+                    (k->Share() ? f.Shares : f.Ids).push_back(k->Other());
         }
     }
 };
