@@ -51,27 +51,38 @@ public:
     TRepeatedPairs(std::int32_t users, std::int32_t groups) : Users(users), Groups(groups) {}
 
     // Takes a block of records of the given pass in file order, the first of them record
-    // First; Records is the file's number of records.
+    // First; Records is the file's number of records. In the first pass, NotLive(user,
+    // group, record) also hears of each record for which Live(user, group) is false: a pair
+    // whose user and group are both live (which means that their ids are counted) is all
+    // that nearly every record needs to be told apart, in the one loop over the block.
+    template <class TLive, class TNotLive>
     void Add(int pass, const TMemberRec* recs, std::int32_t count, std::int32_t first,
-             std::int32_t records) {
+             std::int32_t records, TLive live, TNotLive notLive) {
         const auto known = [this](std::int32_t u, std::int32_t g) {
             return static_cast<std::uint32_t>(u) < static_cast<std::uint32_t>(Users) &&
                    static_cast<std::uint32_t>(g) < static_cast<std::uint32_t>(Groups);
         };
         if (pass == 0) {
             if (first == 0) Slices.emplace(Users, Groups, records);
+            TPairSlices& slices = *Slices;
             for (std::int32_t i = 0; i < count; ++i) {
                 const std::int32_t u = recs[i].UserId, g = recs[i].GroupId;
+                if (live(u, g)) [[likely]] {
+                    slices.Count(u);
+                    continue;
+                }
+                notLive(u, g, first + i);
                 if (known(u, g))
-                    Slices->Count(u);
+                    slices.Count(u);
                 else
                     Unknown.push_back({u, g, first + i});
             }
         } else if (pass == 1) {
             if (first == 0) Slices->Slices();
+            TPairSlices& slices = *Slices;
             for (std::int32_t i = 0; i < count; ++i) {
                 const std::int32_t u = recs[i].UserId, g = recs[i].GroupId;
-                if (known(u, g)) Slices->Place(u, g);
+                if (known(u, g)) slices.Place(u, g);
             }
         } else {
             if (first == 0 && !Found) FindRepeated();
@@ -519,17 +530,14 @@ private:
             MemberFileName, TRepeatedPairs::Passes,
             [&](int pass, const TMemberRec* recs, std::int32_t count, std::int32_t first) {
                 // A record of a user or group that is not live is a finding; it is noted
-                // in a few bytes now and made a finding once the pairs' slices are gone, so
-                // that the two do not take their room at once.
-                if (pass == 0) {
-                    for (std::int32_t i = 0; i < count; ++i) {
-                        const std::int32_t u = recs[i].UserId, g = recs[i].GroupId;
-                        if (!Users.Live(u) || !Groups.Live(g)) [[unlikely]]
-                            NotLiveMembers.push_back({u, g, first + i});
-                    }
-                    records = first + count;
-                }
-                pairs.Add(pass, recs, count, first, WholeRecords(bytes, sizeof(TMemberRec)));
+                // in a few bytes now and made a finding as it is handed over.
+                if (pass == 0) records = first + count;
+                pairs.Add(
+                    pass, recs, count, first, WholeRecords(bytes, sizeof(TMemberRec)),
+                    [&](std::int32_t u, std::int32_t g) { return Users.Live(u) && Groups.Live(g); },
+                    [&](std::int32_t u, std::int32_t g, std::int32_t record) {
+                        NotLiveMembers.push_back({u, g, record});
+                    });
                 return false;
             },
             [&](int pass) { return pairs.Wanted(pass); }, &bytes);
