@@ -14,8 +14,6 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
-#include <iterator>
 #include <limits>
 #include <memory>
 #include <new>
