@@ -231,34 +231,19 @@ std::string FindingLine(const TFinding& finding) {
     return out;
 }
 
+std::string SummaryLine(const TCheckCounts& counts, std::int64_t findings) {
+    return "checked " + Count(counts.Users, "user") + ", " + Count(counts.Groups, "group") + ", " +
+           Count(counts.Members, "membership") + ", " + Count(counts.Shares, "share") + ": " +
+           (findings == 0 ? "no findings" : Count(findings, "finding"));
+}
+
 std::string SummaryLine(const TCheckResult& result) {
-    const std::size_t found = result.Findings.size();
-    return "checked " + Count(result.Users, "user") + ", " + Count(result.Groups, "group") + ", " +
-           Count(result.Members, "membership") + ", " + Count(result.Shares, "share") + ": " +
-           (found == 0 ? "no findings" : Count(static_cast<std::int64_t>(found), "finding"));
+    return SummaryLine(result, static_cast<std::int64_t>(result.Findings.size()));
 }
 
 std::string MendLine(const TFinding& finding) {
     const std::string command = MendCommand(finding);
     return command.empty() ? command : "  mend: " + command;
-}
-
-void WriteCheckReport(const TCheckResult& result) {
-    // One line at a time in one string, which keeps its room from line to line.
-    std::string line;
-    for (const TFinding& f : result.Findings) {
-        line.clear();
-        AppendFindingLine(line, f);
-        line += '\n';
-        const std::size_t mend = line.size();
-        line += "  mend: ";
-        if (AppendMendCommand(line, f))
-            line += '\n';
-        else
-            line.resize(mend);
-        WriteChars(line);
-    }
-    WritePlainLine(SummaryLine(result));
 }
 
 namespace {
@@ -392,40 +377,67 @@ std::string MendForPrograms(std::string mend) {
 
 } // namespace
 
-void WriteCheckRecords(TOutputFormat format, const TCheckResult& result) {
-    TRecordOutput out(format);
-    out.TopInt("checked_users", result.Users);
-    out.TopInt("checked_groups", result.Groups);
-    out.TopInt("checked_memberships", result.Members);
-    out.TopInt("checked_shares", result.Shares);
-    out.BeginList("findings", FindingColumns);
-    for (const TFinding& f : result.Findings) {
-        const unsigned filled = Filled(f);
-        const auto column = [&](unsigned which, const auto& write) {
-            if ((filled & which) != 0)
-                write();
-            else
-                out.Null();
-        };
-        out.BeginRecord();
-        out.Text(CheckFileName(f.File).View());
-        out.Text(KindName(f.Kind));
-        column(fId, [&] { out.Int(f.Id); });
-        column(fPair, [&] { out.Int(f.UserId); });
-        column(fPair, [&] { out.Int(f.GroupId); });
-        column(fName, [&] { out.Text(f.Name.View()); });
-        column(fPath, [&] { out.Text(f.Path); });
-        column(fIds, [&] { out.IntList(f.Ids); });
-        column(fShares, [&] { out.IntList(f.Shares); });
-        column(fNumber, [&] { out.Int(f.Number); });
-        column(fAccess, [&] { out.Text(Access(f.Access)); });
-        column(fMode, [&] { out.Text(Mode(f.Number)); });
-        out.Text(FindingText(f));
-        if (const std::string mend = MendCommand(f); !mend.empty())
-            out.Text(MendForPrograms(mend));
+TCheckReport::TCheckReport(TOutputFormat format) : Format(format) {
+    if (Format != TOutputFormat::ofText) Records.emplace(Format);
+}
+
+void TCheckReport::Checked(const TCheckCounts& counts) {
+    Counts = counts;
+    if (!Records) return;
+    Records->TopInt("checked_users", counts.Users);
+    Records->TopInt("checked_groups", counts.Groups);
+    Records->TopInt("checked_memberships", counts.Members);
+    Records->TopInt("checked_shares", counts.Shares);
+    Records->BeginList("findings", FindingColumns);
+}
+
+void TCheckReport::Found(TFinding&& f) {
+    ++Count;
+    if (!Records) {
+        Line.clear();
+        AppendFindingLine(Line, f);
+        Line += '\n';
+        const std::size_t mend = Line.size();
+        Line += "  mend: ";
+        if (AppendMendCommand(Line, f))
+            Line += '\n';
+        else
+            Line.resize(mend);
+        WriteChars(Line);
+        return;
+    }
+    TRecordOutput& out = *Records;
+    const unsigned filled = Filled(f);
+    const auto column = [&](unsigned which, const auto& write) {
+        if ((filled & which) != 0)
+            write();
         else
             out.Null();
-        out.EndRecord();
-    }
-    out.End();
+    };
+    out.BeginRecord();
+    out.Text(CheckFileName(f.File).View());
+    out.Text(KindName(f.Kind));
+    column(fId, [&] { out.Int(f.Id); });
+    column(fPair, [&] { out.Int(f.UserId); });
+    column(fPair, [&] { out.Int(f.GroupId); });
+    column(fName, [&] { out.Text(f.Name.View()); });
+    column(fPath, [&] { out.Text(f.Path); });
+    column(fIds, [&] { out.IntList(f.Ids); });
+    column(fShares, [&] { out.IntList(f.Shares); });
+    column(fNumber, [&] { out.Int(f.Number); });
+    column(fAccess, [&] { out.Text(Access(f.Access)); });
+    column(fMode, [&] { out.Text(Mode(f.Number)); });
+    out.Text(FindingText(f));
+    if (const std::string mend = MendCommand(f); !mend.empty())
+        out.Text(MendForPrograms(mend));
+    else
+        out.Null();
+    out.EndRecord();
+}
+
+void TCheckReport::Finish() {
+    if (Records)
+        Records->End();
+    else
+        WritePlainLine(SummaryLine(Counts, Count));
 }

@@ -25,6 +25,8 @@
 #include "cli/RecordOutput.h"
 #include "db/Consistency.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 // The text of a finding after "<file>: ": "record 4 (user 9, group 0): user 9 has no record".
@@ -38,10 +40,29 @@ std::string FindingLine(const TFinding& finding);
 std::string MendLine(const TFinding& finding);
 
 // "checked 2 users, 1 group, 3 memberships, 2 shares: 4 findings" (or ": no findings").
+std::string SummaryLine(const TCheckCounts& counts, std::int64_t findings);
 std::string SummaryLine(const TCheckResult& result);
 
-// Every finding line with its mend line, if any, then the summary line.
-void WriteCheckReport(const TCheckResult& result);
+// The report, written as the findings come (a sink for CheckDatabase, db/Consistency.h): in
+// Format (ofText: every finding line with its mend line, if any; ofTsv, ofJson: a record per
+// finding), and at Finish the summary line or the end of the records. Output goes to the
+// console output as it is made; no finding is kept.
+class TCheckReport final : public TFindingSink {
+public:
+    explicit TCheckReport(TOutputFormat format);
+    TCheckReport(const TCheckReport&) = delete;
+    TCheckReport& operator=(const TCheckReport&) = delete;
 
-// The findings as records in Format (ofTsv or ofJson).
-void WriteCheckRecords(TOutputFormat format, const TCheckResult& result);
+    void Checked(const TCheckCounts& counts) override;
+    void Found(TFinding&& finding) override;
+    // After CheckDatabase has handed over every finding.
+    void Finish();
+    std::int64_t Findings() const { return Count; }
+
+private:
+    TOutputFormat Format;
+    std::optional<TRecordOutput> Records; // for the records
+    TCheckCounts Counts;
+    std::int64_t Count = 0;
+    std::string Line; // of the text: one finding's lines, keeping its room from one to the next
+};

@@ -184,16 +184,12 @@ int RunCheckTool(std::span<const char* const> args) {
     }
     if (option != 0 || count != 0) return UsageError();
     if (diff != nullptr) return DiffDatabases(*diff, format);
-    TCheckResult result;
-    const TStatus read = CheckDatabase(result);
+    TCheckReport report(format);
+    const TStatus read = CheckDatabase(report, Undone);
     if (!read.Ok()) {
         WriteFailureLine(read);
         return ExitCheckTrouble;
     }
-    NoteUndoneChanges(Undone, result);
-    if (format == TOutputFormat::ofText)
-        WriteCheckReport(result);
-    else
-        WriteCheckRecords(format, result);
-    return result.Findings.empty() ? ExitCheckClean : ExitCheckFound;
+    report.Finish();
+    return report.Findings() == 0 ? ExitCheckClean : ExitCheckFound;
 }

@@ -4,7 +4,8 @@
 // sizes (limit 3), the growth of its time from 100k to 1M (limit 11x) and its peak memory
 // at 1M (limit 64 MB). The database files at 1M take about 1.3 GB in the scratch directory.
 //
-//   MillionBench [rounds]            (default 5)
+//   MillionBench [rounds] [command]  (default 5 rounds; a command, "zarncheck" or "-lu" say,
+//                                     runs only that case)
 
 #include "BenchDir.h"
 #include "BenchTiming.h"
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     const int rounds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 5;
+    const std::string only = argc > 2 ? argv[2] : "";
     const TBenchDir scratch("million");
     std::map<std::string, TResult> results;
     std::vector<std::string> order;
@@ -66,6 +68,7 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         bench::BuildDatabase(size, false);
         for (const TCase& c : AllCases(size)) {
+            if (!only.empty() && c.Name != only) continue;
             const TFigures f = bench::Measure(c, rounds);
             TResult& r = results[c.Name];
             if (size.Users == Hundred.Users) {

@@ -14,8 +14,6 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
-#include <iterator>
 #include <limits>
 #include <memory>
 #include <new>
@@ -51,27 +49,38 @@ public:
     TRepeatedPairs(std::int32_t users, std::int32_t groups) : Users(users), Groups(groups) {}
 
     // Takes a block of records of the given pass in file order, the first of them record
-    // First; Records is the file's number of records.
+    // First; Records is the file's number of records. In the first pass, NotLive(user,
+    // group, record) also hears of each record for which Live(user, group) is false: a pair
+    // whose user and group are both live (which means that their ids are counted) is all
+    // that nearly every record needs to be told apart, in the one loop over the block.
+    template <class TLive, class TNotLive>
     void Add(int pass, const TMemberRec* recs, std::int32_t count, std::int32_t first,
-             std::int32_t records) {
+             std::int32_t records, TLive live, TNotLive notLive) {
         const auto known = [this](std::int32_t u, std::int32_t g) {
             return static_cast<std::uint32_t>(u) < static_cast<std::uint32_t>(Users) &&
                    static_cast<std::uint32_t>(g) < static_cast<std::uint32_t>(Groups);
         };
         if (pass == 0) {
             if (first == 0) Slices.emplace(Users, Groups, records);
+            TPairSlices& slices = *Slices;
             for (std::int32_t i = 0; i < count; ++i) {
                 const std::int32_t u = recs[i].UserId, g = recs[i].GroupId;
+                if (live(u, g)) [[likely]] {
+                    slices.Count(u);
+                    continue;
+                }
+                notLive(u, g, first + i);
                 if (known(u, g))
-                    Slices->Count(u);
+                    slices.Count(u);
                 else
                     Unknown.push_back({u, g, first + i});
             }
         } else if (pass == 1) {
             if (first == 0) Slices->Slices();
+            TPairSlices& slices = *Slices;
             for (std::int32_t i = 0; i < count; ++i) {
                 const std::int32_t u = recs[i].UserId, g = recs[i].GroupId;
-                if (known(u, g)) Slices->Place(u, g);
+                if (known(u, g)) slices.Place(u, g);
             }
         } else {
             if (first == 0 && !Found) FindRepeated();
@@ -204,11 +213,16 @@ struct TNameBook {
     // A bit per record, set for a live one: small enough to stay in the cache while every
     // membership is looked up in it.
     std::vector<std::uint64_t> LiveBits;
+    // Per 64 records (a word of LiveBits): the deleted records before them, so that a
+    // deleted record's place in Deleted is found without a search (a finding for nearly
+    // every membership may ask for the name of its deleted group).
+    std::vector<std::uint32_t> DeletedBefore;
     std::vector<std::pair<std::int32_t, ShortStr<8>>> Deleted; // ascending by id
 
     explicit TNameBook(std::vector<TNameEntry>& names)
-        : Count(names.size()), LiveBits((names.size() + 63) / 64) {
+        : Count(names.size()), LiveBits((names.size() + 63) / 64), DeletedBefore(LiveBits.size()) {
         for (std::size_t k = 0; k < names.size(); ++k) {
+            if ((k & 63) == 0) DeletedBefore[k >> 6] = static_cast<std::uint32_t>(Deleted.size());
             if (!names[k].Deleted)
                 LiveBits[k >> 6] |= std::uint64_t(1) << (k & 63);
             else
@@ -222,20 +236,25 @@ struct TNameBook {
         const auto k = static_cast<std::uint32_t>(id);
         return k < Count && (LiveBits[k >> 6] >> (k & 63) & 1) != 0;
     }
+    // The place in Deleted of deleted record Id.
+    std::size_t DeletedPlace(std::int32_t id) const {
+        const auto k = static_cast<std::uint32_t>(id);
+        const std::uint64_t below = (std::uint64_t(1) << (k & 63)) - 1;
+        return DeletedBefore[k >> 6] +
+               static_cast<std::size_t>(std::popcount(~LiveBits[k >> 6] & below));
+    }
     // The name of deleted record Id.
     const ShortStr<8>& DeletedName(std::int32_t id) const {
-        return std::lower_bound(Deleted.begin(), Deleted.end(), id,
-                                [](const auto& e, std::int32_t v) { return e.first < v; })
-            ->second;
+        return Deleted[DeletedPlace(id)].second;
     }
 };
 
 class TChecker {
 public:
-    explicit TChecker(TCheckResult& result) : Result(result) {}
+    TChecker(TFindingSink& sink, const std::vector<std::string>& undone)
+        : Sink(sink), Undone(undone) {}
 
     TStatus Run() {
-        Result = TCheckResult{};
         std::vector<TNameEntry> users, groups;
         TStatus status = CheckNamed<TUserRec>(TCheckFile::cfUsers, users);
         if (status.Ok()) status = CheckNamed<TGroupRec>(TCheckFile::cfGroups, groups);
@@ -245,18 +264,20 @@ public:
         if (status.Ok()) status = CheckShares();
         if (status.Ok()) status = CheckPermissions();
         if (!status.Ok()) return status;
-        Result.Users = static_cast<std::int32_t>(Users.size());
-        Result.Groups = static_cast<std::int32_t>(Groups.size());
-        AddMemberFindings();
+        Counts.Users = static_cast<std::int32_t>(Users.size());
+        Counts.Groups = static_cast<std::int32_t>(Groups.size());
+        NoteMemberUses();
         AddUses(TCheckFile::cfUsers, Users, UserUses);
         AddUses(TCheckFile::cfGroups, Groups, GroupUses);
-        NotePairsLive();
-        JoinFindings();
+        Sink.Checked(Counts);
+        HandOver();
         return status;
     }
 
 private:
-    TCheckResult& Result;
+    TFindingSink& Sink;
+    const std::vector<std::string>& Undone;
+    TCheckCounts Counts;
     TNameBook Users, Groups;
     std::vector<TUse> UserUses, GroupUses;
     struct TMember {
@@ -269,47 +290,34 @@ private:
     std::vector<TRepeat> Repeats; // by their first record
     std::int32_t MemberRecords = 0;
     std::int64_t MemberBytes = 0;
-    // The findings of each file (TCheckFile), in the order they were made. Most come in the
-    // order of their records already (a membership file's, which may hold a finding for
-    // nearly every record, always do), so that only a file whose findings are not is sorted.
+    // The findings of each file (TCheckFile) in the order they were made, but for the
+    // membership file's findings about its records: those are noted in a few bytes each
+    // (NotLiveMembers, Repeats) and made only as they are handed over, one at a time, since
+    // there may be one for nearly every record.
     std::vector<TFinding> Found[5];
 
     std::vector<TFinding>& FoundIn(TCheckFile file) {
         return Found[static_cast<std::size_t>(file)];
     }
 
-    // The findings by file, then by record; findings about one record keep the order they
-    // were made in. The membership file's, made with room for all (AddMemberFindings), become
-    // the result, the users' and groups' moved in before them; otherwise each moves once into
-    // the result, made at its size.
-    void JoinFindings() {
-        std::size_t total = 0;
-        for (std::vector<TFinding>& found : Found) {
-            total += found.size();
+    // Hands the findings to the sink by file, then by record; findings about one record keep
+    // the order they were made in. Most come in the order of their records already, so that
+    // only a file whose findings are not is sorted.
+    void HandOver() {
+        for (const TCheckFile file :
+             {TCheckFile::cfUsers, TCheckFile::cfGroups, TCheckFile::cfMembers,
+              TCheckFile::cfShares, TCheckFile::cfDirectory}) {
+            if (file != TCheckFile::cfDirectory &&
+                std::find(Undone.begin(), Undone.end(), CheckFileName(file).Str()) != Undone.end())
+                Sink.Found(Made(file, TFindingKind::fkUndoneChange, 0));
+            std::vector<TFinding>& found = FoundIn(file);
             const auto before = [](const TFinding& a, const TFinding& b) { return a.Id < b.Id; };
             if (!std::is_sorted(found.begin(), found.end(), before)) SortFindings(found);
-        }
-        std::vector<TFinding>& members = FoundIn(TCheckFile::cfMembers);
-        if (members.capacity() >= total) {
-            std::vector<TFinding>& users = FoundIn(TCheckFile::cfUsers);
-            std::vector<TFinding>& groups = FoundIn(TCheckFile::cfGroups);
-            users.insert(users.end(), std::make_move_iterator(groups.begin()),
-                         std::make_move_iterator(groups.end()));
-            Result.Findings = std::move(members);
-            Result.Findings.insert(Result.Findings.begin(), std::make_move_iterator(users.begin()),
-                                   std::make_move_iterator(users.end()));
-            for (const TCheckFile file : {TCheckFile::cfShares, TCheckFile::cfDirectory}) {
-                std::vector<TFinding>& found = FoundIn(file);
-                std::move(found.begin(), found.end(), std::back_inserter(Result.Findings));
-            }
-            for (std::vector<TFinding>& found : Found)
-                found = std::vector<TFinding>();
-            return;
-        }
-        Result.Findings.reserve(total);
-        for (std::vector<TFinding>& found : Found) {
-            std::move(found.begin(), found.end(), std::back_inserter(Result.Findings));
-            found = std::vector<TFinding>(); // let go of the memory as the result grows
+            // The membership file's findings made so far are about the whole file (Id -1).
+            for (TFinding& f : found)
+                Sink.Found(std::move(f));
+            found = std::vector<TFinding>(); // let go of the memory
+            if (file == TCheckFile::cfMembers) HandOverMembers();
         }
     }
 
@@ -343,12 +351,16 @@ private:
         }
     }
 
-    TFinding& Add(TCheckFile file, TFindingKind kind, std::int32_t id) {
-        TFinding& f = FoundIn(file).emplace_back();
+    static TFinding Made(TCheckFile file, TFindingKind kind, std::int32_t id) {
+        TFinding f;
         f.File = file;
         f.Kind = kind;
         f.Id = id;
         return f;
+    }
+
+    TFinding& Add(TCheckFile file, TFindingKind kind, std::int32_t id) {
+        return FoundIn(file).emplace_back(Made(file, kind, id));
     }
 
     void AddPartial(TCheckFile file, std::int32_t records, std::size_t recSize,
@@ -494,17 +506,17 @@ private:
         }
     }
 
-    // For an Id that names no live record of Names: a finding of the kind NoRecord, or of
-    // the kind Deleted with the record's name, whose use is then noted.
-    TFinding& NotLive(const TNameBook& names, std::int32_t id, TCheckFile file, std::int32_t record,
-                      TFindingKind noRecord, TFindingKind deleted, std::vector<TUse>& uses,
-                      const TUse& use) {
-        if (id < 0 || static_cast<std::size_t>(id) >= names.size())
-            return Add(file, noRecord, record);
-        TFinding& f = Add(file, deleted, record);
+    // For an Id that names no live record of Names: makes F of the kind NoRecord, or of the
+    // kind Deleted with the record's name; true for the latter.
+    static bool SetNotLive(TFinding& f, const TNameBook& names, std::int32_t id,
+                           TFindingKind noRecord, TFindingKind deleted) {
+        if (id < 0 || static_cast<std::size_t>(id) >= names.size()) {
+            f.Kind = noRecord;
+            return false;
+        }
+        f.Kind = deleted;
         f.Name = names.DeletedName(id);
-        uses.push_back(use);
-        return f;
+        return true;
     }
 
     TStatus CheckMembers() {
@@ -516,79 +528,82 @@ private:
             MemberFileName, TRepeatedPairs::Passes,
             [&](int pass, const TMemberRec* recs, std::int32_t count, std::int32_t first) {
                 // A record of a user or group that is not live is a finding; it is noted
-                // in a few bytes now and made a finding once the pairs' slices are gone, so
-                // that the two do not take their room at once.
-                if (pass == 0) {
-                    for (std::int32_t i = 0; i < count; ++i) {
-                        const std::int32_t u = recs[i].UserId, g = recs[i].GroupId;
-                        if (!Users.Live(u) || !Groups.Live(g)) [[unlikely]]
-                            NotLiveMembers.push_back({u, g, first + i});
-                    }
-                    records = first + count;
-                }
-                pairs.Add(pass, recs, count, first, WholeRecords(bytes, sizeof(TMemberRec)));
+                // in a few bytes now and made a finding as it is handed over.
+                if (pass == 0) records = first + count;
+                pairs.Add(
+                    pass, recs, count, first, WholeRecords(bytes, sizeof(TMemberRec)),
+                    [&](std::int32_t u, std::int32_t g) { return Users.Live(u) && Groups.Live(g); },
+                    [&](std::int32_t u, std::int32_t g, std::int32_t record) {
+                        NotLiveMembers.push_back({u, g, record});
+                    });
                 return false;
             },
             [&](int pass) { return pairs.Wanted(pass); }, &bytes);
         if (!status.Ok()) return status;
         pairs.Release();
-        // The repeated pairs (few) by their first record; the findings are made once every
-        // file is read (AddMemberFindings).
+        // The repeated pairs (few) by their first record; the findings are made as they are
+        // handed over (HandOverMembers).
         pairs.ForRepeated(
             [&](std::int32_t user, std::int32_t group, std::int32_t firstRecord, std::int32_t n) {
                 Repeats.push_back({firstRecord, user, group, n});
             });
         std::sort(Repeats.begin(), Repeats.end(),
                   [](const TRepeat& a, const TRepeat& b) { return a.Record < b.Record; });
-        Result.Members = records;
+        Counts.Members = records;
         MemberRecords = records;
         MemberBytes = bytes;
         return status;
     }
 
-    // The membership file's findings, in the order of their records (a record's repeated pair
-    // after its other findings), made at their count and with room for every other finding
-    // besides: a file can hold one for nearly every record, and growing to that would move
-    // them and take fresh memory time after time; with the room they become the result
-    // where they are (JoinFindings). The uses of deleted users and groups add at most one
-    // finding for each, the permissions one or two for each file.
-    void AddMemberFindings() {
-        std::vector<TRepeat>& repeats = Repeats;
-        std::size_t count = repeats.size() + 1 + Users.Deleted.size() + Groups.Deleted.size() + 16;
-        for (const std::vector<TFinding>& found : Found)
-            count += found.size();
-        for (const auto& m : NotLiveMembers)
-            count += std::size_t(!Users.Live(m.User)) + std::size_t(!Groups.Live(m.Group));
-        FoundIn(TCheckFile::cfMembers).reserve(count);
-        std::size_t next = 0;
-        const auto addRepeats = [&](std::int64_t below) {
-            for (; next < repeats.size() && repeats[next].Record < below; ++next) {
-                const TRepeat& r = repeats[next];
-                TFinding& f = Add(TCheckFile::cfMembers, TFindingKind::fkRepeatedPair, r.Record);
-                SetPair(f, r.User, r.Group);
-                f.Number = r.Times;
-            }
+    // The uses of deleted users and groups by memberships.
+    void NoteMemberUses() {
+        const auto deleted = [](const TNameBook& names, std::int32_t id) {
+            return static_cast<std::uint32_t>(id) < names.size() && !names.Live(id);
         };
-        for (const auto& m : NotLiveMembers) {
-            addRepeats(m.Record);
-            CheckMember(m.User, m.Group, m.Record);
+        for (const TMember& m : NotLiveMembers) {
+            if (deleted(Users, m.User)) UserUses.emplace_back(m.User, false, m.Group);
+            if (deleted(Groups, m.Group)) GroupUses.emplace_back(m.Group, false, m.User);
         }
-        NotLiveMembers = std::vector<TMember>();
-        addRepeats(std::numeric_limits<std::int64_t>::max());
-        Repeats = std::vector<TRepeat>();
-        AddPartial(TCheckFile::cfMembers, MemberRecords, sizeof(TMemberRec), MemberBytes);
     }
 
-    void CheckMember(std::int32_t u, std::int32_t g, std::int32_t record) {
-        constexpr TCheckFile file = TCheckFile::cfMembers;
-        if (!Users.Live(u))
-            SetPair(NotLive(Users, u, file, record, TFindingKind::fkNoUser,
-                            TFindingKind::fkDeletedUser, UserUses, {u, false, g}),
-                    u, g);
-        if (!Groups.Live(g))
-            SetPair(NotLive(Groups, g, file, record, TFindingKind::fkNoGroup,
-                            TFindingKind::fkDeletedGroup, GroupUses, {g, false, u}),
-                    u, g);
+    // The membership file's findings about its records, in the order of their records (a
+    // record's repeated pair after its other findings), then its partial record.
+    void HandOverMembers() {
+        std::size_t next = 0;
+        const auto handRepeats = [&](std::int64_t below) {
+            for (; next < Repeats.size() && Repeats[next].Record < below; ++next) {
+                const TRepeat& r = Repeats[next];
+                TFinding f = Made(TCheckFile::cfMembers, TFindingKind::fkRepeatedPair, r.Record);
+                SetPair(f, r.User, r.Group);
+                f.Number = r.Times;
+                f.PairLive = Users.Live(r.User) && Groups.Live(r.Group);
+                Sink.Found(std::move(f));
+            }
+        };
+        for (const TMember& m : NotLiveMembers) {
+            handRepeats(m.Record);
+            if (!Users.Live(m.User))
+                HandOverMember(m, Users, m.User, TFindingKind::fkNoUser,
+                               TFindingKind::fkDeletedUser);
+            if (!Groups.Live(m.Group))
+                HandOverMember(m, Groups, m.Group, TFindingKind::fkNoGroup,
+                               TFindingKind::fkDeletedGroup);
+        }
+        NotLiveMembers = std::vector<TMember>();
+        handRepeats(std::numeric_limits<std::int64_t>::max());
+        Repeats = std::vector<TRepeat>();
+        AddPartial(TCheckFile::cfMembers, MemberRecords, sizeof(TMemberRec), MemberBytes);
+        for (TFinding& f : FoundIn(TCheckFile::cfMembers))
+            Sink.Found(std::move(f));
+        FoundIn(TCheckFile::cfMembers).clear();
+    }
+
+    void HandOverMember(const TMember& m, const TNameBook& names, std::int32_t id,
+                        TFindingKind noRecord, TFindingKind deleted) {
+        TFinding f = Made(TCheckFile::cfMembers, noRecord, m.Record);
+        SetNotLive(f, names, id, noRecord, deleted);
+        SetPair(f, m.User, m.Group);
+        Sink.Found(std::move(f));
     }
 
     static void SetPair(TFinding& f, std::int32_t user, std::int32_t group) {
@@ -610,7 +625,7 @@ private:
             },
             &bytes);
         if (!status.Ok()) return status;
-        Result.Shares = records;
+        Counts.Shares = records;
         AddPartial(TCheckFile::cfShares, records, sizeof(TShareRec), bytes);
         return status;
     }
@@ -618,14 +633,18 @@ private:
     void CheckShare(const TShareRec& s, std::int32_t id, TNormalPath& scratch) {
         constexpr TCheckFile file = TCheckFile::cfShares;
         if (!Users.Live(s.OwnerId)) {
-            TFinding& f = NotLive(Users, s.OwnerId, file, id, TFindingKind::fkNoUser,
-                                  TFindingKind::fkDeletedUser, UserUses, {s.OwnerId, true, id});
+            TFinding& f = Add(file, TFindingKind::fkNoUser, id);
+            if (SetNotLive(f, Users, s.OwnerId, TFindingKind::fkNoUser,
+                           TFindingKind::fkDeletedUser))
+                UserUses.emplace_back(s.OwnerId, true, id);
             SetPair(f, s.OwnerId, s.GroupId);
             f.Access = s.OwnerAccess;
         }
         if (!Groups.Live(s.GroupId)) {
-            TFinding& f = NotLive(Groups, s.GroupId, file, id, TFindingKind::fkNoGroup,
-                                  TFindingKind::fkDeletedGroup, GroupUses, {s.GroupId, true, id});
+            TFinding& f = Add(file, TFindingKind::fkNoGroup, id);
+            if (SetNotLive(f, Groups, s.GroupId, TFindingKind::fkNoGroup,
+                           TFindingKind::fkDeletedGroup))
+                GroupUses.emplace_back(s.GroupId, true, id);
             SetPair(f, s.OwnerId, s.GroupId);
             f.Access = s.GroupAccess;
         }
@@ -669,50 +688,56 @@ private:
         return {};
     }
 
-    // Sets PairLive on the repeated pairs: whether the pair's user and group are both live.
-    void NotePairsLive() {
-        for (TFinding& f : FoundIn(TCheckFile::cfMembers))
-            if (f.Kind == TFindingKind::fkRepeatedPair)
-                f.PairLive = Users.Live(f.UserId) && Groups.Live(f.GroupId);
-    }
-
-    // One finding per deleted user or group that is still named, with what names it.
+    // One finding per deleted user or group that is still named, with what names it. The
+    // uses (one for nearly every membership of a deleted group, in a large file) are put
+    // in the order of the deleted records by counting, and only each record's own are sorted.
     void AddUses(TCheckFile file, const TNameBook& names, std::vector<TUse>& uses) {
-        std::sort(uses.begin(), uses.end());
-        uses.erase(std::unique(uses.begin(), uses.end()), uses.end());
-        for (std::size_t k = 0; k < uses.size(); ++k) {
-            const std::int32_t who = uses[k].Principal();
-            if (k > 0 && uses[k - 1].Principal() == who) continue;
+        if (uses.empty()) return;
+        std::vector<std::uint32_t> from(names.Deleted.size() + 1, 0);
+        for (const TUse& use : uses)
+            ++from[names.DeletedPlace(use.Principal()) + 1];
+        for (std::size_t d = 0; d + 1 < from.size(); ++d)
+            from[d + 1] += from[d];
+        std::vector<TUse> placed(uses.size(), TUse(0, false, 0));
+        {
+            std::vector<std::uint32_t> next(from.begin(), from.end() - 1);
+            for (const TUse& use : uses)
+                placed[next[names.DeletedPlace(use.Principal())]++] = use;
+        }
+        uses = std::vector<TUse>();
+        for (std::size_t d = 0; d + 1 < from.size(); ++d) {
+            if (from[d] == from[d + 1]) continue;
+            const auto first = placed.begin() + from[d], end = placed.begin() + from[d + 1];
+            std::sort(first, end);
+            const std::int32_t who = names.Deleted[d].first;
             TFinding& f = Add(file, TFindingKind::fkDeletedInUse, who);
-            f.Name = names.DeletedName(who);
-            for (std::size_t j = k; j < uses.size() && uses[j].Principal() == who; ++j)
-                (uses[j].Share() ? f.Shares : f.Ids).push_back(uses[j].Other());
+            f.Name = names.Deleted[d].second;
+            for (auto k = first; k != end; ++k)
+                if (k == first || *k != k[-1])
+                    (k->Share() ? f.Shares : f.Ids).push_back(k->Other());
         }
     }
 };
 
 } // namespace
 
-TStatus CheckDatabase(TCheckResult& result) {
-    return TChecker(result).Run();
+TStatus CheckDatabase(TFindingSink& sink, const std::vector<std::string>& undone) {
+    return TChecker(sink, undone).Run();
 }
 
-void NoteUndoneChanges(const std::vector<std::string>& undone, TCheckResult& result) {
-    const std::pair<const ShortStr<255>*, TCheckFile> files[] = {
-        {&UserFileName, TCheckFile::cfUsers},
-        {&GroupFileName, TCheckFile::cfGroups},
-        {&MemberFileName, TCheckFile::cfMembers},
-        {&ShareFileName, TCheckFile::cfShares}};
-    for (const auto& entry : files) {
-        const TCheckFile file = entry.second;
-        if (std::find(undone.begin(), undone.end(), entry.first->Str()) == undone.end()) continue;
-        TFinding f;
-        f.File = file;
-        f.Kind = TFindingKind::fkUndoneChange;
-        const auto at = std::find_if(result.Findings.begin(), result.Findings.end(),
-                                     [file](const TFinding& g) { return g.File >= file; });
-        result.Findings.insert(at, f);
-    }
+TStatus CheckDatabase(TCheckResult& result) {
+    class TGather final : public TFindingSink {
+    public:
+        explicit TGather(TCheckResult& into) : Into(into) {}
+        void Checked(const TCheckCounts& counts) override { Into.TCheckCounts::operator=(counts); }
+        void Found(TFinding&& finding) override { Into.Findings.push_back(std::move(finding)); }
+
+    private:
+        TCheckResult& Into;
+    };
+    result = TCheckResult{};
+    TGather gather(result);
+    return CheckDatabase(gather);
 }
 
 const ShortStr<255>& CheckFileName(TCheckFile file) {

@@ -2,9 +2,10 @@
 // What is inconsistent or dangerous in the account database, from one reading of each of its
 // four files, one after the other (users, groups, memberships, shares): no two files are held
 // at once and nothing is written. What is kept is a name and a flag per user and group, 4
-// bytes per membership record (to find the pairs that stand twice) and the findings
-// themselves; the time is linear in the records. The findings are data; the front end words
-// them.
+// bytes per membership record (to find the pairs that stand twice), a few bytes for each
+// membership and share finding and the other findings themselves; the time is linear in the
+// records. The findings are data, handed over one by one once every file is read; the front
+// end words them.
 //
 // What is found:
 // - the directory: none of the four files is there (most likely not the server's directory);
@@ -94,23 +95,41 @@ struct TFinding {
     bool PairLive = false;
 };
 
-struct TCheckResult {
-    // Whole records read from each file.
+// Whole records read from each file.
+struct TCheckCounts {
     std::int32_t Users = 0, Groups = 0, Members = 0, Shares = 0;
+};
+
+struct TCheckResult : TCheckCounts {
     // By file (users, groups, memberships, shares), then by Id.
     std::vector<TFinding> Findings;
 };
 
-// Reads the four files and looks at their permission bits, and fills Result. On a failed
-// read, or a file whose bits cannot be looked at, the status says which file and why, and
-// Result is not to be used.
+// What takes the findings as the check makes them: Checked once, when every file is read,
+// then Found for each finding in the order of TCheckResult::Findings; the sink may take the
+// finding over. A membership file can hold a finding for nearly every record, so a report
+// that writes each where it comes keeps none of them.
+class TFindingSink {
+public:
+    virtual void Checked(const TCheckCounts& counts) = 0;
+    virtual void Found(TFinding&& finding) = 0;
+
+protected:
+    ~TFindingSink() = default;
+};
+
+// Reads the four files and looks at their permission bits, then hands the counts and the
+// findings to Sink. A finding fkUndoneChange comes for each file named in Undone (by its
+// file name: the changes that the run's start undid, db/Recovery.h), ahead of the file's
+// other findings. On a failed read, or a file whose bits cannot be looked at, the status
+// says which file and why, and Sink has been handed nothing.
+TStatus CheckDatabase(TFindingSink& sink, const std::vector<std::string>& undone = {});
+
+// The same, the counts and the findings gathered in Result (which is not to be used after a
+// failure).
 TStatus CheckDatabase(TCheckResult& result);
 
 // The name setting of the file (db/FileNames.h), "." for the directory; the size of its
 // records, 0 for the directory.
 const ShortStr<255>& CheckFileName(TCheckFile file);
 std::size_t CheckRecordSize(TCheckFile file);
-
-// Adds a finding for each file named in Undone (by its file name: the changes that the run's
-// start undid, db/Recovery.h), ahead of the file's other findings.
-void NoteUndoneChanges(const std::vector<std::string>& undone, TCheckResult& result);

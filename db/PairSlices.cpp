@@ -105,11 +105,12 @@ const std::uint32_t* TPairSlices::SortRange(std::uint32_t* first, std::uint32_t 
 
 // Each range's copies are found with a table of its packed pairs (open addressing, twice as
 // many slots as pairs, so that it stays in the cache beside the range): a pair that finds
-// itself in the table is a copy. Only the copies are sorted, which gives the repeated pairs
-// in order with their counts.
+// itself in the table is a copy. A slot holds the pair beside the number of the range that
+// filled it, so that a slot of an earlier range reads as free and the table is never
+// cleared. Only the copies are sorted, which gives the repeated pairs in order with their
+// counts.
 void TPairSlices::ForRepeated(const TRepeated& repeated) {
-    constexpr std::uint32_t Free = ~std::uint32_t(0); // a free slot; a pair of these bits aside
-    std::vector<std::uint32_t> table;
+    std::vector<std::uint64_t> table;  // range number + 1 above, the pair below; 0: never used
     std::vector<std::uint32_t> copies; // of one range: a pair for each copy past its first
     for (std::size_t r = 0; r < At.size(); ++r) {
         const std::uint32_t n = At[r] - From[r];
@@ -124,21 +125,18 @@ void TPairSlices::ForRepeated(const TRepeated& repeated) {
         } else {
             const auto bits = static_cast<unsigned>(std::bit_width(2 * n - 1));
             const std::uint32_t mask = (std::uint32_t(1) << bits) - 1;
-            table.assign(std::size_t(mask) + 1, Free);
-            bool freeSeen = false;
+            if (table.size() <= mask) table.resize(std::size_t(mask) + 1, 0);
+            const std::uint64_t range = std::uint64_t(r + 1) << 32;
             for (std::uint32_t k = 0; k < n; ++k) {
                 const std::uint32_t key = keys[k];
-                if (key == Free) [[unlikely]] {
-                    if (freeSeen) copies.push_back(key);
-                    freeSeen = true;
-                    continue;
-                }
+                const std::uint64_t mine = range | key;
                 for (std::uint32_t at = (key * 0x9E3779B1u) >> (32 - bits);; at = (at + 1) & mask) {
-                    if (table[at] == Free) {
-                        table[at] = key;
+                    const std::uint64_t slot = table[at];
+                    if ((slot & ~std::uint64_t(0xFFFFFFFF)) != range) {
+                        table[at] = mine;
                         break;
                     }
-                    if (table[at] == key) {
+                    if (slot == mine) {
                         copies.push_back(key);
                         break;
                     }

@@ -7,7 +7,7 @@
 // with their groups, or ForRepeated tells of every pair that stood more than once instead:
 // the listing and the consistency check build on the same pass.
 // Memory: one id per pair, and for the walk the room of one range (1 MiB at most; for
-// ForRepeated a table of twice that).
+// ForRepeated a table of four times that).
 //
 // How, and why so: the users are cut into ranges of 2^Shift ids, so that a range holds a
 // few thousand pairs and there are at most 512 ranges (more only when the group ids take so
@@ -33,7 +33,8 @@
 #include <vector>
 
 // Ranges up to this many pairs are sorted through a second array of their size (or, for
-// ForRepeated, looked up in a table of twice their size); a larger one is sorted in place.
+// ForRepeated, looked up in a table of twice as many slots of 8 bytes); a larger one is
+// sorted in place.
 inline constexpr std::uint32_t RangeRoom = 1u << 18;
 
 class TPairSlices {

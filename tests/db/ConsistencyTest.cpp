@@ -443,6 +443,42 @@ TEST_F(Consistency, MissingFilesAndADirectoryWithoutThem) {
     EXPECT_EQ(found(), std::vector<std::string>{});
 }
 
+// The findings as they are handed over: the counts first, and an undone change ahead of
+// the other findings of its file, after those of the files before it.
+TEST_F(Consistency, TheSinkHearsTheCountsThenEachFindingWithTheUndoneChangesInPlace) {
+    TDb db = Clean();
+    db.Users.push_back(User("carol", ""));
+    db.Members.push_back(Member(0, 7));
+    db.Stray[2] = 3;
+    db.Write();
+    struct TSink final : TFindingSink {
+        std::vector<std::string> Heard;
+        void Checked(const TCheckCounts& c) override {
+            Heard.push_back("counts " + std::to_string(c.Users) + " " + std::to_string(c.Groups) +
+                            " " + std::to_string(c.Members) + " " + std::to_string(c.Shares));
+        }
+        void Found(TFinding&& f) override { Heard.push_back(Describe(f)); }
+    } sink;
+    ASSERT_TRUE(CheckDatabase(sink, {"zarnd.sha", "zarnd.mem"}).Ok());
+    const std::vector<std::string> expected = {
+        "counts 3 2 3 2",         "usr PasswordEmpty 2 'carol' first",
+        "mem UndoneChange 0",     "mem NoGroup 2 u0 g7",
+        "mem PartialRecord 3 n3", "sha UndoneChange 0"};
+    EXPECT_EQ(sink.Heard, expected);
+    // Gathered, the same findings in the same order.
+    TCheckResult result;
+    ASSERT_TRUE(CheckDatabase(result).Ok());
+    std::vector<std::string> gathered = {
+        "counts " + std::to_string(result.Users) + " " + std::to_string(result.Groups) + " " +
+        std::to_string(result.Members) + " " + std::to_string(result.Shares)};
+    for (const TFinding& f : result.Findings)
+        gathered.push_back(Describe(f));
+    std::vector<std::string> withoutUndone;
+    for (const std::string& line : expected)
+        if (line.find("UndoneChange") == std::string::npos) withoutUndone.push_back(line);
+    EXPECT_EQ(gathered, withoutUndone);
+}
+
 TEST_F(Consistency, AFileThatCannotBeReadIsAnError) {
     Clean().Write();
     std::filesystem::remove("zarnd.mem");
