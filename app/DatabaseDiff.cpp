@@ -275,34 +275,43 @@ int DiffDatabases(std::string_view dir, TOutputFormat format) {
     std::vector<TUserFacts> old;
     std::vector<TUserFactChange> facts;
     TRightsSnapshot before, after;
-    TStatus read = before.Read(files, [&](const TUserRec* recs, std::int32_t count, std::int32_t) {
-        if (old.empty()) old.reserve(before.Users.capacity());
-        for (std::int32_t k = 0; k < count; ++k)
-            old.push_back(FactsOf(recs[k]));
-    });
-    if (read.Ok())
-        read = after.Read(CurrentDatabaseFiles(), [&](const TUserRec* recs, std::int32_t count,
-                                                      std::int32_t first) {
-            for (std::int32_t k = 0; k < count; ++k) {
-                const auto id = first + k;
-                if (static_cast<std::size_t>(id) >= old.size()) return;
-                const TUserFacts& was = old[static_cast<std::size_t>(id)];
-                const TUserFacts is = FactsOf(recs[k]);
-                TUserFactChange c;
-                c.Id = id;
-                c.Password = was.Password.View() != is.Password.View();
-                const auto zero = [](const TUserFacts& f) {
-                    return std::all_of(std::begin(f.Counts), std::end(f.Counts),
-                                       [](std::int32_t n) { return n == 0; });
-                };
-                c.Reset = zero(is) && !zero(was);
-                if (was.RatioMode != is.RatioMode || was.RatioValue != is.RatioValue) {
-                    c.OldRatio = RatioText(was);
-                    c.NewRatio = RatioText(is);
-                }
-                if (c.Password || c.Reset || !c.OldRatio.empty()) facts.push_back(c);
-            }
+    TStatus read =
+        before.ReadRecords(files, [&](const TUserRec* recs, std::int32_t count, std::int32_t) {
+            if (old.empty()) old.reserve(before.Users.capacity());
+            for (std::int32_t k = 0; k < count; ++k)
+                old.push_back(FactsOf(recs[k]));
         });
+    if (read.Ok())
+        read =
+            after.ReadRecords(CurrentDatabaseFiles(), [&](const TUserRec* recs, std::int32_t count,
+                                                          std::int32_t first) {
+                for (std::int32_t k = 0; k < count; ++k) {
+                    const auto id = first + k;
+                    if (static_cast<std::size_t>(id) >= old.size()) return;
+                    const TUserFacts& was = old[static_cast<std::size_t>(id)];
+                    const TUserFacts is = FactsOf(recs[k]);
+                    TUserFactChange c;
+                    c.Id = id;
+                    c.Password = was.Password.View() != is.Password.View();
+                    const auto zero = [](const TUserFacts& f) {
+                        return std::all_of(std::begin(f.Counts), std::end(f.Counts),
+                                           [](std::int32_t n) { return n == 0; });
+                    };
+                    c.Reset = zero(is) && !zero(was);
+                    if (was.RatioMode != is.RatioMode || was.RatioValue != is.RatioValue) {
+                        c.OldRatio = RatioText(was);
+                        c.NewRatio = RatioText(is);
+                    }
+                    if (c.Password || c.Reset || !c.OldRatio.empty()) facts.push_back(c);
+                }
+            });
+    // Of the memberships, each side keeps only the pairs that the comparison of rights asks
+    // about, those of the users whose pairs differ among them.
+    if (read.Ok()) {
+        const TMembershipsCompared wanted = MembershipsCompared(before, after);
+        read = ReadPairsToCompare(files, CurrentDatabaseFiles(), wanted.Users, wanted.Groups,
+                                  before, after);
+    }
     if (!read.Ok()) {
         WriteFailureLine(read);
         return ExitCheckTrouble;

@@ -281,6 +281,12 @@ struct TTouched {
     }
 };
 
+// A flag by id; ids outside the flags count as flagged already.
+void Flag(std::vector<bool>& flags, std::int32_t id) {
+    if (id >= 0 && static_cast<std::size_t>(id) < flags.size())
+        flags[static_cast<std::size_t>(id)] = true;
+}
+
 TTouched Touched(const TRightsSnapshot& before, const TRightsSnapshot& after,
                  const std::vector<TPairDifference>& pairs) {
     const std::size_t users = std::max(before.Users.size(), after.Users.size());
@@ -407,6 +413,33 @@ std::vector<TPairDifference> PairDifferences(const TRightsSnapshot& before,
     for (; b != bEnd; ++b)
         out.push_back({b->GroupId, b->UserId, true});
     return out;
+}
+
+TMembershipsCompared MembershipsCompared(const TRightsSnapshot& before,
+                                         const TRightsSnapshot& after) {
+    // Who TPathWork may name at some path, and so who the walks and the reasons ask about.
+    TMembershipsCompared m;
+    m.Users.assign(std::max(before.Users.size(), after.Users.size()) + 1024, false);
+    m.Groups.assign(std::max(before.Groups.size(), after.Groups.size()) + 1024, false);
+    for (std::size_t k = 0; k < std::max(before.Users.size(), after.Users.size()); ++k) {
+        const auto id = static_cast<std::int32_t>(k);
+        if (before.UserLive(id) != after.UserLive(id)) m.Users[k] = true;
+    }
+    for (std::size_t k = 0; k < std::max(before.Groups.size(), after.Groups.size()); ++k) {
+        const auto id = static_cast<std::int32_t>(k);
+        if (before.GroupHasRecord(id) != after.GroupHasRecord(id)) m.Groups[k] = true;
+    }
+    const std::size_t shares = std::max(before.Shares.size(), after.Shares.size());
+    for (std::size_t k = 0; k < shares; ++k) {
+        const auto id = static_cast<std::int32_t>(k);
+        if (!DifferForRights(LiveShare(before, id), LiveShare(after, id))) continue;
+        for (const TRightsSnapshot* side : {&before, &after})
+            if (ShareHasRecord(*side, id)) {
+                Flag(m.Users, side->Shares[k].OwnerId);
+                Flag(m.Groups, side->Shares[k].GroupId);
+            }
+    }
+    return m;
 }
 
 std::vector<TRightsChange> CompareRights(const TRightsSnapshot& before,

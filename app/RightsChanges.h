@@ -58,10 +58,25 @@ std::vector<TPairDifference> PairDifferences(const TRightsSnapshot& before,
 std::vector<TRightsChange> CompareRights(const TRightsSnapshot& before,
                                          const TRightsSnapshot& after);
 // The same, for a caller that has the memberships' differences of the two snapshots
-// already (PairDifferences of the same two): the membership files are then merged once.
+// already (PairDifferences of the same two).
 std::vector<TRightsChange> CompareRights(const TRightsSnapshot& before,
                                          const TRightsSnapshot& after,
                                          const std::vector<TPairDifference>& pairs);
+
+// What of the memberships the comparison looks at beside the pairs that differ: the pairs of
+// the users flagged in Users and of every member (on either side) of a group flagged in
+// Groups, both by id, from 0 up to the larger side's record count plus 1024; an id beyond
+// them counts as flagged. The users are those live on one side only and the owners of the
+// shares that differ for rights; the groups those of such shares and those with a record on
+// one side only. Snapshots whose Pairs hold just the pairs of those users (the members of
+// those groups among them) and of every user with a pair that stands on one side only
+// (ReadPairsToCompare) give CompareRights the answer that the whole membership files give.
+// The snapshots' records must be read; their pairs are not looked at.
+struct TMembershipsCompared {
+    std::vector<bool> Users, Groups;
+};
+TMembershipsCompared MembershipsCompared(const TRightsSnapshot& before,
+                                         const TRightsSnapshot& after);
 
 // "r, w": the letters of Access (bits 5 to 7 ignored), in the order r w x v n.
 std::string LetterList(TShareAccess access);
