@@ -248,8 +248,12 @@ void WriteDifferenceRecords(TOutputFormat format, const std::vector<TRecordDiffe
         out.Text(AccessToText(static_cast<TShareAccess>(c.New & ~c.Old)).View());
         out.Text(AccessToText(static_cast<TShareAccess>(c.Old & ~c.New)).View());
         out.BeginItems();
-        for (const std::string& r : c.Reasons)
-            out.Item(r);
+        std::string reason;
+        for (const TRightsReason& r : c.Reasons) {
+            reason.clear();
+            AppendReason(reason, r);
+            out.Item(reason);
+        }
         out.EndItems();
         out.Bool(c.DeletedGroupOnly);
         out.EndRecord();

@@ -39,16 +39,6 @@ bool IsMember(const TRightsSnapshot& s, std::int32_t group, std::int32_t user) {
         [](const TSnapshotPair& a, const TSnapshotPair& b) { return a.UserId < b.UserId; });
 }
 
-std::string NameWithId(std::string_view name, std::int32_t id) {
-    return Shown(name) + " [" + to_string(id) + "]";
-}
-
-// "group upload [3]", or "group 7" for an id without a record.
-std::string GroupNamed(const TRightsSnapshot& s, std::int32_t id) {
-    if (!s.GroupHasRecord(id)) return "group " + to_string(id);
-    return "group " + NameWithId(s.Groups[static_cast<std::size_t>(id)].Name.View(), id);
-}
-
 // What one principal's parts hold of one share.
 struct TShareParts {
     bool Owner = false, Group = false;
@@ -80,12 +70,15 @@ bool Applies(const TPathAnswer& answer, std::int32_t share) {
 // The reasons why principal Id's rights at one path differ, from its parts on both sides.
 class TReasons {
 public:
+    using TKind = TRightsReason::TKind;
+
     TReasons(const TRightsSnapshot& before, const TRightsSnapshot& after, const TPathAnswer& old,
              const TPathAnswer& now)
         : Before(before), After(after), Old(old), Now(now) {}
 
-    std::vector<std::string> Of(bool user, std::int32_t id) {
-        Out.clear();
+    void Of(bool user, std::int32_t id, std::vector<TRightsReason>& out) {
+        Out = &out;
+        out.clear();
         TPartsByShare& parts = Parts;
         parts.clear();
         AddParts(parts, Old, id, false);
@@ -98,57 +91,72 @@ public:
             if (user) Part(user, true, id, share, both.first, both.second);
             Part(user, false, id, share, both.first, both.second);
         }
-        return Out;
     }
 
 private:
-    void Say(std::string reason) {
-        if (std::find(Out.begin(), Out.end(), reason) == Out.end())
-            Out.push_back(std::move(reason));
+    static TRightsReason Reason(TKind kind, std::int32_t id) {
+        TRightsReason reason;
+        reason.Kind = kind;
+        reason.Id = id;
+        return reason;
+    }
+    void Say(TKind kind, std::int32_t id = 0) {
+        const TRightsReason reason = Reason(kind, id);
+        if (std::find(Out->begin(), Out->end(), reason) == Out->end()) Out->push_back(reason);
+    }
+    // A reason that names group Id as Side has it.
+    void SayGroup(TKind kind, const TRightsSnapshot& side, std::int32_t id) {
+        const TRightsReason reason = Reason(kind, id);
+        if (std::find(Out->begin(), Out->end(), reason) != Out->end()) return;
+        Out->push_back(reason);
+        if (side.GroupHasRecord(id)) {
+            Out->back().GroupNamed = true;
+            Out->back().Name = side.Groups[static_cast<std::size_t>(id)].Name;
+        }
     }
 
     void Liveness(std::int32_t id, const TPartsByShare& parts) {
         const bool was = Before.UserLive(id), is = After.UserLive(id);
-        if (was && !is) Say(After.UserHasRecord(id) ? "user deleted" : "user record gone");
+        if (was && !is)
+            Say(After.UserHasRecord(id) ? TKind::rkUserDeleted : TKind::rkUserRecordGone);
         if (was || !is) return;
         if (!Before.UserHasRecord(id)) {
-            Say("user added");
+            Say(TKind::rkUserAdded);
             return;
         }
         // The id was taken over: whatever ties it had before pass to the new user.
         bool inherited = false;
         for (const auto& [share, both] : parts) {
             if (both.first.Owner && both.second.Owner) {
-                Say("a reused id now owns share " + to_string(share));
+                Say(TKind::rkReusedIdOwnsShare, share);
                 inherited = true;
             }
             if (both.first.Group && both.second.Group) {
-                Say("a reused id inherits the membership in " +
-                    GroupNamed(After, After.Shares[static_cast<std::size_t>(share)].GroupId));
+                SayGroup(TKind::rkReusedIdInherits, After,
+                         After.Shares[static_cast<std::size_t>(share)].GroupId);
                 inherited = true;
             }
         }
         if (!inherited)
             Say(Before.Users[static_cast<std::size_t>(id)].Name.View() ==
                         After.Users[static_cast<std::size_t>(id)].Name.View()
-                    ? "user restored"
-                    : "a new user reuses the id");
+                    ? TKind::rkUserRestored
+                    : TKind::rkNewUserReusesId);
     }
 
     void Record(std::int32_t id) {
         const bool was = Before.GroupHasRecord(id), is = After.GroupHasRecord(id);
-        if (was && !is) Say("group record gone");
-        if (!was && is) Say("group added");
+        if (was && !is) Say(TKind::rkGroupRecordGone);
+        if (!was && is) Say(TKind::rkGroupAdded);
     }
 
     // One kind of part (the owner's or the group's) of one share, before and after.
     void Part(bool user, bool owner, std::int32_t id, std::int32_t share, const TShareParts& o,
               const TShareParts& n) {
         const bool was = owner ? o.Owner : o.Group, is = owner ? n.Owner : n.Group;
-        const std::string name = "share " + to_string(share);
         if (was && is) {
             if ((owner ? o.OwnerAccess != n.OwnerAccess : o.GroupAccess != n.GroupAccess))
-                Say("access text of " + name + " changed");
+                Say(TKind::rkAccessTextChanged, share);
             return;
         }
         if (!was && !is) return;
@@ -159,44 +167,46 @@ private:
         const TSnapshotShare* here = LiveShare(was ? Before : After, share);
         if (!Applies(was ? Now : Old, share)) {
             if (there == nullptr)
-                Say(!was                           ? name + " added"
-                    : ShareHasRecord(After, share) ? name + " deleted"
-                                                   : name + " gone");
+                Say(!was                           ? TKind::rkShareAdded
+                    : ShareHasRecord(After, share) ? TKind::rkShareDeleted
+                                                   : TKind::rkShareGone,
+                    share);
             else
-                Say(name + (was ? " no longer covers the path" : " now covers the path"));
+                Say(was ? TKind::rkNoLongerCovers : TKind::rkNowCovers, share);
             return;
         }
         if (owner && there->OwnerId != id) {
-            Say("owner of " + name + " changed");
+            Say(TKind::rkOwnerChanged, share);
             return;
         }
         if (!owner && there->GroupId != here->GroupId) {
-            Say("group of " + name + " changed");
+            Say(TKind::rkGroupChanged, share);
             return;
         }
         if (!owner && user) {
             const std::int32_t group = there->GroupId;
             if (!lacking.GroupHasRecord(group)) {
-                Say(was ? GroupNamed(Before, group) + " record gone"
-                        : GroupNamed(After, group) + " now has a record");
+                if (was)
+                    SayGroup(TKind::rkSharesGroupGone, Before, group);
+                else
+                    SayGroup(TKind::rkSharesGroupHasRecord, After, group);
                 return;
             }
             if (!IsMember(lacking, group, id)) {
-                Say("membership in " + GroupNamed(was ? Before : After, group) +
-                    (was ? " removed" : " added"));
+                SayGroup(was ? TKind::rkMembershipRemoved : TKind::rkMembershipAdded,
+                         was ? Before : After, group);
                 return;
             }
         }
         // Tied on both sides: the walk stopped before the share on one of them.
-        Say(was ? name + " no longer looked at: an earlier share now gives r, w and x"
-                : name + " looked at again: the shares before it no longer give r, w and x");
+        Say(was ? TKind::rkNoLongerLookedAt : TKind::rkLookedAtAgain, share);
     }
 
     const TRightsSnapshot& Before;
     const TRightsSnapshot& After;
     const TPathAnswer& Old;
     const TPathAnswer& Now;
-    std::vector<std::string> Out;
+    std::vector<TRightsReason>* Out = nullptr;
     TPartsByShare Parts; // kept from principal to principal for its room
 };
 
@@ -374,7 +384,7 @@ void Compare(bool user, const TRightsSnapshot& before, const TRightsSnapshot& af
         c.Path = now.Path;
         c.Old = was;
         c.New = is;
-        c.Reasons = reasons.Of(user, id);
+        reasons.Of(user, id, c.Reasons);
         c.DeletedGroupOnly = is != 0 && OnlyThroughDeletedGroups(after, now, user, id);
         out.push_back(std::move(c));
     }
@@ -502,6 +512,98 @@ std::string LetterList(TShareAccess access) {
     return list;
 }
 
+void AppendReason(std::string& out, const TRightsReason& r) {
+    using TKind = TRightsReason::TKind;
+    const auto share = [&](std::string_view after) { Append(out, "share ", r.Id, after); };
+    const auto group = [&] {
+        out.append("group ");
+        if (r.GroupNamed) {
+            AppendShown(out, r.Name.View());
+            Append(out, " [", r.Id, "]");
+        } else {
+            AppendPiece(out, r.Id);
+        }
+    };
+    switch (r.Kind) {
+    case TKind::rkUserDeleted:
+        out.append("user deleted");
+        break;
+    case TKind::rkUserRecordGone:
+        out.append("user record gone");
+        break;
+    case TKind::rkUserAdded:
+        out.append("user added");
+        break;
+    case TKind::rkReusedIdOwnsShare:
+        Append(out, "a reused id now owns share ", r.Id);
+        break;
+    case TKind::rkReusedIdInherits:
+        out.append("a reused id inherits the membership in ");
+        group();
+        break;
+    case TKind::rkUserRestored:
+        out.append("user restored");
+        break;
+    case TKind::rkNewUserReusesId:
+        out.append("a new user reuses the id");
+        break;
+    case TKind::rkGroupRecordGone:
+        out.append("group record gone");
+        break;
+    case TKind::rkGroupAdded:
+        out.append("group added");
+        break;
+    case TKind::rkAccessTextChanged:
+        Append(out, "access text of share ", r.Id, " changed");
+        break;
+    case TKind::rkShareAdded:
+        share(" added");
+        break;
+    case TKind::rkShareDeleted:
+        share(" deleted");
+        break;
+    case TKind::rkShareGone:
+        share(" gone");
+        break;
+    case TKind::rkNoLongerCovers:
+        share(" no longer covers the path");
+        break;
+    case TKind::rkNowCovers:
+        share(" now covers the path");
+        break;
+    case TKind::rkOwnerChanged:
+        Append(out, "owner of share ", r.Id, " changed");
+        break;
+    case TKind::rkGroupChanged:
+        Append(out, "group of share ", r.Id, " changed");
+        break;
+    case TKind::rkSharesGroupGone:
+        group();
+        out.append(" record gone");
+        break;
+    case TKind::rkSharesGroupHasRecord:
+        group();
+        out.append(" now has a record");
+        break;
+    case TKind::rkMembershipRemoved:
+        out.append("membership in ");
+        group();
+        out.append(" removed");
+        break;
+    case TKind::rkMembershipAdded:
+        out.append("membership in ");
+        group();
+        out.append(" added");
+        break;
+    case TKind::rkNoLongerLookedAt:
+        share(" no longer looked at: an earlier share now gives r, w and x");
+        break;
+    case TKind::rkLookedAtAgain:
+        share(" looked at again: the shares before it no longer give r, w and x");
+        break;
+    }
+}
+
 void AppendRightsChangeLine(std::string& out, const TRightsChange& c) {
     const auto gains = static_cast<TShareAccess>(c.New & ~c.Old);
     const auto loses = static_cast<TShareAccess>(c.Old & ~c.New);
@@ -521,7 +623,7 @@ void AppendRightsChangeLine(std::string& out, const TRightsChange& c) {
     Append(out, ": ", AccessToText(c.Old).View(), " -> ", AccessToText(c.New).View(), " (");
     for (std::size_t k = 0; k < c.Reasons.size(); ++k) {
         if (k > 0) out.append("; ");
-        out.append(c.Reasons[k]);
+        AppendReason(out, c.Reasons[k]);
     }
     out.push_back(')');
     if (c.DeletedGroupOnly) out.append(", held only through a deleted group");

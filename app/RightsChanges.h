@@ -29,10 +29,51 @@
 // Names and paths show control characters as \xNN (cli/PlainLines.h); paths are normalised.
 
 #include "db/RightsSnapshot.h"
+#include "text/ShortStr.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+// Why a principal's rights at a path differ, as a code and what its words name; the words
+// come when the change is written (AppendReason).
+struct TRightsReason {
+    enum class TKind : std::uint8_t {
+        rkUserDeleted,          // "user deleted"
+        rkUserRecordGone,       // "user record gone"
+        rkUserAdded,            // "user added"
+        rkReusedIdOwnsShare,    // "a reused id now owns share 3"
+        rkReusedIdInherits,     // "a reused id inherits the membership in group staff [0]"
+        rkUserRestored,         // "user restored"
+        rkNewUserReusesId,      // "a new user reuses the id"
+        rkGroupRecordGone,      // "group record gone"
+        rkGroupAdded,           // "group added"
+        rkAccessTextChanged,    // "access text of share 3 changed"
+        rkShareAdded,           // "share 3 added"
+        rkShareDeleted,         // "share 3 deleted"
+        rkShareGone,            // "share 3 gone"
+        rkNoLongerCovers,       // "share 3 no longer covers the path"
+        rkNowCovers,            // "share 3 now covers the path"
+        rkOwnerChanged,         // "owner of share 3 changed"
+        rkGroupChanged,         // "group of share 3 changed"
+        rkSharesGroupGone,      // "group staff [0] record gone"
+        rkSharesGroupHasRecord, // "group staff [0] now has a record"
+        rkMembershipRemoved,    // "membership in group staff [0] removed"
+        rkMembershipAdded,      // "membership in group staff [0] added"
+        rkNoLongerLookedAt,     // "share 3 no longer looked at: an earlier share now gives ..."
+        rkLookedAtAgain,        // "share 3 looked at again: the shares before it no longer ..."
+    };
+    TKind Kind = TKind::rkUserDeleted;
+    std::int32_t Id = 0;     // the share's, or the group's
+    bool GroupNamed = false; // the group has a record, whose name is Name
+    ShortStr<8> Name;
+
+    // Of one kind, the same id gives the same words.
+    bool operator==(const TRightsReason& o) const { return Kind == o.Kind && Id == o.Id; }
+};
+
+// The words of Reason appended to Out.
+void AppendReason(std::string& out, const TRightsReason& reason);
 
 struct TRightsChange {
     bool User = true; // else a group
@@ -40,7 +81,7 @@ struct TRightsChange {
     std::string Name; // the record's name after, or before where it has none after
     std::string Path; // normalised
     TShareAccess Old = 0, New = 0;
-    std::vector<std::string> Reasons;
+    std::vector<TRightsReason> Reasons;
     bool DeletedGroupOnly = false; // what is held after comes only through deleted groups
 };
 
