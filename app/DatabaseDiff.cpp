@@ -4,9 +4,11 @@
 #include "app/CommonOptions.h"
 #include "app/RecordFields.h"
 #include "app/RightsChanges.h"
+#include "cli/ConsoleOutput.h"
 #include "cli/ErrorLines.h"
 #include "cli/ExitCodes.h"
 #include "cli/PlainLines.h"
+#include "text/TextAppend.h"
 
 #include <algorithm>
 #include <optional>
@@ -56,7 +58,7 @@ struct TRecordDifference {
     std::string Change;                     // added, deleted, gone, renamed, ...
     std::string Field;                      // of a "field" change
     std::optional<std::string> Old, New;
-    std::string Line;
+    std::string Line; // a membership's is made as it is written
 };
 
 std::string Raw(std::string_view text) {
@@ -64,15 +66,17 @@ std::string Raw(std::string_view text) {
 }
 
 // "bob [1]" and "group staff [0]"; "user 7" and "group 7" for an id without a record.
-std::string Named(const TRightsSnapshot& before, const TRightsSnapshot& after, bool user,
-                  std::int32_t id) {
-    const std::string kind = user ? "" : "group ";
+void AppendNamed(std::string& out, const TRightsSnapshot& before, const TRightsSnapshot& after,
+                 bool user, std::int32_t id) {
     for (const TRightsSnapshot* s : {&after, &before})
-        if (user ? s->UserHasRecord(id) : s->GroupHasRecord(id))
-            return kind +
-                   Shown((user ? s->Users : s->Groups)[static_cast<std::size_t>(id)].Name.View()) +
-                   " [" + to_string(id) + "]";
-    return (user ? "user " : "group ") + to_string(id);
+        if (user ? s->UserHasRecord(id) : s->GroupHasRecord(id)) {
+            if (!user) out.append("group ");
+            AppendShown(out,
+                        (user ? s->Users : s->Groups)[static_cast<std::size_t>(id)].Name.View());
+            Append(out, " [", id, "]");
+            return;
+        }
+    Append(out, user ? "user " : "group ", id);
 }
 
 // The users' or the groups' records, id by id.
@@ -180,9 +184,7 @@ std::vector<TRecordDifference> RecordDifferences(const TRightsSnapshot& before,
         d.Kind = "membership";
         d.GroupId = p.GroupId;
         d.UserId = p.UserId;
-        d.Change = p.Added ? "added" : "removed";
-        d.Line = "membership of " + Named(before, after, true, p.UserId) + " in " +
-                 Named(before, after, false, p.GroupId) + " " + d.Change;
+        d.Change = p.Added ? "added" : "removed"; // its line is made as it is written
         out.push_back(std::move(d));
     }
     ShareDifferences(before, after, out);
@@ -332,14 +334,24 @@ int DiffDatabases(std::string_view dir, TOutputFormat format) {
     if (format != TOutputFormat::ofText) {
         WriteDifferenceRecords(format, records, rights);
     } else {
-        for (const TRecordDifference& d : records)
-            if (!d.Line.empty()) WritePlainLine(d.Line);
-        std::string line;
-        for (const TRightsChange& c : rights) {
-            line.clear();
-            AppendRightsChangeLine(line, c);
-            WritePlainLine(line);
+        // Every line into one text, written at once.
+        std::string text;
+        for (const TRecordDifference& d : records) {
+            if (d.Kind == "membership") {
+                text.append("membership of ");
+                AppendNamed(text, before, after, true, d.UserId);
+                text.append(" in ");
+                AppendNamed(text, before, after, false, d.GroupId);
+                Append(text, ' ', d.Change, '\n');
+            } else if (!d.Line.empty()) {
+                Append(text, d.Line, '\n');
+            }
         }
+        for (const TRightsChange& c : rights) {
+            AppendRightsChangeLine(text, c);
+            text.push_back('\n');
+        }
+        WriteChars(text);
     }
     return records.empty() && rights.empty() ? ExitCheckClean : ExitCheckFound;
 }
