@@ -177,6 +177,7 @@ std::vector<TRecordDifference> RecordDifferences(const TRightsSnapshot& before,
                                                  const std::vector<TUserFactChange>& facts,
                                                  const std::vector<TPairDifference>& pairs) {
     std::vector<TRecordDifference> out;
+    out.reserve(facts.size() + pairs.size() + 64);
     NamedDifferences(true, before, after, facts, out);
     NamedDifferences(false, before, after, {}, out);
     for (const TPairDifference& p : pairs) {
@@ -334,8 +335,9 @@ int DiffDatabases(std::string_view dir, TOutputFormat format) {
     if (format != TOutputFormat::ofText) {
         WriteDifferenceRecords(format, records, rights);
     } else {
-        // Every line into one text, written at once.
+        // Every line into one text, written at once; room for lines of a usual length.
         std::string text;
+        text.reserve(records.size() * 64 + rights.size() * 128);
         for (const TRecordDifference& d : records) {
             if (d.Kind == "membership") {
                 text.append("membership of ");

@@ -471,10 +471,14 @@ std::vector<TRightsChange> CompareRights(const TRightsSnapshot& before,
     std::set_union(paths.begin(), paths.end(), more.begin(), more.end(), std::back_inserter(all));
     TPathAnswer a, b;
     TPathWork work;
+    TNormalPath normal;
+    std::string text;
     for (const std::string& path : all) {
-        old.Applying(path, a);
-        now.Applying(path, b);
-        if (a.Climbs) continue;
+        // Each path in its normal form once, for both sides.
+        if (!NormalisePath(path, normal)) continue;
+        text = NormalPathText(normal);
+        old.ApplyingNormal(normal, text, a);
+        now.ApplyingNormal(normal, text, b);
         work.Find(touched, before, after, a, b);
         if (!work.Users.empty()) {
             old.UsersAmongAgain(work.Users, a);

@@ -15,14 +15,6 @@ std::string KeyOf(const TNormalPath& path, std::size_t restLength) {
     return key;
 }
 
-// One tie of a principal to an applying share.
-struct TEvent {
-    std::int32_t Principal;
-    std::uint32_t Order; // the share's place among the applying ones
-    bool Owner;
-    TShareAccess Access;
-};
-
 } // namespace
 
 const TPrincipalRights* TPathAnswer::Find(std::int32_t id) const {
@@ -66,6 +58,16 @@ bool TPathRights::FindApplying(std::string_view path, TPathAnswer& answer) const
     answer.Climbs = !NormalisePath(path, normal);
     answer.Path = answer.Climbs ? std::string() : NormalPathText(normal);
     if (answer.Climbs) return false;
+    ApplyingNormal(normal, answer.Path, answer);
+    return true;
+}
+
+void TPathRights::ApplyingNormal(const TNormalPath& normal, std::string_view text,
+                                 TPathAnswer& answer) const {
+    answer.Climbs = false;
+    if (answer.Path != text) answer.Path.assign(text);
+    answer.Principals.clear();
+    answer.Parts.clear();
     answer.Applying = Everywhere;
     // The path and each directory above it, up to its root: every LocalPath that covers it.
     const std::string key = KeyOf(normal, normal.Rest.size());
@@ -78,13 +80,14 @@ bool TPathRights::FindApplying(std::string_view path, TPathAnswer& answer) const
         length = normal.Rest.find('/', length) + 1;
     }
     std::sort(answer.Applying.begin(), answer.Applying.end());
-    return true;
 }
 
 // Ties(share, emit) calls emit(principal, owner, access) for each tie of the share; the
 // ties are then walked principal by principal, share by share, as the server's walk goes.
 template <class TTies> void TPathRights::Walk(TPathAnswer& answer, TTies ties) const {
-    std::vector<TEvent> events;
+    using TEvent = TPathAnswer::TTie;
+    std::vector<TEvent>& events = answer.Ties;
+    events.clear();
     for (std::uint32_t order = 0; order < answer.Applying.size(); ++order) {
         const TSnapshotShare& s = Snapshot.Shares[static_cast<std::size_t>(answer.Applying[order])];
         ties(s, [&](std::int32_t principal, bool owner, TShareAccess access) {

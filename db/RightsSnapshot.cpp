@@ -502,43 +502,62 @@ TStatus ReadRawPairs(const ShortStr<255>& file, const TWantedIds& groups, TWante
         &bytes);
 }
 
-// Walks both files' pairs in file order, as far as they agree, and adds the user of every
-// record that the walk cannot pair with the same record on the other side to Users. After a
-// record that differs the walk looks a little ahead on both sides for the record the other
-// side stands at, so that a record added or removed costs a few steps, not the rest of the
-// file. Every record of a user not added is paired with an equal one on the other side, so
-// such a user's pairs are the same on both sides.
-void AddUsersWhoseRecordsDiffer(const std::vector<std::uint64_t>& a,
-                                const std::vector<std::uint64_t>& b, TWantedIds& users) {
-    constexpr std::size_t Ahead = 64;
-    std::size_t i = 0, j = 0;
-    while (i < a.size() && j < b.size()) {
-        if (a[i] == b[j]) {
-            ++i, ++j;
-            continue;
-        }
-        bool found = false;
-        for (std::size_t d = 1; d <= Ahead && !found; ++d) {
-            if (i + d < a.size() && a[i + d] == b[j]) {
-                for (; d > 0; --d)
-                    users.Add(UserOf(a[i++]));
-                found = true;
-            } else if (j + d < b.size() && b[j + d] == a[i]) {
-                for (; d > 0; --d)
-                    users.Add(UserOf(b[j++]));
-                found = true;
+// Walks the pairs of the file after along those of the file before, in file order, as far
+// as they agree, and adds the user of every record that it cannot pair with the same record
+// on the other side to Users. After a record that differs the walk looks a little ahead on
+// both sides for the record the other side stands at (on the side after, within the block
+// at hand), so that a record added or removed costs a few steps, not the rest of the file.
+// Every record of a user not added is paired with an equal one on the other side, so such a
+// user's pairs are the same on both sides.
+class TPairWalk {
+public:
+    TPairWalk(const std::vector<std::uint64_t>& before, TWantedIds& users)
+        : Before(before), Users(users) {}
+
+    // The next block of the file after.
+    void Walk(const TMemberRec* recs, std::size_t count) {
+        constexpr std::size_t Ahead = 64;
+        const std::vector<std::uint64_t>& a = Before;
+        std::size_t j = 0;
+        while (j < count) {
+            const std::uint64_t here = RawPair(recs[j]);
+            if (At < a.size() && a[At] == here) {
+                ++At, ++j;
+                continue;
+            }
+            if (At == a.size()) {
+                Users.Add(recs[j++].UserId);
+                continue;
+            }
+            bool found = false;
+            for (std::size_t d = 1; d <= Ahead && !found; ++d) {
+                if (At + d < a.size() && a[At + d] == here) {
+                    for (; d > 0; --d)
+                        Users.Add(UserOf(a[At++]));
+                    found = true;
+                } else if (j + d < count && RawPair(recs[j + d]) == a[At]) {
+                    for (; d > 0; --d)
+                        Users.Add(recs[j++].UserId);
+                    found = true;
+                }
+            }
+            if (!found) {
+                Users.Add(UserOf(a[At++]));
+                Users.Add(recs[j++].UserId);
             }
         }
-        if (!found) {
-            users.Add(UserOf(a[i++]));
-            users.Add(UserOf(b[j++]));
-        }
     }
-    for (; i < a.size(); ++i)
-        users.Add(UserOf(a[i]));
-    for (; j < b.size(); ++j)
-        users.Add(UserOf(b[j]));
-}
+    // The records before that the file after did not reach.
+    void Finish() {
+        for (; At < Before.size(); ++At)
+            Users.Add(UserOf(Before[At]));
+    }
+
+private:
+    const std::vector<std::uint64_t>& Before;
+    TWantedIds& Users;
+    std::size_t At = 0; // the next record before
+};
 
 } // namespace
 
@@ -547,22 +566,49 @@ TStatus ReadPairsToCompare(const TDatabaseFiles& beforeFiles, const TDatabaseFil
                            TRightsSnapshot& before, TRightsSnapshot& after) {
     TWantedIds wanted(users);
     const TWantedIds groupsWanted(groups);
-    std::vector<std::uint64_t> a, b;
-    TStatus read = ReadRawPairs(beforeFiles.Members, groupsWanted, wanted, a);
-    if (read.Ok()) read = ReadRawPairs(afterFiles.Members, groupsWanted, wanted, b);
+    const auto keep = [&](std::vector<TSnapshotPair>& pairs, std::int32_t group,
+                          std::int32_t user) {
+        if (wanted.Has(user)) pairs.push_back({group, user, 1});
+    };
+    // The file before is held as its pairs; the file after is walked along them in a first
+    // pass and gives the pairs it keeps in a second, under the same hold, once the walk has
+    // found every user whose pairs are kept.
+    std::vector<std::uint64_t> raw;
+    TStatus read = ReadRawPairs(beforeFiles.Members, groupsWanted, wanted, raw);
+    TPairWalk walk(raw, wanted);
+    std::vector<TSnapshotPair>& kept = after.Pairs;
+    kept.clear();
+    if (read.Ok())
+        read = ScanRecordsInPasses<TMemberRec>(
+            afterFiles.Members, 2,
+            [&](int pass, const TMemberRec* recs, std::int32_t count, std::int32_t) {
+                for (std::int32_t k = 0; pass == 0 && k < count; ++k)
+                    if (groupsWanted.Has(recs[k].GroupId)) wanted.Add(recs[k].UserId);
+                if (pass == 0) {
+                    walk.Walk(recs, static_cast<std::size_t>(count));
+                    return false;
+                }
+                for (std::int32_t k = 0; k < count; ++k)
+                    keep(kept, recs[k].GroupId, recs[k].UserId);
+                return false;
+            },
+            [&](int) {
+                walk.Finish();
+                return true;
+            });
     if (!read.Ok()) {
         before = TRightsSnapshot{};
         after = TRightsSnapshot{};
         return read;
     }
-    AddUsersWhoseRecordsDiffer(a, b, wanted);
-    for (auto [raw, snapshot] : {std::pair{&a, &before}, std::pair{&b, &after}}) {
-        std::vector<TSnapshotPair>& pairs = snapshot->Pairs;
-        pairs.clear();
-        for (const std::uint64_t p : *raw)
-            if (wanted.Has(UserOf(p))) pairs.push_back({GroupOf(p), UserOf(p), 1});
-        *raw = {};
-        JoinPairs(pairs);
+    // A file after without records had no pass to end the walk.
+    walk.Finish();
+    before.Pairs.clear();
+    for (const std::uint64_t p : raw)
+        keep(before.Pairs, GroupOf(p), UserOf(p));
+    raw = {};
+    for (TRightsSnapshot* snapshot : {&before, &after}) {
+        JoinPairs(snapshot->Pairs);
         snapshot->IndexPairs();
     }
     return read;
