@@ -76,7 +76,7 @@ public:
              const TPathAnswer& now)
         : Before(before), After(after), Old(old), Now(now) {}
 
-    void Of(bool user, std::int32_t id, std::vector<TRightsReason>& out) {
+    void Of(bool user, std::int32_t id, TReasonList& out) {
         Out = &out;
         out.clear();
         TPartsByShare& parts = Parts;
@@ -206,7 +206,7 @@ private:
     const TRightsSnapshot& After;
     const TPathAnswer& Old;
     const TPathAnswer& Now;
-    std::vector<TRightsReason>* Out = nullptr;
+    TReasonList* Out = nullptr;
     TPartsByShare Parts; // kept from principal to principal for its room
 };
 
@@ -219,9 +219,8 @@ bool Holds(const TRightsSnapshot& s, bool user, std::int32_t id) {
     return user ? s.UserLive(id) : s.GroupHasRecord(id);
 }
 
-TShareAccess RightsIn(const TPathAnswer& answer, std::int32_t id) {
-    const TPrincipalRights* p = answer.Find(id);
-    return p == nullptr ? 0 : static_cast<TShareAccess>(p->Rights & Letters);
+TShareAccess RightsOf(const TPrincipalRights& p) {
+    return static_cast<TShareAccess>(p.Rights & Letters);
 }
 
 // Whether what Id holds after comes only through groups that are deleted there.
@@ -362,19 +361,19 @@ void Compare(bool user, const TRightsSnapshot& before, const TRightsSnapshot& af
     TReasons reasons(before, after, old, now);
     std::size_t i = 0, j = 0;
     while (i < old.Principals.size() || j < now.Principals.size()) {
-        std::int32_t id = 0;
+        // The principal's entries on the sides where it has one.
+        const TPrincipalRights *was = nullptr, *is = nullptr;
         if (j == now.Principals.size() ||
             (i < old.Principals.size() && old.Principals[i].Id < now.Principals[j].Id))
-            id = old.Principals[i++].Id;
+            was = &old.Principals[i++];
         else if (i == old.Principals.size() || now.Principals[j].Id < old.Principals[i].Id)
-            id = now.Principals[j++].Id;
-        else {
-            id = now.Principals[j].Id;
-            ++i, ++j;
-        }
-        const TShareAccess was = Holds(before, user, id) ? RightsIn(old, id) : 0;
-        const TShareAccess is = Holds(after, user, id) ? RightsIn(now, id) : 0;
-        if (was == is) continue;
+            is = &now.Principals[j++];
+        else
+            was = &old.Principals[i++], is = &now.Principals[j++];
+        const std::int32_t id = was != nullptr ? was->Id : is->Id;
+        const TShareAccess had = was != nullptr && Holds(before, user, id) ? RightsOf(*was) : 0;
+        const TShareAccess has = is != nullptr && Holds(after, user, id) ? RightsOf(*is) : 0;
+        if (had == has) continue;
         TRightsChange c;
         c.User = user;
         c.Id = id;
@@ -382,10 +381,10 @@ void Compare(bool user, const TRightsSnapshot& before, const TRightsSnapshot& af
             (user ? after.UserHasRecord(id) : after.GroupHasRecord(id)) ? after : before;
         c.Name = (user ? named.Users : named.Groups)[static_cast<std::size_t>(id)].Name.Str();
         c.Path = now.Path;
-        c.Old = was;
-        c.New = is;
+        c.Old = had;
+        c.New = has;
         reasons.Of(user, id, c.Reasons);
-        c.DeletedGroupOnly = is != 0 && OnlyThroughDeletedGroups(after, now, user, id);
+        c.DeletedGroupOnly = has != 0 && OnlyThroughDeletedGroups(after, now, user, id);
         out.push_back(std::move(c));
     }
 }

@@ -75,13 +75,44 @@ struct TRightsReason {
 // The words of Reason appended to Out.
 void AppendReason(std::string& out, const TRightsReason& reason);
 
+// The reasons of one change, in order: the first few in place (a change has one or two as a
+// rule), all of them on the heap once there are more.
+class TReasonList {
+public:
+    const TRightsReason* begin() const { return More.empty() ? Few : More.data(); }
+    const TRightsReason* end() const { return begin() + Count; }
+    std::size_t size() const { return Count; }
+    bool empty() const { return Count == 0; }
+    const TRightsReason& operator[](std::size_t k) const { return begin()[k]; }
+    TRightsReason& back() { return (More.empty() ? Few : More.data())[Count - 1]; }
+    void clear() {
+        Count = 0;
+        More.clear();
+    }
+    void push_back(const TRightsReason& reason) {
+        if (More.empty() && Count < InPlace) {
+            Few[Count++] = reason;
+            return;
+        }
+        if (More.empty()) More.assign(Few, Few + Count);
+        More.push_back(reason);
+        ++Count;
+    }
+
+private:
+    static constexpr std::size_t InPlace = 3;
+    TRightsReason Few[InPlace];
+    std::vector<TRightsReason> More;
+    std::size_t Count = 0;
+};
+
 struct TRightsChange {
     bool User = true; // else a group
     std::int32_t Id = 0;
     std::string Name; // the record's name after, or before where it has none after
     std::string Path; // normalised
     TShareAccess Old = 0, New = 0;
-    std::vector<TRightsReason> Reasons;
+    TReasonList Reasons;
     bool DeletedGroupOnly = false; // what is held after comes only through deleted groups
 };
 
