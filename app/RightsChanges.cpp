@@ -6,6 +6,7 @@
 #include "text/TextAppend.h"
 
 #include <algorithm>
+#include <iterator>
 #include <unordered_map>
 
 namespace {
@@ -515,10 +516,52 @@ std::string LetterList(TShareAccess access) {
     return list;
 }
 
+namespace {
+
+// The words of each kind of reason, in the order of TRightsReason::TKind: a text, what the
+// reason names (nothing, its share's id or its group), and a text after that.
+enum class TNames : std::uint8_t { nmNothing, nmShare, nmGroup };
+struct TReasonWords {
+    std::string_view Before;
+    TNames Names;
+    std::string_view After;
+};
+constexpr TReasonWords ReasonWords[] = {
+    {"user deleted", TNames::nmNothing, ""},
+    {"user record gone", TNames::nmNothing, ""},
+    {"user added", TNames::nmNothing, ""},
+    {"a reused id now owns share ", TNames::nmShare, ""},
+    {"a reused id inherits the membership in ", TNames::nmGroup, ""},
+    {"user restored", TNames::nmNothing, ""},
+    {"a new user reuses the id", TNames::nmNothing, ""},
+    {"group record gone", TNames::nmNothing, ""},
+    {"group added", TNames::nmNothing, ""},
+    {"access text of share ", TNames::nmShare, " changed"},
+    {"share ", TNames::nmShare, " added"},
+    {"share ", TNames::nmShare, " deleted"},
+    {"share ", TNames::nmShare, " gone"},
+    {"share ", TNames::nmShare, " no longer covers the path"},
+    {"share ", TNames::nmShare, " now covers the path"},
+    {"owner of share ", TNames::nmShare, " changed"},
+    {"group of share ", TNames::nmShare, " changed"},
+    {"", TNames::nmGroup, " record gone"},
+    {"", TNames::nmGroup, " now has a record"},
+    {"membership in ", TNames::nmGroup, " removed"},
+    {"membership in ", TNames::nmGroup, " added"},
+    {"share ", TNames::nmShare, " no longer looked at: an earlier share now gives r, w and x"},
+    {"share ", TNames::nmShare, " looked at again: the shares before it no longer give r, w and x"},
+};
+static_assert(std::size(ReasonWords) ==
+              static_cast<std::size_t>(TRightsReason::TKind::rkLookedAtAgain) + 1);
+
+} // namespace
+
 void AppendReason(std::string& out, const TRightsReason& r) {
-    using TKind = TRightsReason::TKind;
-    const auto share = [&](std::string_view after) { Append(out, "share ", r.Id, after); };
-    const auto group = [&] {
+    const TReasonWords& words = ReasonWords[static_cast<std::size_t>(r.Kind)];
+    out.append(words.Before);
+    if (words.Names == TNames::nmShare) AppendPiece(out, r.Id);
+    if (words.Names == TNames::nmGroup) {
+        // "group upload [3]", or "group 7" for an id without a record.
         out.append("group ");
         if (r.GroupNamed) {
             AppendShown(out, r.Name.View());
@@ -526,85 +569,8 @@ void AppendReason(std::string& out, const TRightsReason& r) {
         } else {
             AppendPiece(out, r.Id);
         }
-    };
-    switch (r.Kind) {
-    case TKind::rkUserDeleted:
-        out.append("user deleted");
-        break;
-    case TKind::rkUserRecordGone:
-        out.append("user record gone");
-        break;
-    case TKind::rkUserAdded:
-        out.append("user added");
-        break;
-    case TKind::rkReusedIdOwnsShare:
-        Append(out, "a reused id now owns share ", r.Id);
-        break;
-    case TKind::rkReusedIdInherits:
-        out.append("a reused id inherits the membership in ");
-        group();
-        break;
-    case TKind::rkUserRestored:
-        out.append("user restored");
-        break;
-    case TKind::rkNewUserReusesId:
-        out.append("a new user reuses the id");
-        break;
-    case TKind::rkGroupRecordGone:
-        out.append("group record gone");
-        break;
-    case TKind::rkGroupAdded:
-        out.append("group added");
-        break;
-    case TKind::rkAccessTextChanged:
-        Append(out, "access text of share ", r.Id, " changed");
-        break;
-    case TKind::rkShareAdded:
-        share(" added");
-        break;
-    case TKind::rkShareDeleted:
-        share(" deleted");
-        break;
-    case TKind::rkShareGone:
-        share(" gone");
-        break;
-    case TKind::rkNoLongerCovers:
-        share(" no longer covers the path");
-        break;
-    case TKind::rkNowCovers:
-        share(" now covers the path");
-        break;
-    case TKind::rkOwnerChanged:
-        Append(out, "owner of share ", r.Id, " changed");
-        break;
-    case TKind::rkGroupChanged:
-        Append(out, "group of share ", r.Id, " changed");
-        break;
-    case TKind::rkSharesGroupGone:
-        group();
-        out.append(" record gone");
-        break;
-    case TKind::rkSharesGroupHasRecord:
-        group();
-        out.append(" now has a record");
-        break;
-    case TKind::rkMembershipRemoved:
-        out.append("membership in ");
-        group();
-        out.append(" removed");
-        break;
-    case TKind::rkMembershipAdded:
-        out.append("membership in ");
-        group();
-        out.append(" added");
-        break;
-    case TKind::rkNoLongerLookedAt:
-        share(" no longer looked at: an earlier share now gives r, w and x");
-        break;
-    case TKind::rkLookedAtAgain:
-        share(" looked at again: the shares before it no longer give r, w and x");
-        break;
     }
+    out.append(words.After);
 }
 
 void AppendRightsChangeLine(std::string& out, const TRightsChange& c) {

@@ -36,7 +36,7 @@
 #include <vector>
 
 // Why a principal's rights at a path differ, as a code and what its words name; the words
-// come when the change is written (AppendReason).
+// (beside each kind) come when the change is written (AppendReason).
 struct TRightsReason {
     enum class TKind : std::uint8_t {
         rkUserDeleted,          // "user deleted"
