@@ -72,7 +72,7 @@ public:
     // one path): ReadRecords takes the users, groups and shares, and leaves Pairs empty;
     // ReadPairs then the memberships of the groups that Groups names (sorted), so that the
     // pairs of every other group are neither kept nor sorted. On a failure of either the
-    // snapshot is empty.
+    // snapshot is empty. ReadRecords shows Users the blocks of user records as Read does.
     TStatus ReadRecords(const TDatabaseFiles& files, const TUserBlocks& users = {});
     TStatus ReadPairs(const TDatabaseFiles& files, std::span<const std::int32_t> groups);
     // Replays Changes in order: records replaced or appended by their new images, pairs
@@ -110,11 +110,12 @@ private:
 // pair of the users flagged in Users, of the members (on either side) of the groups flagged in
 // Groups, and of the users with a pair that stands on one side only (and perhaps of a few
 // users more); ids outside the flags count as flagged. Whatever else stands on both sides is
-// neither kept nor sorted. The two files are read one after the other, each once, into its
-// pairs side by side and compared in file order, which finds the users whose records differ
-// at the cost of reading them when a few records are added and removed (a file written in
-// another order makes every user one whose records differ: the answer is the same, only
-// slower). A failure to read is the result, and both snapshots are then empty.
+// neither kept nor sorted. The file before is read once and held as its pairs; the file after
+// is read twice under one hold, first walked along them in file order, which finds the users
+// whose records differ at the cost of reading them when a few records are added and removed
+// (a file written in another order makes every user one whose records differ: the answer is
+// the same, only slower), then for the pairs it keeps. Each file has its own hold, one after
+// the other. A failure to read is the result, and both snapshots are then empty.
 TStatus ReadPairsToCompare(const TDatabaseFiles& beforeFiles, const TDatabaseFiles& afterFiles,
                            const std::vector<bool>& users, const std::vector<bool>& groups,
                            TRightsSnapshot& before, TRightsSnapshot& after);
