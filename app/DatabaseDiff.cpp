@@ -177,7 +177,12 @@ std::vector<TRecordDifference> RecordDifferences(const TRightsSnapshot& before,
                                                  const std::vector<TUserFactChange>& facts,
                                                  const std::vector<TPairDifference>& pairs) {
     std::vector<TRecordDifference> out;
-    out.reserve(facts.size() + pairs.size() + 64);
+    // Room for the pairs and the user facts, and for a few records in a hundred.
+    out.reserve(facts.size() + pairs.size() + 64 +
+                (std::max(before.Users.size(), after.Users.size()) +
+                 std::max(before.Groups.size(), after.Groups.size()) +
+                 std::max(before.Shares.size(), after.Shares.size())) /
+                    32);
     NamedDifferences(true, before, after, facts, out);
     NamedDifferences(false, before, after, {}, out);
     for (const TPairDifference& p : pairs) {
