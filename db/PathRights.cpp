@@ -33,19 +33,19 @@ TPathRights::TPathRights(const TRightsSnapshot& snapshot) : Snapshot(snapshot) {
         const auto id = static_cast<std::int32_t>(k);
         if (s.LocalPath.empty())
             Everywhere.push_back(id);
-        else if (NormalisePath(s.LocalPath, normal)) {
-            TSharesAt& at = ByPath[KeyOf(normal, normal.Rest.size())];
-            if (at.Ids.empty()) at.Text = NormalPathText(normal);
-            at.Ids.push_back(id);
-        }
+        else if (NormalisePath(s.LocalPath, normal))
+            ByPath[KeyOf(normal, normal.Rest.size())].push_back(id);
     }
 }
 
 std::vector<std::string> TPathRights::SharePaths() const {
     std::vector<std::string> paths;
     paths.reserve(ByPath.size());
-    for (const auto& [key, shares] : ByPath)
-        paths.push_back(shares.Text);
+    for (const auto& [key, shares] : ByPath) {
+        const std::size_t nul = key.find('\0');
+        TNormalPath normal{key.substr(0, nul), key.substr(nul + 1)};
+        paths.push_back(NormalPathText(normal));
+    }
     std::sort(paths.begin(), paths.end());
     return paths;
 }
@@ -75,8 +75,7 @@ void TPathRights::ApplyingNormal(const TNormalPath& normal, std::string_view tex
     for (std::size_t length = 0;;) {
         const auto at = ByPath.find(std::string_view(key).substr(0, rootKey + length));
         if (at != ByPath.end())
-            answer.Applying.insert(answer.Applying.end(), at->second.Ids.begin(),
-                                   at->second.Ids.end());
+            answer.Applying.insert(answer.Applying.end(), at->second.begin(), at->second.end());
         if (length == normal.Rest.size()) break;
         length = normal.Rest.find('/', length) + 1;
     }

@@ -112,10 +112,6 @@ private:
             return std::hash<std::string_view>{}(key);
         }
     };
-    struct TSharesAt {
-        std::string Text; // the path's normal text, for SharePaths
-        std::vector<std::int32_t> Ids;
-    };
-    std::unordered_map<std::string, TSharesAt, TKeyHash, std::equal_to<>> ByPath;
+    std::unordered_map<std::string, std::vector<std::int32_t>, TKeyHash, std::equal_to<>> ByPath;
     std::vector<std::int32_t> Everywhere; // live shares with an empty LocalPath
 };
