@@ -452,18 +452,13 @@ TMembershipsCompared MembershipsCompared(const TRightsSnapshot& before,
     return m;
 }
 
-std::vector<TRightsChange> CompareRights(const TRightsSnapshot& before,
-                                         const TRightsSnapshot& after) {
-    return CompareRights(before, after, PairDifferences(before, after));
-}
+namespace {
 
-std::vector<TRightsChange> CompareRights(const TRightsSnapshot& before,
-                                         const TRightsSnapshot& after,
-                                         const std::vector<TPairDifference>& pairs) {
+// The changes on every share path of either side.
+std::vector<TRightsChange> ChangesOnPaths(const TTouched& touched, const TRightsSnapshot& before,
+                                          const TRightsSnapshot& after, const TPathRights& old,
+                                          const TPathRights& now) {
     std::vector<TRightsChange> out;
-    const TTouched touched = Touched(before, after, pairs);
-    if (!touched.Any()) return out;
-    const TPathRights old(before), now(after);
     std::vector<std::string> paths = old.SharePaths();
     const std::vector<std::string> more = now.SharePaths();
     std::vector<std::string> all;
@@ -492,6 +487,30 @@ std::vector<TRightsChange> CompareRights(const TRightsSnapshot& before,
         }
     }
     return out;
+}
+
+} // namespace
+
+std::vector<TRightsChange> CompareRights(const TRightsSnapshot& before,
+                                         const TRightsSnapshot& after) {
+    return CompareRights(before, after, PairDifferences(before, after));
+}
+
+std::vector<TRightsChange> CompareRights(const TRightsSnapshot& before,
+                                         const TRightsSnapshot& after,
+                                         const std::vector<TPairDifference>& pairs) {
+    const TTouched touched = Touched(before, after, pairs);
+    if (!touched.Any()) return {}; // no index made
+    return ChangesOnPaths(touched, before, after, TPathRights(before), TPathRights(after));
+}
+
+std::vector<TRightsChange> CompareRights(const TRightsSnapshot& before,
+                                         const TRightsSnapshot& after,
+                                         const std::vector<TPairDifference>& pairs,
+                                         const TPathRights& old, const TPathRights& now) {
+    const TTouched touched = Touched(before, after, pairs);
+    if (!touched.Any()) return {};
+    return ChangesOnPaths(touched, before, after, old, now);
 }
 
 namespace {

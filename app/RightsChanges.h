@@ -28,6 +28,7 @@
 //
 // Names and paths show control characters as \xNN (cli/PlainLines.h); paths are normalised.
 
+#include "db/PathRights.h"
 #include "db/RightsSnapshot.h"
 #include "text/ShortStr.h"
 
@@ -134,6 +135,12 @@ std::vector<TRightsChange> CompareRights(const TRightsSnapshot& before,
 std::vector<TRightsChange> CompareRights(const TRightsSnapshot& before,
                                          const TRightsSnapshot& after,
                                          const std::vector<TPairDifference>& pairs);
+// The same with the share indexes of both snapshots made already (Old of Before, Now of
+// After), for a caller that asks them more.
+std::vector<TRightsChange> CompareRights(const TRightsSnapshot& before,
+                                         const TRightsSnapshot& after,
+                                         const std::vector<TPairDifference>& pairs,
+                                         const TPathRights& old, const TPathRights& now);
 
 // What of the memberships the comparison looks at beside the pairs that differ: the pairs of
 // the users flagged in Users and of every member (on either side) of a group flagged in

@@ -25,23 +25,28 @@ const TPrincipalRights* TPathAnswer::Find(std::int32_t id) const {
 }
 
 TPathRights::TPathRights(const TRightsSnapshot& snapshot) : Snapshot(snapshot) {
+    auto index = std::make_shared<TIndex>();
     TNormalPath normal;
-    ByPath.reserve(snapshot.Shares.size());
+    index->ByPath.reserve(snapshot.Shares.size());
     for (std::size_t k = 0; k < snapshot.Shares.size(); ++k) {
         const TSnapshotShare& s = snapshot.Shares[k];
         if (s.Deleted) continue;
         const auto id = static_cast<std::int32_t>(k);
         if (s.LocalPath.empty())
-            Everywhere.push_back(id);
+            index->Everywhere.push_back(id);
         else if (NormalisePath(s.LocalPath, normal))
-            ByPath[KeyOf(normal, normal.Rest.size())].push_back(id);
+            index->ByPath[KeyOf(normal, normal.Rest.size())].push_back(id);
     }
+    Index = std::move(index);
 }
+
+TPathRights::TPathRights(const TPathRights& other, const TRightsSnapshot& snapshot)
+    : Snapshot(snapshot), Index(other.Index) {}
 
 std::vector<std::string> TPathRights::SharePaths() const {
     std::vector<std::string> paths;
-    paths.reserve(ByPath.size());
-    for (const auto& [key, shares] : ByPath) {
+    paths.reserve(Index->ByPath.size());
+    for (const auto& [key, shares] : Index->ByPath) {
         const std::size_t nul = key.find('\0');
         TNormalPath normal{key.substr(0, nul), key.substr(nul + 1)};
         paths.push_back(NormalPathText(normal));
@@ -68,13 +73,13 @@ void TPathRights::ApplyingNormal(const TNormalPath& normal, std::string_view tex
     if (answer.Path != text) answer.Path.assign(text);
     answer.Principals.clear();
     answer.Parts.clear();
-    answer.Applying = Everywhere;
+    answer.Applying = Index->Everywhere;
     // The path and each directory above it, up to its root: every LocalPath that covers it.
     const std::string key = KeyOf(normal, normal.Rest.size());
     const std::size_t rootKey = normal.Root.size() + 1;
     for (std::size_t length = 0;;) {
-        const auto at = ByPath.find(std::string_view(key).substr(0, rootKey + length));
-        if (at != ByPath.end())
+        const auto at = Index->ByPath.find(std::string_view(key).substr(0, rootKey + length));
+        if (at != Index->ByPath.end())
             answer.Applying.insert(answer.Applying.end(), at->second.begin(), at->second.end());
         if (length == normal.Rest.size()) break;
         length = normal.Rest.find('/', length) + 1;

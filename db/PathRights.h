@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -71,6 +72,9 @@ public:
     // must not change; the pairs are looked up at each question (so that they may be read
     // after the groups that a path needs are known: TRightsSnapshot::ReadPairs).
     explicit TPathRights(const TRightsSnapshot& snapshot);
+    // The index of Other for Snapshot, whose shares must be those of Other's snapshot (its
+    // pairs may differ): a snapshot and a copy of it with other pairs share one index.
+    TPathRights(const TPathRights& other, const TRightsSnapshot& snapshot);
 
     // The users' rights on Path (as UserPathAccess gives them), or the groups' (as
     // GroupPathAccess gives them). Answer is filled anew; reusing one keeps its room.
@@ -112,6 +116,10 @@ private:
             return std::hash<std::string_view>{}(key);
         }
     };
-    std::unordered_map<std::string, std::vector<std::int32_t>, TKeyHash, std::equal_to<>> ByPath;
-    std::vector<std::int32_t> Everywhere; // live shares with an empty LocalPath
+    struct TIndex {
+        std::unordered_map<std::string, std::vector<std::int32_t>, TKeyHash, std::equal_to<>>
+            ByPath;
+        std::vector<std::int32_t> Everywhere; // live shares with an empty LocalPath
+    };
+    std::shared_ptr<const TIndex> Index;
 };
