@@ -464,6 +464,9 @@ std::vector<TRightsChange> ChangesOnPaths(const TTouched& touched, const TRights
     std::vector<std::string> all;
     all.reserve(paths.size() + more.size());
     std::set_union(paths.begin(), paths.end(), more.begin(), more.end(), std::back_inserter(all));
+    // Room for several changes a path at once: what is not written costs no memory, and the
+    // changes are not moved each time the list grows.
+    out.reserve(all.size() * 8);
     TPathAnswer a, b;
     TPathWork work;
     TNormalPath normal;
