@@ -4,9 +4,11 @@
 #include "app/CommonOptions.h"
 #include "app/RecordFields.h"
 #include "app/RightsChanges.h"
+#include "cli/ConsoleOutput.h"
 #include "cli/ErrorLines.h"
 #include "cli/ExitCodes.h"
 #include "cli/PlainLines.h"
+#include "text/TextAppend.h"
 
 #include <algorithm>
 #include <optional>
@@ -56,7 +58,7 @@ struct TRecordDifference {
     std::string Change;                     // added, deleted, gone, renamed, ...
     std::string Field;                      // of a "field" change
     std::optional<std::string> Old, New;
-    std::string Line;
+    std::string Line; // a membership's is made as it is written
 };
 
 std::string Raw(std::string_view text) {
@@ -64,15 +66,17 @@ std::string Raw(std::string_view text) {
 }
 
 // "bob [1]" and "group staff [0]"; "user 7" and "group 7" for an id without a record.
-std::string Named(const TRightsSnapshot& before, const TRightsSnapshot& after, bool user,
-                  std::int32_t id) {
-    const std::string kind = user ? "" : "group ";
+void AppendNamed(std::string& out, const TRightsSnapshot& before, const TRightsSnapshot& after,
+                 bool user, std::int32_t id) {
     for (const TRightsSnapshot* s : {&after, &before})
-        if (user ? s->UserHasRecord(id) : s->GroupHasRecord(id))
-            return kind +
-                   Shown((user ? s->Users : s->Groups)[static_cast<std::size_t>(id)].Name.View()) +
-                   " [" + to_string(id) + "]";
-    return (user ? "user " : "group ") + to_string(id);
+        if (user ? s->UserHasRecord(id) : s->GroupHasRecord(id)) {
+            if (!user) out.append("group ");
+            AppendShown(out,
+                        (user ? s->Users : s->Groups)[static_cast<std::size_t>(id)].Name.View());
+            Append(out, " [", id, "]");
+            return;
+        }
+    Append(out, user ? "user " : "group ", id);
 }
 
 // The users' or the groups' records, id by id.
@@ -173,6 +177,12 @@ std::vector<TRecordDifference> RecordDifferences(const TRightsSnapshot& before,
                                                  const std::vector<TUserFactChange>& facts,
                                                  const std::vector<TPairDifference>& pairs) {
     std::vector<TRecordDifference> out;
+    // Room for the pairs and the user facts, and for a few records in a hundred.
+    out.reserve(facts.size() + pairs.size() + 64 +
+                (std::max(before.Users.size(), after.Users.size()) +
+                 std::max(before.Groups.size(), after.Groups.size()) +
+                 std::max(before.Shares.size(), after.Shares.size())) /
+                    32);
     NamedDifferences(true, before, after, facts, out);
     NamedDifferences(false, before, after, {}, out);
     for (const TPairDifference& p : pairs) {
@@ -180,9 +190,7 @@ std::vector<TRecordDifference> RecordDifferences(const TRightsSnapshot& before,
         d.Kind = "membership";
         d.GroupId = p.GroupId;
         d.UserId = p.UserId;
-        d.Change = p.Added ? "added" : "removed";
-        d.Line = "membership of " + Named(before, after, true, p.UserId) + " in " +
-                 Named(before, after, false, p.GroupId) + " " + d.Change;
+        d.Change = p.Added ? "added" : "removed"; // its line is made as it is written
         out.push_back(std::move(d));
     }
     ShareDifferences(before, after, out);
@@ -248,8 +256,12 @@ void WriteDifferenceRecords(TOutputFormat format, const std::vector<TRecordDiffe
         out.Text(AccessToText(static_cast<TShareAccess>(c.New & ~c.Old)).View());
         out.Text(AccessToText(static_cast<TShareAccess>(c.Old & ~c.New)).View());
         out.BeginItems();
-        for (const std::string& r : c.Reasons)
-            out.Item(r);
+        std::string reason;
+        for (const TRightsReason& r : c.Reasons) {
+            reason.clear();
+            AppendReason(reason, r);
+            out.Item(reason);
+        }
         out.EndItems();
         out.Bool(c.DeletedGroupOnly);
         out.EndRecord();
@@ -275,34 +287,43 @@ int DiffDatabases(std::string_view dir, TOutputFormat format) {
     std::vector<TUserFacts> old;
     std::vector<TUserFactChange> facts;
     TRightsSnapshot before, after;
-    TStatus read = before.Read(files, [&](const TUserRec* recs, std::int32_t count, std::int32_t) {
-        if (old.empty()) old.reserve(before.Users.capacity());
-        for (std::int32_t k = 0; k < count; ++k)
-            old.push_back(FactsOf(recs[k]));
-    });
-    if (read.Ok())
-        read = after.Read(CurrentDatabaseFiles(), [&](const TUserRec* recs, std::int32_t count,
-                                                      std::int32_t first) {
-            for (std::int32_t k = 0; k < count; ++k) {
-                const auto id = first + k;
-                if (static_cast<std::size_t>(id) >= old.size()) return;
-                const TUserFacts& was = old[static_cast<std::size_t>(id)];
-                const TUserFacts is = FactsOf(recs[k]);
-                TUserFactChange c;
-                c.Id = id;
-                c.Password = was.Password.View() != is.Password.View();
-                const auto zero = [](const TUserFacts& f) {
-                    return std::all_of(std::begin(f.Counts), std::end(f.Counts),
-                                       [](std::int32_t n) { return n == 0; });
-                };
-                c.Reset = zero(is) && !zero(was);
-                if (was.RatioMode != is.RatioMode || was.RatioValue != is.RatioValue) {
-                    c.OldRatio = RatioText(was);
-                    c.NewRatio = RatioText(is);
-                }
-                if (c.Password || c.Reset || !c.OldRatio.empty()) facts.push_back(c);
-            }
+    TStatus read =
+        before.ReadRecords(files, [&](const TUserRec* recs, std::int32_t count, std::int32_t) {
+            if (old.empty()) old.reserve(before.Users.capacity());
+            for (std::int32_t k = 0; k < count; ++k)
+                old.push_back(FactsOf(recs[k]));
         });
+    if (read.Ok())
+        read =
+            after.ReadRecords(CurrentDatabaseFiles(), [&](const TUserRec* recs, std::int32_t count,
+                                                          std::int32_t first) {
+                for (std::int32_t k = 0; k < count; ++k) {
+                    const auto id = first + k;
+                    if (static_cast<std::size_t>(id) >= old.size()) return;
+                    const TUserFacts& was = old[static_cast<std::size_t>(id)];
+                    const TUserFacts is = FactsOf(recs[k]);
+                    TUserFactChange c;
+                    c.Id = id;
+                    c.Password = was.Password.View() != is.Password.View();
+                    const auto zero = [](const TUserFacts& f) {
+                        return std::all_of(std::begin(f.Counts), std::end(f.Counts),
+                                           [](std::int32_t n) { return n == 0; });
+                    };
+                    c.Reset = zero(is) && !zero(was);
+                    if (was.RatioMode != is.RatioMode || was.RatioValue != is.RatioValue) {
+                        c.OldRatio = RatioText(was);
+                        c.NewRatio = RatioText(is);
+                    }
+                    if (c.Password || c.Reset || !c.OldRatio.empty()) facts.push_back(c);
+                }
+            });
+    // Of the memberships, each side keeps only the pairs that the comparison of rights asks
+    // about, those of the users whose pairs differ among them.
+    if (read.Ok()) {
+        const TMembershipsCompared wanted = MembershipsCompared(before, after);
+        read = ReadPairsToCompare(files, CurrentDatabaseFiles(), wanted.Users, wanted.Groups,
+                                  before, after);
+    }
     if (!read.Ok()) {
         WriteFailureLine(read);
         return ExitCheckTrouble;
@@ -319,14 +340,25 @@ int DiffDatabases(std::string_view dir, TOutputFormat format) {
     if (format != TOutputFormat::ofText) {
         WriteDifferenceRecords(format, records, rights);
     } else {
-        for (const TRecordDifference& d : records)
-            if (!d.Line.empty()) WritePlainLine(d.Line);
-        std::string line;
-        for (const TRightsChange& c : rights) {
-            line.clear();
-            AppendRightsChangeLine(line, c);
-            WritePlainLine(line);
+        // Every line into one text, written at once; room for lines of a usual length.
+        std::string text;
+        text.reserve(records.size() * 64 + rights.size() * 128);
+        for (const TRecordDifference& d : records) {
+            if (d.Kind == "membership") {
+                text.append("membership of ");
+                AppendNamed(text, before, after, true, d.UserId);
+                text.append(" in ");
+                AppendNamed(text, before, after, false, d.GroupId);
+                Append(text, ' ', d.Change, '\n');
+            } else if (!d.Line.empty()) {
+                Append(text, d.Line, '\n');
+            }
         }
+        for (const TRightsChange& c : rights) {
+            AppendRightsChangeLine(text, c);
+            text.push_back('\n');
+        }
+        WriteChars(text);
     }
     return records.empty() && rights.empty() ? ExitCheckClean : ExitCheckFound;
 }

@@ -6,6 +6,7 @@
 #include "text/TextAppend.h"
 
 #include <algorithm>
+#include <iterator>
 #include <unordered_map>
 
 namespace {
@@ -39,16 +40,6 @@ bool IsMember(const TRightsSnapshot& s, std::int32_t group, std::int32_t user) {
         [](const TSnapshotPair& a, const TSnapshotPair& b) { return a.UserId < b.UserId; });
 }
 
-std::string NameWithId(std::string_view name, std::int32_t id) {
-    return Shown(name) + " [" + to_string(id) + "]";
-}
-
-// "group upload [3]", or "group 7" for an id without a record.
-std::string GroupNamed(const TRightsSnapshot& s, std::int32_t id) {
-    if (!s.GroupHasRecord(id)) return "group " + to_string(id);
-    return "group " + NameWithId(s.Groups[static_cast<std::size_t>(id)].Name.View(), id);
-}
-
 // What one principal's parts hold of one share.
 struct TShareParts {
     bool Owner = false, Group = false;
@@ -80,12 +71,15 @@ bool Applies(const TPathAnswer& answer, std::int32_t share) {
 // The reasons why principal Id's rights at one path differ, from its parts on both sides.
 class TReasons {
 public:
+    using TKind = TRightsReason::TKind;
+
     TReasons(const TRightsSnapshot& before, const TRightsSnapshot& after, const TPathAnswer& old,
              const TPathAnswer& now)
         : Before(before), After(after), Old(old), Now(now) {}
 
-    std::vector<std::string> Of(bool user, std::int32_t id) {
-        Out.clear();
+    void Of(bool user, std::int32_t id, TReasonList& out) {
+        Out = &out;
+        out.clear();
         TPartsByShare& parts = Parts;
         parts.clear();
         AddParts(parts, Old, id, false);
@@ -98,57 +92,72 @@ public:
             if (user) Part(user, true, id, share, both.first, both.second);
             Part(user, false, id, share, both.first, both.second);
         }
-        return Out;
     }
 
 private:
-    void Say(std::string reason) {
-        if (std::find(Out.begin(), Out.end(), reason) == Out.end())
-            Out.push_back(std::move(reason));
+    static TRightsReason Reason(TKind kind, std::int32_t id) {
+        TRightsReason reason;
+        reason.Kind = kind;
+        reason.Id = id;
+        return reason;
+    }
+    void Say(TKind kind, std::int32_t id = 0) {
+        const TRightsReason reason = Reason(kind, id);
+        if (std::find(Out->begin(), Out->end(), reason) == Out->end()) Out->push_back(reason);
+    }
+    // A reason that names group Id as Side has it.
+    void SayGroup(TKind kind, const TRightsSnapshot& side, std::int32_t id) {
+        const TRightsReason reason = Reason(kind, id);
+        if (std::find(Out->begin(), Out->end(), reason) != Out->end()) return;
+        Out->push_back(reason);
+        if (side.GroupHasRecord(id)) {
+            Out->back().GroupNamed = true;
+            Out->back().Name = side.Groups[static_cast<std::size_t>(id)].Name;
+        }
     }
 
     void Liveness(std::int32_t id, const TPartsByShare& parts) {
         const bool was = Before.UserLive(id), is = After.UserLive(id);
-        if (was && !is) Say(After.UserHasRecord(id) ? "user deleted" : "user record gone");
+        if (was && !is)
+            Say(After.UserHasRecord(id) ? TKind::rkUserDeleted : TKind::rkUserRecordGone);
         if (was || !is) return;
         if (!Before.UserHasRecord(id)) {
-            Say("user added");
+            Say(TKind::rkUserAdded);
             return;
         }
         // The id was taken over: whatever ties it had before pass to the new user.
         bool inherited = false;
         for (const auto& [share, both] : parts) {
             if (both.first.Owner && both.second.Owner) {
-                Say("a reused id now owns share " + to_string(share));
+                Say(TKind::rkReusedIdOwnsShare, share);
                 inherited = true;
             }
             if (both.first.Group && both.second.Group) {
-                Say("a reused id inherits the membership in " +
-                    GroupNamed(After, After.Shares[static_cast<std::size_t>(share)].GroupId));
+                SayGroup(TKind::rkReusedIdInherits, After,
+                         After.Shares[static_cast<std::size_t>(share)].GroupId);
                 inherited = true;
             }
         }
         if (!inherited)
             Say(Before.Users[static_cast<std::size_t>(id)].Name.View() ==
                         After.Users[static_cast<std::size_t>(id)].Name.View()
-                    ? "user restored"
-                    : "a new user reuses the id");
+                    ? TKind::rkUserRestored
+                    : TKind::rkNewUserReusesId);
     }
 
     void Record(std::int32_t id) {
         const bool was = Before.GroupHasRecord(id), is = After.GroupHasRecord(id);
-        if (was && !is) Say("group record gone");
-        if (!was && is) Say("group added");
+        if (was && !is) Say(TKind::rkGroupRecordGone);
+        if (!was && is) Say(TKind::rkGroupAdded);
     }
 
     // One kind of part (the owner's or the group's) of one share, before and after.
     void Part(bool user, bool owner, std::int32_t id, std::int32_t share, const TShareParts& o,
               const TShareParts& n) {
         const bool was = owner ? o.Owner : o.Group, is = owner ? n.Owner : n.Group;
-        const std::string name = "share " + to_string(share);
         if (was && is) {
             if ((owner ? o.OwnerAccess != n.OwnerAccess : o.GroupAccess != n.GroupAccess))
-                Say("access text of " + name + " changed");
+                Say(TKind::rkAccessTextChanged, share);
             return;
         }
         if (!was && !is) return;
@@ -159,44 +168,46 @@ private:
         const TSnapshotShare* here = LiveShare(was ? Before : After, share);
         if (!Applies(was ? Now : Old, share)) {
             if (there == nullptr)
-                Say(!was                           ? name + " added"
-                    : ShareHasRecord(After, share) ? name + " deleted"
-                                                   : name + " gone");
+                Say(!was                           ? TKind::rkShareAdded
+                    : ShareHasRecord(After, share) ? TKind::rkShareDeleted
+                                                   : TKind::rkShareGone,
+                    share);
             else
-                Say(name + (was ? " no longer covers the path" : " now covers the path"));
+                Say(was ? TKind::rkNoLongerCovers : TKind::rkNowCovers, share);
             return;
         }
         if (owner && there->OwnerId != id) {
-            Say("owner of " + name + " changed");
+            Say(TKind::rkOwnerChanged, share);
             return;
         }
         if (!owner && there->GroupId != here->GroupId) {
-            Say("group of " + name + " changed");
+            Say(TKind::rkGroupChanged, share);
             return;
         }
         if (!owner && user) {
             const std::int32_t group = there->GroupId;
             if (!lacking.GroupHasRecord(group)) {
-                Say(was ? GroupNamed(Before, group) + " record gone"
-                        : GroupNamed(After, group) + " now has a record");
+                if (was)
+                    SayGroup(TKind::rkSharesGroupGone, Before, group);
+                else
+                    SayGroup(TKind::rkSharesGroupHasRecord, After, group);
                 return;
             }
             if (!IsMember(lacking, group, id)) {
-                Say("membership in " + GroupNamed(was ? Before : After, group) +
-                    (was ? " removed" : " added"));
+                SayGroup(was ? TKind::rkMembershipRemoved : TKind::rkMembershipAdded,
+                         was ? Before : After, group);
                 return;
             }
         }
         // Tied on both sides: the walk stopped before the share on one of them.
-        Say(was ? name + " no longer looked at: an earlier share now gives r, w and x"
-                : name + " looked at again: the shares before it no longer give r, w and x");
+        Say(was ? TKind::rkNoLongerLookedAt : TKind::rkLookedAtAgain, share);
     }
 
     const TRightsSnapshot& Before;
     const TRightsSnapshot& After;
     const TPathAnswer& Old;
     const TPathAnswer& Now;
-    std::vector<std::string> Out;
+    TReasonList* Out = nullptr;
     TPartsByShare Parts; // kept from principal to principal for its room
 };
 
@@ -209,9 +220,8 @@ bool Holds(const TRightsSnapshot& s, bool user, std::int32_t id) {
     return user ? s.UserLive(id) : s.GroupHasRecord(id);
 }
 
-TShareAccess RightsIn(const TPathAnswer& answer, std::int32_t id) {
-    const TPrincipalRights* p = answer.Find(id);
-    return p == nullptr ? 0 : static_cast<TShareAccess>(p->Rights & Letters);
+TShareAccess RightsOf(const TPrincipalRights& p) {
+    return static_cast<TShareAccess>(p.Rights & Letters);
 }
 
 // Whether what Id holds after comes only through groups that are deleted there.
@@ -281,6 +291,12 @@ struct TTouched {
     }
 };
 
+// A flag by id; ids outside the flags count as flagged already.
+void Flag(std::vector<bool>& flags, std::int32_t id) {
+    if (id >= 0 && static_cast<std::size_t>(id) < flags.size())
+        flags[static_cast<std::size_t>(id)] = true;
+}
+
 TTouched Touched(const TRightsSnapshot& before, const TRightsSnapshot& after,
                  const std::vector<TPairDifference>& pairs) {
     const std::size_t users = std::max(before.Users.size(), after.Users.size());
@@ -346,19 +362,19 @@ void Compare(bool user, const TRightsSnapshot& before, const TRightsSnapshot& af
     TReasons reasons(before, after, old, now);
     std::size_t i = 0, j = 0;
     while (i < old.Principals.size() || j < now.Principals.size()) {
-        std::int32_t id = 0;
+        // The principal's entries on the sides where it has one.
+        const TPrincipalRights *was = nullptr, *is = nullptr;
         if (j == now.Principals.size() ||
             (i < old.Principals.size() && old.Principals[i].Id < now.Principals[j].Id))
-            id = old.Principals[i++].Id;
+            was = &old.Principals[i++];
         else if (i == old.Principals.size() || now.Principals[j].Id < old.Principals[i].Id)
-            id = now.Principals[j++].Id;
-        else {
-            id = now.Principals[j].Id;
-            ++i, ++j;
-        }
-        const TShareAccess was = Holds(before, user, id) ? RightsIn(old, id) : 0;
-        const TShareAccess is = Holds(after, user, id) ? RightsIn(now, id) : 0;
-        if (was == is) continue;
+            is = &now.Principals[j++];
+        else
+            was = &old.Principals[i++], is = &now.Principals[j++];
+        const std::int32_t id = was != nullptr ? was->Id : is->Id;
+        const TShareAccess had = was != nullptr && Holds(before, user, id) ? RightsOf(*was) : 0;
+        const TShareAccess has = is != nullptr && Holds(after, user, id) ? RightsOf(*is) : 0;
+        if (had == has) continue;
         TRightsChange c;
         c.User = user;
         c.Id = id;
@@ -366,10 +382,10 @@ void Compare(bool user, const TRightsSnapshot& before, const TRightsSnapshot& af
             (user ? after.UserHasRecord(id) : after.GroupHasRecord(id)) ? after : before;
         c.Name = (user ? named.Users : named.Groups)[static_cast<std::size_t>(id)].Name.Str();
         c.Path = now.Path;
-        c.Old = was;
-        c.New = is;
-        c.Reasons = reasons.Of(user, id);
-        c.DeletedGroupOnly = is != 0 && OnlyThroughDeletedGroups(after, now, user, id);
+        c.Old = had;
+        c.New = has;
+        reasons.Of(user, id, c.Reasons);
+        c.DeletedGroupOnly = has != 0 && OnlyThroughDeletedGroups(after, now, user, id);
         out.push_back(std::move(c));
     }
 }
@@ -409,29 +425,58 @@ std::vector<TPairDifference> PairDifferences(const TRightsSnapshot& before,
     return out;
 }
 
-std::vector<TRightsChange> CompareRights(const TRightsSnapshot& before,
+TMembershipsCompared MembershipsCompared(const TRightsSnapshot& before,
                                          const TRightsSnapshot& after) {
-    return CompareRights(before, after, PairDifferences(before, after));
+    // Who TPathWork may name at some path, and so who the walks and the reasons ask about.
+    TMembershipsCompared m;
+    m.Users.assign(std::max(before.Users.size(), after.Users.size()) + 1024, false);
+    m.Groups.assign(std::max(before.Groups.size(), after.Groups.size()) + 1024, false);
+    for (std::size_t k = 0; k < std::max(before.Users.size(), after.Users.size()); ++k) {
+        const auto id = static_cast<std::int32_t>(k);
+        if (before.UserLive(id) != after.UserLive(id)) m.Users[k] = true;
+    }
+    for (std::size_t k = 0; k < std::max(before.Groups.size(), after.Groups.size()); ++k) {
+        const auto id = static_cast<std::int32_t>(k);
+        if (before.GroupHasRecord(id) != after.GroupHasRecord(id)) m.Groups[k] = true;
+    }
+    const std::size_t shares = std::max(before.Shares.size(), after.Shares.size());
+    for (std::size_t k = 0; k < shares; ++k) {
+        const auto id = static_cast<std::int32_t>(k);
+        if (!DifferForRights(LiveShare(before, id), LiveShare(after, id))) continue;
+        for (const TRightsSnapshot* side : {&before, &after})
+            if (ShareHasRecord(*side, id)) {
+                Flag(m.Users, side->Shares[k].OwnerId);
+                Flag(m.Groups, side->Shares[k].GroupId);
+            }
+    }
+    return m;
 }
 
-std::vector<TRightsChange> CompareRights(const TRightsSnapshot& before,
-                                         const TRightsSnapshot& after,
-                                         const std::vector<TPairDifference>& pairs) {
+namespace {
+
+// The changes on every share path of either side.
+std::vector<TRightsChange> ChangesOnPaths(const TTouched& touched, const TRightsSnapshot& before,
+                                          const TRightsSnapshot& after, const TPathRights& old,
+                                          const TPathRights& now) {
     std::vector<TRightsChange> out;
-    const TTouched touched = Touched(before, after, pairs);
-    if (!touched.Any()) return out;
-    const TPathRights old(before), now(after);
     std::vector<std::string> paths = old.SharePaths();
     const std::vector<std::string> more = now.SharePaths();
     std::vector<std::string> all;
     all.reserve(paths.size() + more.size());
     std::set_union(paths.begin(), paths.end(), more.begin(), more.end(), std::back_inserter(all));
+    // Room for several changes a path at once: what is not written costs no memory, and the
+    // changes are not moved each time the list grows.
+    out.reserve(all.size() * 8);
     TPathAnswer a, b;
     TPathWork work;
+    TNormalPath normal;
+    std::string text;
     for (const std::string& path : all) {
-        old.Applying(path, a);
-        now.Applying(path, b);
-        if (a.Climbs) continue;
+        // Each path in its normal form once, for both sides.
+        if (!NormalisePath(path, normal)) continue;
+        text = NormalPathText(normal);
+        old.ApplyingNormal(normal, text, a);
+        now.ApplyingNormal(normal, text, b);
         work.Find(touched, before, after, a, b);
         if (!work.Users.empty()) {
             old.UsersAmongAgain(work.Users, a);
@@ -445,6 +490,30 @@ std::vector<TRightsChange> CompareRights(const TRightsSnapshot& before,
         }
     }
     return out;
+}
+
+} // namespace
+
+std::vector<TRightsChange> CompareRights(const TRightsSnapshot& before,
+                                         const TRightsSnapshot& after) {
+    return CompareRights(before, after, PairDifferences(before, after));
+}
+
+std::vector<TRightsChange> CompareRights(const TRightsSnapshot& before,
+                                         const TRightsSnapshot& after,
+                                         const std::vector<TPairDifference>& pairs) {
+    const TTouched touched = Touched(before, after, pairs);
+    if (!touched.Any()) return {}; // no index made
+    return ChangesOnPaths(touched, before, after, TPathRights(before), TPathRights(after));
+}
+
+std::vector<TRightsChange> CompareRights(const TRightsSnapshot& before,
+                                         const TRightsSnapshot& after,
+                                         const std::vector<TPairDifference>& pairs,
+                                         const TPathRights& old, const TPathRights& now) {
+    const TTouched touched = Touched(before, after, pairs);
+    if (!touched.Any()) return {};
+    return ChangesOnPaths(touched, before, after, old, now);
 }
 
 namespace {
@@ -469,6 +538,63 @@ std::string LetterList(TShareAccess access) {
     return list;
 }
 
+namespace {
+
+// The words of each kind of reason, in the order of TRightsReason::TKind: a text, what the
+// reason names (nothing, its share's id or its group), and a text after that.
+enum class TNames : std::uint8_t { nmNothing, nmShare, nmGroup };
+struct TReasonWords {
+    std::string_view Before;
+    TNames Names;
+    std::string_view After;
+};
+constexpr TReasonWords ReasonWords[] = {
+    {"user deleted", TNames::nmNothing, ""},
+    {"user record gone", TNames::nmNothing, ""},
+    {"user added", TNames::nmNothing, ""},
+    {"a reused id now owns share ", TNames::nmShare, ""},
+    {"a reused id inherits the membership in ", TNames::nmGroup, ""},
+    {"user restored", TNames::nmNothing, ""},
+    {"a new user reuses the id", TNames::nmNothing, ""},
+    {"group record gone", TNames::nmNothing, ""},
+    {"group added", TNames::nmNothing, ""},
+    {"access text of share ", TNames::nmShare, " changed"},
+    {"share ", TNames::nmShare, " added"},
+    {"share ", TNames::nmShare, " deleted"},
+    {"share ", TNames::nmShare, " gone"},
+    {"share ", TNames::nmShare, " no longer covers the path"},
+    {"share ", TNames::nmShare, " now covers the path"},
+    {"owner of share ", TNames::nmShare, " changed"},
+    {"group of share ", TNames::nmShare, " changed"},
+    {"", TNames::nmGroup, " record gone"},
+    {"", TNames::nmGroup, " now has a record"},
+    {"membership in ", TNames::nmGroup, " removed"},
+    {"membership in ", TNames::nmGroup, " added"},
+    {"share ", TNames::nmShare, " no longer looked at: an earlier share now gives r, w and x"},
+    {"share ", TNames::nmShare, " looked at again: the shares before it no longer give r, w and x"},
+};
+static_assert(std::size(ReasonWords) ==
+              static_cast<std::size_t>(TRightsReason::TKind::rkLookedAtAgain) + 1);
+
+} // namespace
+
+void AppendReason(std::string& out, const TRightsReason& r) {
+    const TReasonWords& words = ReasonWords[static_cast<std::size_t>(r.Kind)];
+    out.append(words.Before);
+    if (words.Names == TNames::nmShare) AppendPiece(out, r.Id);
+    if (words.Names == TNames::nmGroup) {
+        // "group upload [3]", or "group 7" for an id without a record.
+        out.append("group ");
+        if (r.GroupNamed) {
+            AppendShown(out, r.Name.View());
+            Append(out, " [", r.Id, "]");
+        } else {
+            AppendPiece(out, r.Id);
+        }
+    }
+    out.append(words.After);
+}
+
 void AppendRightsChangeLine(std::string& out, const TRightsChange& c) {
     const auto gains = static_cast<TShareAccess>(c.New & ~c.Old);
     const auto loses = static_cast<TShareAccess>(c.Old & ~c.New);
@@ -488,7 +614,7 @@ void AppendRightsChangeLine(std::string& out, const TRightsChange& c) {
     Append(out, ": ", AccessToText(c.Old).View(), " -> ", AccessToText(c.New).View(), " (");
     for (std::size_t k = 0; k < c.Reasons.size(); ++k) {
         if (k > 0) out.append("; ");
-        out.append(c.Reasons[k]);
+        AppendReason(out, c.Reasons[k]);
     }
     out.push_back(')');
     if (c.DeletedGroupOnly) out.append(", held only through a deleted group");

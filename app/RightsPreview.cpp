@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace {
@@ -117,8 +118,13 @@ bool Contains(const std::vector<std::int32_t>& sorted, std::int32_t id) {
 
 } // namespace
 
-TStatus ReadPreviewSnapshots(const std::vector<TBatchChange>& changes, TRightsSnapshot& before,
-                             TRightsSnapshot& after) {
+namespace {
+
+// ReadPreviewSnapshots, with the share indexes it makes on the way, Old of Before and Now of
+// After, for the comparison to use again.
+TStatus ReadSnapshots(const std::vector<TBatchChange>& changes, TRightsSnapshot& before,
+                      TRightsSnapshot& after, std::optional<TPathRights>& oldIndex,
+                      std::optional<TPathRights>& nowIndex) {
     const TDatabaseFiles files = CurrentDatabaseFiles();
     after = TRightsSnapshot{};
     if (TStatus read = before.ReadRecords(files); !read.Ok()) return read;
@@ -161,7 +167,9 @@ TStatus ReadPreviewSnapshots(const std::vector<TBatchChange>& changes, TRightsSn
     // The shares whose rights may differ, and the paths they cover: the comparison walks
     // nothing else, so the pairs of the groups of the shares that apply there are all it
     // needs, with those of the groups above.
-    const TPathRights old(before), now(recordsAfter);
+    // Its shares are those of After: the one index serves both.
+    const TPathRights& old = oldIndex.emplace(before);
+    const TPathRights now(recordsAfter);
     std::vector<std::string> touched;
     for (const TRightsSnapshot* side : {&before, &recordsAfter})
         for (std::size_t k = 0; k < side->Shares.size(); ++k) {
@@ -197,18 +205,29 @@ TStatus ReadPreviewSnapshots(const std::vector<TBatchChange>& changes, TRightsSn
     if (TStatus read = before.ReadPairs(files, needed); !read.Ok()) return read;
     after = before;
     after.Apply(changes);
+    nowIndex.emplace(now, after);
     return {};
+}
+
+} // namespace
+
+TStatus ReadPreviewSnapshots(const std::vector<TBatchChange>& changes, TRightsSnapshot& before,
+                             TRightsSnapshot& after) {
+    std::optional<TPathRights> old, now;
+    return ReadSnapshots(changes, before, after, old, now);
 }
 
 TStatus RightsPreview(const std::vector<TBatchChange>& changes, std::string& text) {
     text.clear();
     TRightsSnapshot before, after;
-    if (TStatus read = ReadPreviewSnapshots(changes, before, after); !read.Ok()) return read;
-    for (const TRightsChange& c : CompareRights(before, after))
+    std::optional<TPathRights> old, now;
+    if (TStatus read = ReadSnapshots(changes, before, after, old, now); !read.Ok()) return read;
+    for (const TRightsChange& c :
+         CompareRights(before, after, PairDifferences(before, after), *old, *now))
         Line(text, RightsChangeLine(c));
     // What stays, once for each record the change touches, as the records are after it.
     std::set<std::pair<TMarkedFile, std::int32_t>> told;
-    const TPathRights rights(after);
+    const TPathRights& rights = *now;
     for (const TBatchChange& c : changes) {
         if (c.Kind != TBatchChange::TKind::ckRecord || c.File == TMarkedFile::mfShares) continue;
         if (!told.insert({c.File, c.Id}).second) continue;

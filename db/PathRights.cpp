@@ -15,14 +15,6 @@ std::string KeyOf(const TNormalPath& path, std::size_t restLength) {
     return key;
 }
 
-// One tie of a principal to an applying share.
-struct TEvent {
-    std::int32_t Principal;
-    std::uint32_t Order; // the share's place among the applying ones
-    bool Owner;
-    TShareAccess Access;
-};
-
 } // namespace
 
 const TPrincipalRights* TPathAnswer::Find(std::int32_t id) const {
@@ -33,23 +25,28 @@ const TPrincipalRights* TPathAnswer::Find(std::int32_t id) const {
 }
 
 TPathRights::TPathRights(const TRightsSnapshot& snapshot) : Snapshot(snapshot) {
+    auto index = std::make_shared<TIndex>();
     TNormalPath normal;
-    ByPath.reserve(snapshot.Shares.size());
+    index->ByPath.reserve(snapshot.Shares.size());
     for (std::size_t k = 0; k < snapshot.Shares.size(); ++k) {
         const TSnapshotShare& s = snapshot.Shares[k];
         if (s.Deleted) continue;
         const auto id = static_cast<std::int32_t>(k);
         if (s.LocalPath.empty())
-            Everywhere.push_back(id);
+            index->Everywhere.push_back(id);
         else if (NormalisePath(s.LocalPath, normal))
-            ByPath[KeyOf(normal, normal.Rest.size())].push_back(id);
+            index->ByPath[KeyOf(normal, normal.Rest.size())].push_back(id);
     }
+    Index = std::move(index);
 }
+
+TPathRights::TPathRights(const TPathRights& other, const TRightsSnapshot& snapshot)
+    : Snapshot(snapshot), Index(other.Index) {}
 
 std::vector<std::string> TPathRights::SharePaths() const {
     std::vector<std::string> paths;
-    paths.reserve(ByPath.size());
-    for (const auto& [key, shares] : ByPath) {
+    paths.reserve(Index->ByPath.size());
+    for (const auto& [key, shares] : Index->ByPath) {
         const std::size_t nul = key.find('\0');
         TNormalPath normal{key.substr(0, nul), key.substr(nul + 1)};
         paths.push_back(NormalPathText(normal));
@@ -66,25 +63,36 @@ bool TPathRights::FindApplying(std::string_view path, TPathAnswer& answer) const
     answer.Climbs = !NormalisePath(path, normal);
     answer.Path = answer.Climbs ? std::string() : NormalPathText(normal);
     if (answer.Climbs) return false;
-    answer.Applying = Everywhere;
+    ApplyingNormal(normal, answer.Path, answer);
+    return true;
+}
+
+void TPathRights::ApplyingNormal(const TNormalPath& normal, std::string_view text,
+                                 TPathAnswer& answer) const {
+    answer.Climbs = false;
+    if (answer.Path != text) answer.Path.assign(text);
+    answer.Principals.clear();
+    answer.Parts.clear();
+    answer.Applying = Index->Everywhere;
     // The path and each directory above it, up to its root: every LocalPath that covers it.
     const std::string key = KeyOf(normal, normal.Rest.size());
     const std::size_t rootKey = normal.Root.size() + 1;
     for (std::size_t length = 0;;) {
-        const auto at = ByPath.find(std::string_view(key).substr(0, rootKey + length));
-        if (at != ByPath.end())
+        const auto at = Index->ByPath.find(std::string_view(key).substr(0, rootKey + length));
+        if (at != Index->ByPath.end())
             answer.Applying.insert(answer.Applying.end(), at->second.begin(), at->second.end());
         if (length == normal.Rest.size()) break;
         length = normal.Rest.find('/', length) + 1;
     }
     std::sort(answer.Applying.begin(), answer.Applying.end());
-    return true;
 }
 
 // Ties(share, emit) calls emit(principal, owner, access) for each tie of the share; the
 // ties are then walked principal by principal, share by share, as the server's walk goes.
 template <class TTies> void TPathRights::Walk(TPathAnswer& answer, TTies ties) const {
-    std::vector<TEvent> events;
+    using TEvent = TPathAnswer::TTie;
+    std::vector<TEvent>& events = answer.Ties;
+    events.clear();
     for (std::uint32_t order = 0; order < answer.Applying.size(); ++order) {
         const TSnapshotShare& s = Snapshot.Shares[static_cast<std::size_t>(answer.Applying[order])];
         ties(s, [&](std::int32_t principal, bool owner, TShareAccess access) {

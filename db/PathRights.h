@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -49,6 +50,14 @@ struct TPathAnswer {
     std::vector<std::int32_t> Applying; // the live shares that apply, in id order
     std::vector<TPrincipalRights> Principals; // every principal with a tie, by id
     std::vector<TRightsPart> Parts;
+    // Room for the walk's ties, kept from question to question.
+    struct TTie {
+        std::int32_t Principal;
+        std::uint32_t Order; // the share's place among the applying ones
+        bool Owner;
+        TShareAccess Access;
+    };
+    std::vector<TTie> Ties;
 
     std::span<const TRightsPart> PartsOf(const TPrincipalRights& p) const {
         return std::span<const TRightsPart>(Parts).subspan(p.FirstPart, p.PartCount);
@@ -63,6 +72,9 @@ public:
     // must not change; the pairs are looked up at each question (so that they may be read
     // after the groups that a path needs are known: TRightsSnapshot::ReadPairs).
     explicit TPathRights(const TRightsSnapshot& snapshot);
+    // The index of Other for Snapshot, whose shares must be those of Other's snapshot (its
+    // pairs may differ): a snapshot and a copy of it with other pairs share one index.
+    TPathRights(const TPathRights& other, const TRightsSnapshot& snapshot);
 
     // The users' rights on Path (as UserPathAccess gives them), or the groups' (as
     // GroupPathAccess gives them). Answer is filled anew; reusing one keeps its room.
@@ -75,6 +87,10 @@ public:
     // Only the path and the shares that apply there (Climbs, Path and Applying; no
     // principals): what a caller looks at to tell whether anything at Path needs a walk.
     void Applying(std::string_view path, TPathAnswer& answer) const { FindApplying(path, answer); }
+    // The same for a path already in its normal form, Normal (NormalisePath succeeded), with
+    // Text its NormalPathText: for a caller that asks several snapshots about one path.
+    void ApplyingNormal(const TNormalPath& normal, std::string_view text,
+                        TPathAnswer& answer) const;
     // UsersAmong and Groups for the path that Answer was last filled for (by Applying or any
     // of the above, on this object), without looking the path up again: only the principals
     // and their parts are made anew. Nothing for a path that climbs.
@@ -100,6 +116,10 @@ private:
             return std::hash<std::string_view>{}(key);
         }
     };
-    std::unordered_map<std::string, std::vector<std::int32_t>, TKeyHash, std::equal_to<>> ByPath;
-    std::vector<std::int32_t> Everywhere; // live shares with an empty LocalPath
+    struct TIndex {
+        std::unordered_map<std::string, std::vector<std::int32_t>, TKeyHash, std::equal_to<>>
+            ByPath;
+        std::vector<std::int32_t> Everywhere; // live shares with an empty LocalPath
+    };
+    std::shared_ptr<const TIndex> Index;
 };

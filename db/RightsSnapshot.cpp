@@ -208,8 +208,8 @@ TStatus ReadPairsInto(const TDatabaseFiles& files, std::vector<TSnapshotPair>& p
 // file, or of each group's users, would take several times as long as reading it. A pair with
 // another id (negative, or far past the records) ends the counting, and the file is read again to
 // be sorted as a whole.
-TStatus ReadAllPairs(const TDatabaseFiles& files, std::size_t users, std::size_t groups,
-                     std::vector<TSnapshotPair>& pairs) {
+TStatus ReadPairsCounted(const TDatabaseFiles& files, std::size_t users, std::size_t groups,
+                         std::vector<TSnapshotPair>& pairs) {
     const std::size_t userBound = users + 1024, groupBound = groups + 1024;
     const auto width = [](std::size_t n) { return static_cast<unsigned>(std::bit_width(n)); };
     const unsigned shift = width(userBound - 1) > 10 ? width(userBound - 1) - 10 : 0;
@@ -305,17 +305,17 @@ TStatus TRightsSnapshot::Read(const TDatabaseFiles& files, const TUserBlocks& us
     std::int64_t bytes = 0;
     TStatus read = ScanRecords<TUserRec>(files.Users, NamedInto(Users, bytes, &users), &bytes);
     if (read.Ok()) read = ScanRecords<TGroupRec>(files.Groups, NamedInto(Groups, bytes), &bytes);
-    if (read.Ok()) read = ReadAllPairs(files, Users.size(), Groups.size(), Pairs);
+    if (read.Ok()) read = ReadPairsCounted(files, Users.size(), Groups.size(), Pairs);
     if (read.Ok()) read = ReadShares(files, Shares);
     if (!read.Ok()) *this = TRightsSnapshot{};
     IndexPairs();
     return read;
 }
 
-TStatus TRightsSnapshot::ReadRecords(const TDatabaseFiles& files) {
+TStatus TRightsSnapshot::ReadRecords(const TDatabaseFiles& files, const TUserBlocks& users) {
     *this = TRightsSnapshot{};
     std::int64_t bytes = 0;
-    TStatus read = ScanRecords<TUserRec>(files.Users, NamedInto(Users, bytes), &bytes);
+    TStatus read = ScanRecords<TUserRec>(files.Users, NamedInto(Users, bytes, &users), &bytes);
     if (read.Ok()) read = ScanRecords<TGroupRec>(files.Groups, NamedInto(Groups, bytes), &bytes);
     if (read.Ok()) read = ReadShares(files, Shares);
     if (!read.Ok()) *this = TRightsSnapshot{};
@@ -448,4 +448,168 @@ std::span<const TSnapshotPair> TRightsSnapshot::MembersOf(std::int32_t groupId) 
         std::upper_bound(first, Pairs.end(), groupId,
                          [](std::int32_t g, const TSnapshotPair& p) { return g < p.GroupId; });
     return {first, last};
+}
+
+namespace {
+
+// A membership record's ids as one number: equal for equal pairs, nothing more.
+std::uint64_t RawPair(const TMemberRec& m) {
+    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(m.UserId)) << 32 |
+           static_cast<std::uint32_t>(m.GroupId);
+}
+std::int32_t UserOf(std::uint64_t raw) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(raw >> 32));
+}
+std::int32_t GroupOf(std::uint64_t raw) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(raw));
+}
+
+// Flags by id, one byte each (a look-up a record); ids outside count as flagged.
+class TWantedIds {
+public:
+    explicit TWantedIds(const std::vector<bool>& flags) : Flags(flags.begin(), flags.end()) {}
+    bool Has(std::int32_t id) const {
+        return id < 0 || static_cast<std::size_t>(id) >= Flags.size() ||
+               Flags[static_cast<std::size_t>(id)] != 0;
+    }
+    void Add(std::int32_t id) {
+        if (id >= 0 && static_cast<std::size_t>(id) < Flags.size())
+            Flags[static_cast<std::size_t>(id)] = 1;
+    }
+
+private:
+    std::vector<std::uint8_t> Flags;
+};
+
+// The pairs of a membership file in file order, as RawPair gives them; the users of the
+// pairs of the groups that Groups flags are added to Members on the way.
+TStatus ReadRawPairs(const ShortStr<255>& file, const TWantedIds& groups, TWantedIds& members,
+                     std::vector<std::uint64_t>& raw) {
+    std::int64_t bytes = 0;
+    return ScanRecords<TMemberRec>(
+        file,
+        [&](const TMemberRec* recs, std::int32_t count, std::int32_t first) {
+            if (first == 0) {
+                raw.reserve(static_cast<std::size_t>(bytes) / sizeof(TMemberRec));
+                platform::AdviseHugePages(raw.data(), raw.capacity() * sizeof(std::uint64_t));
+            }
+            for (std::int32_t k = 0; k < count; ++k) {
+                raw.push_back(RawPair(recs[k]));
+                if (groups.Has(recs[k].GroupId)) members.Add(recs[k].UserId);
+            }
+            return false;
+        },
+        &bytes);
+}
+
+// Walks the pairs of the file after along those of the file before, in file order, as far
+// as they agree, and adds the user of every record that it cannot pair with the same record
+// on the other side to Users. After a record that differs the walk looks a little ahead on
+// both sides for the record the other side stands at (on the side after, within the block
+// at hand), so that a record added or removed costs a few steps, not the rest of the file.
+// Every record of a user not added is paired with an equal one on the other side, so such a
+// user's pairs are the same on both sides.
+class TPairWalk {
+public:
+    TPairWalk(const std::vector<std::uint64_t>& before, TWantedIds& users)
+        : Before(before), Users(users) {}
+
+    // The next block of the file after.
+    void Walk(const TMemberRec* recs, std::size_t count) {
+        constexpr std::size_t Ahead = 64;
+        const std::vector<std::uint64_t>& a = Before;
+        std::size_t j = 0;
+        while (j < count) {
+            const std::uint64_t here = RawPair(recs[j]);
+            if (At < a.size() && a[At] == here) {
+                ++At, ++j;
+                continue;
+            }
+            if (At == a.size()) {
+                Users.Add(recs[j++].UserId);
+                continue;
+            }
+            bool found = false;
+            for (std::size_t d = 1; d <= Ahead && !found; ++d) {
+                if (At + d < a.size() && a[At + d] == here) {
+                    for (; d > 0; --d)
+                        Users.Add(UserOf(a[At++]));
+                    found = true;
+                } else if (j + d < count && RawPair(recs[j + d]) == a[At]) {
+                    for (; d > 0; --d)
+                        Users.Add(recs[j++].UserId);
+                    found = true;
+                }
+            }
+            if (!found) {
+                Users.Add(UserOf(a[At++]));
+                Users.Add(recs[j++].UserId);
+            }
+        }
+    }
+    // The records before that the file after did not reach.
+    void Finish() {
+        for (; At < Before.size(); ++At)
+            Users.Add(UserOf(Before[At]));
+    }
+
+private:
+    const std::vector<std::uint64_t>& Before;
+    TWantedIds& Users;
+    std::size_t At = 0; // the next record before
+};
+
+} // namespace
+
+TStatus ReadPairsToCompare(const TDatabaseFiles& beforeFiles, const TDatabaseFiles& afterFiles,
+                           const std::vector<bool>& users, const std::vector<bool>& groups,
+                           TRightsSnapshot& before, TRightsSnapshot& after) {
+    TWantedIds wanted(users);
+    const TWantedIds groupsWanted(groups);
+    const auto keep = [&](std::vector<TSnapshotPair>& pairs, std::int32_t group,
+                          std::int32_t user) {
+        if (wanted.Has(user)) pairs.push_back({group, user, 1});
+    };
+    // The file before is held as its pairs; the file after is walked along them in a first
+    // pass and gives the pairs it keeps in a second, under the same hold, once the walk has
+    // found every user whose pairs are kept.
+    std::vector<std::uint64_t> raw;
+    TStatus read = ReadRawPairs(beforeFiles.Members, groupsWanted, wanted, raw);
+    TPairWalk walk(raw, wanted);
+    std::vector<TSnapshotPair>& kept = after.Pairs;
+    kept.clear();
+    if (read.Ok())
+        read = ScanRecordsInPasses<TMemberRec>(
+            afterFiles.Members, 2,
+            [&](int pass, const TMemberRec* recs, std::int32_t count, std::int32_t) {
+                for (std::int32_t k = 0; pass == 0 && k < count; ++k)
+                    if (groupsWanted.Has(recs[k].GroupId)) wanted.Add(recs[k].UserId);
+                if (pass == 0) {
+                    walk.Walk(recs, static_cast<std::size_t>(count));
+                    return false;
+                }
+                for (std::int32_t k = 0; k < count; ++k)
+                    keep(kept, recs[k].GroupId, recs[k].UserId);
+                return false;
+            },
+            [&](int) {
+                walk.Finish();
+                return true;
+            });
+    if (!read.Ok()) {
+        before = TRightsSnapshot{};
+        after = TRightsSnapshot{};
+        return read;
+    }
+    // A file after without records had no pass to end the walk.
+    walk.Finish();
+    before.Pairs.clear();
+    for (const std::uint64_t p : raw)
+        keep(before.Pairs, GroupOf(p), UserOf(p));
+    raw = {};
+    for (TRightsSnapshot* snapshot : {&before, &after}) {
+        JoinPairs(snapshot->Pairs);
+        snapshot->IndexPairs();
+    }
+    return read;
 }

@@ -72,8 +72,8 @@ public:
     // one path): ReadRecords takes the users, groups and shares, and leaves Pairs empty;
     // ReadPairs then the memberships of the groups that Groups names (sorted), so that the
     // pairs of every other group are neither kept nor sorted. On a failure of either the
-    // snapshot is empty.
-    TStatus ReadRecords(const TDatabaseFiles& files);
+    // snapshot is empty. ReadRecords shows Users the blocks of user records as Read does.
+    TStatus ReadRecords(const TDatabaseFiles& files, const TUserBlocks& users = {});
     TStatus ReadPairs(const TDatabaseFiles& files, std::span<const std::int32_t> groups);
     // Replays Changes in order: records replaced or appended by their new images, pairs
     // added (one record more) and removed (all their records).
@@ -88,6 +88,9 @@ public:
     bool GroupLive(std::int32_t id) const { return Has(Groups, id) && !Groups[Index(id)].Deleted; }
 
 private:
+    friend TStatus ReadPairsToCompare(const TDatabaseFiles&, const TDatabaseFiles&,
+                                      const std::vector<bool>&, const std::vector<bool>&,
+                                      TRightsSnapshot&, TRightsSnapshot&);
     // Where each group's pairs begin in Pairs, for the group ids from 0 up to a bound near
     // the number of pairs (Read and Apply make it): MembersOf is then two look-ups, not two
     // binary searches of the whole membership. Pairs of another count than the index was
@@ -101,3 +104,18 @@ private:
     }
     static std::size_t Index(std::int32_t id) { return static_cast<std::size_t>(id); }
 };
+
+// The memberships of two databases (a backup and the files now) for a comparison of the two,
+// on snapshots whose records are read: each snapshot gets, of its own membership file, every
+// pair of the users flagged in Users, of the members (on either side) of the groups flagged in
+// Groups, and of the users with a pair that stands on one side only (and perhaps of a few
+// users more); ids outside the flags count as flagged. Whatever else stands on both sides is
+// neither kept nor sorted. The file before is read once and held as its pairs; the file after
+// is read twice under one hold, first walked along them in file order, which finds the users
+// whose records differ at the cost of reading them when a few records are added and removed
+// (a file written in another order makes every user one whose records differ: the answer is
+// the same, only slower), then for the pairs it keeps. Each file has its own hold, one after
+// the other. A failure to read is the result, and both snapshots are then empty.
+TStatus ReadPairsToCompare(const TDatabaseFiles& beforeFiles, const TDatabaseFiles& afterFiles,
+                           const std::vector<bool>& users, const std::vector<bool>& groups,
+                           TRightsSnapshot& before, TRightsSnapshot& after);
