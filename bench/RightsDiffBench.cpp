@@ -7,8 +7,9 @@
 //     cat of both databases' files and the output;
 //   - zarnacct --dry-run -dg G of a group with about 100 members, beside cat of the four
 //     files and the output.
-// Printed for each: the medians, their ratio beside its limit 3, and the growth of the
-// command's time from 10,000 to 100,000 users beside its limit 12.
+// Printed for each: the medians and their ratio, beside its limit 3 at 10,000 users (the
+// size the limit is set for; at 100,000 the ratio is shown without one), and the growth of
+// the command's time from 10,000 to 100,000 users beside its limit 12.
 //
 //   RightsDiffBench [rounds]            (default 11)
 
@@ -128,7 +129,11 @@ void Print(const char* what, int scale, const TCaseFigures& f, int rounds) {
     std::printf("  cat of the files and the output: %9.3f ms (median of %d)\n", f.Yardstick,
                 rounds);
     std::printf("  command:                         %9.3f ms (median of %d)\n", f.Command, rounds);
-    std::printf("  ratio: %.2f (limit 3)\n", f.Command / f.Yardstick);
+    const double ratio = f.Command / f.Yardstick;
+    if (scale == 10000)
+        std::printf("  ratio: %.2f (limit 3) %s\n", ratio, ratio <= 3 ? "ok" : "OVER");
+    else
+        std::printf("  ratio: %.2f (no limit at this size; the growth below has one)\n", ratio);
 }
 
 } // namespace
@@ -163,10 +168,12 @@ int main(int argc, char** argv) {
         Print(title.c_str(), scale, previews[scale], rounds);
     }
     std::printf("growth from 10,000 to 100,000 users (limit 12):\n");
-    std::printf("  --diff:     %.2f (cat: %.2f)\n", diffs[100000].Command / diffs[10000].Command,
-                diffs[100000].Yardstick / diffs[10000].Yardstick);
-    std::printf("  --dry-run:  %.2f (cat: %.2f)\n",
-                previews[100000].Command / previews[10000].Command,
-                previews[100000].Yardstick / previews[10000].Yardstick);
+    const auto growth = [](const char* what, std::map<int, TCaseFigures>& figures) {
+        const double g = figures[100000].Command / figures[10000].Command;
+        std::printf("  %-10s  %.2f %s (cat: %.2f)\n", what, g, g <= 12 ? "ok" : "OVER",
+                    figures[100000].Yardstick / figures[10000].Yardstick);
+    };
+    growth("--diff:", diffs);
+    growth("--dry-run:", previews);
     return 0;
 }
