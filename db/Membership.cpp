@@ -137,7 +137,7 @@ TStatus FindGroupsOf(std::int32_t userId, const std::vector<std::int32_t>& wante
     found.assign(wanted.size(), false);
     std::size_t left = wanted.size();
     if (left == 0) return {};
-    return ScanRecords<TMemberRec>(
+    return ScanRecordsByReads<TMemberRec>(
         MemberFileName, [&](const TMemberRec* recs, std::int32_t count, std::int32_t) {
             for (std::int32_t i = 0; i < count; ++i) {
                 if (recs[i].UserId != userId) continue;

@@ -39,7 +39,7 @@ std::vector<TApplyingShare> ApplyingShares(const TNormalPath& path, TStatus& fai
     std::vector<TApplyingShare> shares;
     TNormalPath local;
     TShareAccess sureRights = 0;
-    const TStatus read = ScanRecords<TShareRec>(
+    const TStatus read = ScanRecordsByReads<TShareRec>(
         ShareFileName, [&](const TShareRec* recs, std::int32_t count, std::int32_t first) {
             for (std::int32_t k = 0; k < count; ++k) {
                 const TShareRec& s = recs[k];

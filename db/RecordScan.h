@@ -44,9 +44,11 @@ bool OpenForReading(TRecFile& f, const ShortStr<255>& fileName, bool& missing);
 // hold, so that every pass sees the same records: Visit(pass, recs, count, first) sees each
 // block of each pass (passes count from 0) and returns true to end that pass. Wanted(pass),
 // asked before each pass after the first, may end the scan early (false: no more passes).
+// Source says how the blocks are got (io/RecordBlocks.h).
 template <class TRec, class TVisit, class TWanted>
 TStatus ScanRecordsInPasses(const ShortStr<255>& fileName, int passes, TVisit visit, TWanted wanted,
-                            std::int64_t* bytes = nullptr) {
+                            std::int64_t* bytes = nullptr,
+                            TBlockSource source = TBlockSource::bsMapsWhenLarge) {
     TRecFile f;
     bool missing = false;
     if (bytes != nullptr) *bytes = 0;
@@ -65,11 +67,12 @@ TStatus ScanRecordsInPasses(const ShortStr<255>& fileName, int passes, TVisit vi
         }
         int failed = 0;
         for (int pass = 0; failed == 0 && pass < passes && (pass == 0 || wanted(pass)); ++pass)
-            failed =
-                VisitRecordBlocks(f, sizeof(TRec), count, block.Data(), room,
-                                  [&](const void* recs, std::int32_t n, std::int32_t first) {
-                                      return visit(pass, static_cast<const TRec*>(recs), n, first);
-                                  });
+            failed = VisitRecordBlocks(
+                f, sizeof(TRec), count, block.Data(), room,
+                [&](const void* recs, std::int32_t n, std::int32_t first) {
+                    return visit(pass, static_cast<const TRec*>(recs), n, first);
+                },
+                source);
         if (failed != 0) {
             f.Close();
             return TStatus::ReadFailed(fileName.View(), failed);
@@ -99,6 +102,19 @@ TStatus ScanRecords(const ShortStr<255>& fileName, TVisit visit, std::int64_t* b
             return visit(recs, count, first);
         },
         bytes);
+}
+
+// The same by reads into one block of about 64 KiB only, never maps: for a scan that often
+// stops early, or whose memory must stay flat whatever the file's size, as the server's
+// evaluation of a path at every command of a connection.
+template <class TRec, class TVisit>
+TStatus ScanRecordsByReads(const ShortStr<255>& fileName, TVisit visit) {
+    return ScanRecordsInPasses<TRec>(
+        fileName, 1,
+        [&](int, const TRec* recs, std::int32_t count, std::int32_t first) {
+            return visit(recs, count, first);
+        },
+        [](int) { return true; }, nullptr, TBlockSource::bsReads);
 }
 
 // The number of whole records of FileName (0 without the file), from its size as one look

@@ -33,10 +33,11 @@ bool ReadRecordBlocks(TRecFile& f, std::size_t recSize, std::int32_t from, std::
 }
 
 int VisitRecordBlocks(TRecFile& f, std::size_t recSize, std::int32_t records, void* block,
-                      std::int32_t blockRecords, const TRecordsVisit& visit) {
+                      std::int32_t blockRecords, const TRecordsVisit& visit, TBlockSource source) {
     const auto size = static_cast<std::int64_t>(recSize);
     std::int32_t first = 0;
-    if (static_cast<std::int64_t>(records) * size >= MapFromBytes) {
+    if (source == TBlockSource::bsMapsWhenLarge &&
+        static_cast<std::int64_t>(records) * size >= MapFromBytes) {
         platform::TMapWatch watch;
         // Windows of whole blocks that start on a page, so that each can be mapped.
         const std::int64_t blockBytes = blockRecords * size;

@@ -22,11 +22,19 @@ using TRecordsVisit = std::function<bool(const void* recs, std::int32_t count, s
 bool ReadRecordBlocks(TRecFile& f, std::size_t recSize, std::int32_t from, std::int32_t records,
                       void* block, std::int32_t blockRecords, const TRecordsVisit& visit);
 
-// Visits records 0 to Records - 1 of F in blocks of BlockRecords: from maps of the file when
-// it holds MapFromBytes or more, from reads into Block otherwise and from wherever a map
-// cannot be made (the file system does not map, the address space is full). Returns 0, or
+// How a whole-file scan gets its blocks: maps of a large file (the fastest way through all of
+// it), or reads into the block only. Reads suit a scan that may stop after a few blocks or
+// that must stay small: a map enters a whole window of the file into the process (4 MiB of
+// resident pages), where a read fills the one block again and again.
+enum class TBlockSource { bsMapsWhenLarge, bsReads };
+
+// Visits records 0 to Records - 1 of F in blocks of BlockRecords: with bsMapsWhenLarge, from
+// maps of the file when it holds MapFromBytes or more, from reads into Block otherwise and
+// from wherever a map cannot be made (the file system does not map, the address space is
+// full); with bsReads, from reads into Block only. Returns 0, or
 // the error: a read's, or platform::ErrFileCut when a program that ignores the locks cut the
 // file short beneath a map. The blocks visited since the cut may then have held zeros where
 // the lost records were: what the visitor made of them is to be thrown away.
 int VisitRecordBlocks(TRecFile& f, std::size_t recSize, std::int32_t records, void* block,
-                      std::int32_t blockRecords, const TRecordsVisit& visit);
+                      std::int32_t blockRecords, const TRecordsVisit& visit,
+                      TBlockSource source = TBlockSource::bsMapsWhenLarge);

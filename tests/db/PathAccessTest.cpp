@@ -4,6 +4,7 @@
 #include "helpers/RecordFixtures.h"
 #include "helpers/SysCallFaults.h"
 #include "helpers/TestFiles.h"
+#include "io/RecordBlocks.h"
 #include "platform/SysCalls.h"
 
 #include <gtest/gtest.h>
@@ -363,6 +364,25 @@ TEST_F(PathAccess, ReadingStopsWhereTheAnswerIsKnown) {
             EXPECT_EQ(reads.Calls(), traced ? 7 : 4);
         }
     }
+}
+
+// The server evaluates a path at every command of a connection: its reading stays in one
+// reused block of reads, with no map of a file, however large the files are (a map would
+// bring a window of megabytes into the process each time).
+TEST_F(PathAccess, LargeFilesAreReadNotMapped) {
+    using testing_support::TSysCall;
+    using testing_support::TSysCallFault;
+    std::vector<TShareRec> shares(2 * MapFromBytes / sizeof(TShareRec) + 1,
+                                  Share("/elsewhere", 9, R, 0, R));
+    shares.back() = Share("/srv", 4, 0, 2, W);
+    Shares(shares);
+    std::vector<TMemberRec> members(2 * MapFromBytes / sizeof(TMemberRec), Member(9, 0));
+    members.back() = Member(5, 2);
+    WriteRecords("zarnd.mem", members);
+    const TSysCallFault maps(TSysCall::scMmap, 0, 0);
+    EXPECT_EQ(UserPathAccess(User(5), "/srv/x"), W);
+    EXPECT_EQ(GroupPathAccess(Group(2), "/srv/x"), W);
+    EXPECT_EQ(maps.Calls(), 0);
 }
 
 // Counts the opens of each file, how many of them are open at once, and the looks at an
