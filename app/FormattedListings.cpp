@@ -2,6 +2,7 @@
 
 #include "app/AccessText.h"
 #include "db/RecordKinds.h"
+#include "text/NumberText.h"
 
 namespace {
 
@@ -47,22 +48,24 @@ void NameOrNull(TRecordOutput& out, const ShortStr<8>* name) {
 
 void WriteUserListing(TOutputFormat format, TUserListingData& data) {
     TRecordOutput out(format);
-    // Each group's name and id are made into their item forms once: a group stands under
-    // many users.
-    TItemForms names(format), ids(format);
+    // Each group's name and id are made into their item forms once, side by side: a group
+    // stands under many users.
+    TItemForms groups(format, 2);
     for (std::size_t g = 0; g < data.Groups.size(); ++g) {
-        names.AddText(data.Groups[g].Name.View());
-        ids.AddInt(static_cast<std::int64_t>(g));
+        groups.AddText(data.Groups[g].Name.View());
+        groups.AddInt(static_cast<std::int64_t>(g));
     }
     out.BeginList("users", UserColumns);
+    TDecimalCounter idText; // the visits come in id order, from 0
     data.Members.ForEachUser([&](std::int32_t id, std::span<const std::int32_t> groupsOf) {
+        if (id > 0) idText.Next();
         const TNameEntry& user = data.Users[static_cast<std::size_t>(id)];
         if (user.Deleted) return;
         out.BeginRecord();
-        out.Int(id);
+        out.Digits(idText.View());
         out.Text(user.Name.View());
-        out.ItemList(groupsOf, names);
-        out.ItemList(groupsOf, ids);
+        out.ItemList(groupsOf, groups, 0);
+        out.ItemList(groupsOf, groups, 1);
         out.EndRecord();
     });
     out.End();

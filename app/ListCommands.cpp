@@ -10,6 +10,7 @@
 #include "cli/ConsoleOutput.h"
 #include "db/RecordKinds.h"
 #include "text/NumberText.h"
+#include "text/SlotTable.h"
 
 #include <array>
 #include <cstring>
@@ -83,23 +84,17 @@ void TAccountManager::ListAllUsers() {
     WriteLine("username [id]");
     WriteLine("  in groups");
     WriteLine("-------------");
-    // Each group's line is composed once, into one table of slots of one size: a group
-    // stands under many users, the lines of a listing lie side by side in memory, and a
-    // slot is copied whole (one fixed-size copy, no call) and counted by its line's length,
-    // its last byte.
-    constexpr std::size_t Slot = 32; // "  -> " name " [" id "]" CR LF: at most 28 bytes
-    std::vector<char> lines(groups.size() * Slot);
+    // Each group's line is composed once, into one table of slots: a group stands under many
+    // users, the lines of a listing lie side by side in memory, and a slot is copied whole.
+    TSlotTable<32> lines; // "  -> " name " [" id "]" CR LF: at most 28 bytes
+    lines.Reserve(groups.size());
     for (std::size_t g = 0; g < groups.size(); ++g) {
         char composed[257];
         const std::size_t length = ComposeLine({"  -> ", groups[g].Name.View(), " [",
                                                 Decimal(static_cast<std::int32_t>(g)).View(), "]"},
                                                composed);
-        std::memcpy(&lines[g * Slot], composed, length);
-        lines[g * Slot + Slot - 1] = static_cast<char>(length);
+        lines.Add({composed, length});
     }
-    const auto slotOf = [&lines](std::int32_t g) {
-        return &lines[static_cast<std::size_t>(g) * Slot];
-    };
     TDecimalCounter idText; // the visits come in id order, from 0
     members.ForEachUser([&](std::int32_t id, std::span<const std::int32_t> groupsOf) {
         if (id > 0) idText.Next();
@@ -108,19 +103,16 @@ void TAccountManager::ListAllUsers() {
         // Deleted groups take part: a membership in one is listed under its stored name.
         // A user's lines go into the output buffer in one piece: listings write millions.
         // The room is a slot per line, as each is copied whole.
-        if (char* room = OutputRoom(257 + groupsOf.size() * Slot)) {
+        if (char* room = OutputRoom(257 + groupsOf.size() * lines.SlotSize)) {
             char* at = room + ComposeLine({user.Name.View(), " [", idText.View(), "]"}, room);
-            for (const std::int32_t g : groupsOf) {
-                const char* slot = slotOf(g);
-                std::memcpy(at, slot, Slot);
-                at += static_cast<std::uint8_t>(slot[Slot - 1]);
-            }
+            for (const std::int32_t g : groupsOf)
+                at = lines.CopyWhole(static_cast<std::size_t>(g), at);
             OutputUsed(static_cast<std::size_t>(at - room));
             return;
         }
         WriteNameWithId("", user.Name, id);
         for (const std::int32_t g : groupsOf)
-            WriteChars(std::string_view(slotOf(g), static_cast<std::uint8_t>(slotOf(g)[Slot - 1])));
+            WriteChars(lines.View(static_cast<std::size_t>(g)));
     });
 }
 

@@ -20,10 +20,6 @@ struct TEscapes {
             Form[byte][k] = form[k];
         Length[byte] = static_cast<std::uint8_t>(form.size());
     }
-    std::string_view Of(char c) const {
-        const auto b = static_cast<std::uint8_t>(c);
-        return {Form[b].data(), Length[b]};
-    }
 };
 
 constexpr char Hex[] = "0123456789abcdef";
@@ -69,7 +65,7 @@ constexpr std::size_t SpillSize = 128 * 1024;
 
 TRecordOutput::TRecordOutput(TOutputFormat format) : Format(format) {
     Out.reserve(SpillSize + 1024);
-    if (Json()) Out = "{\"format\":1";
+    if (Json()) Out.append("{\"format\":1");
 }
 
 void TRecordOutput::TopInt(std::string_view key, std::int64_t value) {
@@ -94,6 +90,22 @@ void TRecordOutput::SetLeads(std::span<const std::string_view> columns) {
     for (std::size_t k = 0; k < columns.size(); ++k)
         Leads.push_back(Json() ? (k == 0 ? "\"" : ",\"") + std::string(columns[k]) + "\":"
                                : std::string(k == 0 ? "" : "\t"));
+    SlotLeads();
+}
+
+void TRecordOutput::SlotLeads() {
+    LeadSlots.Clear();
+    LeadsSlotted = true;
+    for (const std::string& lead : Leads)
+        LeadsSlotted = LeadsSlotted && LeadSlots.Add(lead);
+}
+
+void TRecordOutput::NextColumn() {
+    if (LeadsSlotted)
+        Out.Used(LeadSlots.CopyWhole(Column, Out.Room(LeadSlots.SlotSize)));
+    else
+        Out.append(Leads[Column]);
+    ++Column;
 }
 
 void TRecordOutput::BeginList(std::string_view key, std::span<const std::string_view> columns) {
@@ -136,37 +148,43 @@ void TRecordOutput::BeginRecords(std::span<const std::string_view> columns) {
 void TRecordOutput::EndRecords() {
     Out += ']';
     Leads = std::move(Outer.back().Leads);
+    SlotLeads();
     Column = Outer.back().Column;
     Records = Outer.back().Records;
     Outer.pop_back();
 }
 
-void TRecordOutput::Escaped(std::string& out, TOutputFormat format, std::string_view text,
+void TRecordOutput::Escaped(TTextBuffer& out, TOutputFormat format, std::string_view text,
                             bool inList) {
     const bool json = format == TOutputFormat::ofJson;
     const TEscapes& escapes = json ? Tables().Json : inList ? Tables().TsvItem : Tables().Tsv;
-    if (json) out += '"';
-    // Runs of bytes that stand for themselves go in whole: most names and paths are ASCII.
-    std::size_t plain = 0;
-    for (std::size_t k = 0; k < text.size(); ++k) {
-        const std::string_view form = escapes.Of(text[k]);
-        if (form.size() == 1 && form[0] == text[k]) continue;
-        out.append(text.substr(plain, k - plain)).append(form);
-        plain = k + 1;
+    // Each byte's form copied whole and counted by its length: no byte needs more room than
+    // a form.
+    char* at = out.Room(text.size() * sizeof escapes.Form[0] + 2);
+    if (json) *at++ = '"';
+    for (const char c : text) {
+        const auto b = static_cast<std::uint8_t>(c);
+        std::memcpy(at, escapes.Form[b].data(), sizeof escapes.Form[b]);
+        at += escapes.Length[b];
     }
-    out.append(text.substr(plain));
-    if (json) out += '"';
+    if (json) *at++ = '"';
+    out.Used(at);
 }
 
 void TRecordOutput::Number(std::int64_t value) {
     char digits[24];
     const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
-    Out.append(digits, static_cast<std::size_t>(end - digits));
+    Out.append({digits, static_cast<std::size_t>(end - digits)});
 }
 
 void TRecordOutput::Int(std::int64_t value) {
     NextColumn();
     Number(value);
+}
+
+void TRecordOutput::Digits(std::string_view digits) {
+    NextColumn();
+    Out.append(digits);
 }
 
 void TRecordOutput::Text(std::string_view text) {
@@ -205,38 +223,60 @@ void TRecordOutput::Item(std::string_view text) {
     Escaped(Out, Format, text, true);
 }
 
-void TRecordOutput::ItemList(std::span<const std::int32_t> which, const TItemForms& forms) {
+void TRecordOutput::ItemList(std::span<const std::int32_t> which, const TItemForms& forms,
+                             std::size_t part) {
     NextColumn();
-    // Sized first and copied in: a listing writes millions of these items.
-    const std::size_t brackets = Json() ? 2 : 0;
-    std::size_t size = brackets;
-    for (const std::int32_t k : which) {
-        const auto i = static_cast<std::size_t>(k);
-        size += forms.At[i + 1] - forms.At[i];
+    if (Json()) Out += '[';
+    const auto formOf = [&](std::int32_t k) {
+        return static_cast<std::size_t>(k) * forms.Parts + part;
+    };
+    if (!which.empty() && forms.Slotted && !Out.empty()) {
+        // Room for a whole slot per item, each copied whole and counted by its length: a
+        // listing writes millions. The first goes in one byte early, its comma over the
+        // byte before the list, which is then put back.
+        char* const start = Out.Room(which.size() * forms.Slots.SlotSize) - 1;
+        const char before = *start;
+        char* at = start;
+        for (const std::int32_t k : which)
+            at = forms.Slots.CopyWhole(formOf(k), at);
+        *start = before;
+        Out.Used(at);
+    } else if (!which.empty()) {
+        Out.append(forms.Form(formOf(which[0])).substr(1));
+        for (const std::int32_t k : which.subspan(1))
+            Out.append(forms.Form(formOf(k)));
     }
-    if (!which.empty()) --size; // no comma before the first
-    const std::size_t start = Out.size();
-    Out.resize(start + size);
-    char* at = Out.data() + start;
-    if (Json()) *at++ = '[';
-    for (std::size_t n = 0; n < which.size(); ++n) {
-        const auto i = static_cast<std::size_t>(which[n]);
-        const std::size_t from = forms.At[i] + (n == 0 ? 1 : 0);
-        std::memcpy(at, forms.Table.data() + from, forms.At[i + 1] - from);
-        at += forms.At[i + 1] - from;
+    if (Json()) Out += ']';
+}
+
+std::string_view TItemForms::Form(std::size_t k) const {
+    return Slotted ? Slots.View(k) : std::string_view(Table).substr(At[k], At[k + 1] - At[k]);
+}
+
+void TItemForms::Add(std::string_view form) {
+    if (Slotted && Slots.Add(form)) return;
+    if (Slotted) { // the first that does not fit: every form goes into the table
+        Slotted = false;
+        At.push_back(0);
+        for (std::size_t k = 0; k < Slots.Size(); ++k) {
+            Table.append(Slots.View(k));
+            At.push_back(static_cast<std::uint32_t>(Table.size()));
+        }
+        Slots.Clear();
     }
-    if (Json()) *at = ']';
+    Table.append(form);
+    At.push_back(static_cast<std::uint32_t>(Table.size()));
 }
 
 void TItemForms::AddText(std::string_view text) {
-    Table += ',';
-    TRecordOutput::Escaped(Table, Format, text, true);
-    At.push_back(static_cast<std::uint32_t>(Table.size()));
+    TTextBuffer form;
+    form += ',';
+    TRecordOutput::Escaped(form, Format, text, true);
+    Add(form.View());
 }
 
 void TItemForms::AddInt(std::int64_t value) {
-    Table.append(",").append(std::to_string(value));
-    At.push_back(static_cast<std::uint32_t>(Table.size()));
+    Add("," + std::to_string(value));
 }
 
 void TRecordOutput::EndItems() {
@@ -259,6 +299,6 @@ void TRecordOutput::End() {
 }
 
 void TRecordOutput::Spill() {
-    WriteChars(Out);
+    WriteChars(Out.View());
     Out.clear();
 }

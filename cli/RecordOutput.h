@@ -23,6 +23,9 @@
 // The record values are given in the order of the columns, one call per column; the text is
 // collected and handed to the console output (cli/ConsoleOutput.h) in large pieces.
 
+#include "text/SlotTable.h"
+#include "text/TextBuffer.h"
+
 #include <cstdint>
 #include <span>
 #include <string>
@@ -58,6 +61,9 @@ public:
     void BeginRecord();
     // The value of the record's next column.
     void Int(std::int64_t value);
+    // A whole number given as its plain decimal text (as text/NumberText.h's counter makes
+    // the ids of a file's records), written as it is.
+    void Digits(std::string_view digits);
     void Text(std::string_view text); // code page 865
     void Bool(bool value);
     void Null();
@@ -67,8 +73,10 @@ public:
     void Item(std::string_view text); // code page 865
     void EndItems();
     // A whole list column of items made beforehand: for each of Which, that item of Forms
-    // (each of Which must be below the number of forms).
-    void ItemList(std::span<const std::int32_t> which, const TItemForms& forms);
+    // (each of Which must be below the number of items), in its form number Part (below
+    // the number of forms per item).
+    void ItemList(std::span<const std::int32_t> which, const TItemForms& forms,
+                  std::size_t part = 0);
     void EndRecord();
     // JSON only: a column whose value is a list of records, each an object of Columns, on the
     // record's own line: BeginRecords, then BeginRecord, the values and EndRecord for each,
@@ -82,14 +90,18 @@ public:
 
 private:
     friend class TItemForms;
-    void NextColumn() { Out.append(Leads[Column++]); }
+    void NextColumn();
     void SetLeads(std::span<const std::string_view> columns);
-    static void Escaped(std::string& out, TOutputFormat format, std::string_view text, bool inList);
+    void SlotLeads();
+    static void Escaped(TTextBuffer& out, TOutputFormat format, std::string_view text, bool inList);
     void Number(std::int64_t value);
     void Spill();
 
     TOutputFormat Format;
     std::vector<std::string> Leads; // of each column
+    // The leads again, each in a slot, while all fit: one is written on every value.
+    TSlotTable<32> LeadSlots;
+    bool LeadsSlotted = false;
     std::size_t Column = 0;
     std::size_t Records = 0;
     std::size_t Items = 0;
@@ -101,20 +113,33 @@ private:
         std::size_t Column, Records;
     };
     std::vector<TOuter> Outer;
-    std::string Out;
+    TTextBuffer Out;
 };
 
 // The forms of list items made once, for a listing that writes the same items under many
-// records (a group under each of its members): numbered from 0 in the order added.
+// records (a group under each of its members): numbered from 0 in the order added. An item
+// may have several forms, one for each of several columns (a group's name and its id), added
+// one after the other: Parts to an item. They lie side by side, so that the columns of a
+// record find an item's forms together.
 class TItemForms {
 public:
-    explicit TItemForms(TOutputFormat format) : Format(format) {}
+    explicit TItemForms(TOutputFormat format, std::size_t parts = 1)
+        : Format(format), Parts(parts) {}
     void AddText(std::string_view text); // code page 865
     void AddInt(std::int64_t value);
 
 private:
     friend class TRecordOutput;
+    void Add(std::string_view form);
+    std::string_view Form(std::size_t k) const;
+
     TOutputFormat Format;
-    std::string Table;                   // every form, each after a comma
-    std::vector<std::uint32_t> At = {0}; // where each begins, and the end
+    std::size_t Parts;
+    // Every form, each after a comma: in slots while each fits in one (the names and ids of
+    // a listing do), else in one table, where each begins at At and ends where the next
+    // begins (At ends with the end of the last).
+    TSlotTable<16> Slots;
+    bool Slotted = true;
+    std::string Table;
+    std::vector<std::uint32_t> At;
 };

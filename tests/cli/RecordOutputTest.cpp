@@ -188,6 +188,58 @@ TEST(RecordOutput, ItemListIsTheItemsMadeOnce) {
     }
 }
 
+// The same holds for forms too long for a slot (the last here, so that the table takes
+// over from the slots after the others) and for an item's two forms made side by side.
+TEST(RecordOutput, ItemListOfLongFormsAndOfFormsSideBySide) {
+    constexpr std::string_view columns[] = {"names", "ids"};
+    const std::vector<std::vector<std::string>> textSets = {
+        {"a,b", "\t\\\"", "", "\x9b"}, {"a,b", "\t\\\"", "", "\x01\x02\x03\x04,,\x7f\x9b"}};
+    const std::vector<std::vector<std::int32_t>> lists = {{}, {0}, {3, 1, 2}, {2, 2, 0}, {3}};
+    enum TMade { Items, Apart, SideBySide };
+    for (const TOutputFormat format : {TOutputFormat::ofTsv, TOutputFormat::ofJson}) {
+        for (const auto& texts : textSets) {
+            const auto listing = [&](TMade made) {
+                return testing_support::CaptureStdStreams([&] {
+                           TRecordOutput out(format);
+                           TItemForms names(format), ids(format), both(format, 2);
+                           for (std::size_t k = 0; k < texts.size(); ++k) {
+                               names.AddText(texts[k]);
+                               ids.AddInt(static_cast<std::int64_t>(k) - 1);
+                               both.AddText(texts[k]);
+                               both.AddInt(static_cast<std::int64_t>(k) - 1);
+                           }
+                           out.BeginList("rows", columns);
+                           for (const auto& list : lists) {
+                               out.BeginRecord();
+                               if (made == Apart) {
+                                   out.ItemList(list, names);
+                                   out.ItemList(list, ids);
+                               } else if (made == SideBySide) {
+                                   out.ItemList(list, both, 0);
+                                   out.ItemList(list, both, 1);
+                               } else {
+                                   out.BeginItems();
+                                   for (const std::int32_t k : list)
+                                       out.Item(texts[static_cast<std::size_t>(k)]);
+                                   out.EndItems();
+                                   std::vector<std::int32_t> values;
+                                   for (const std::int32_t k : list)
+                                       values.push_back(k - 1);
+                                   out.IntList(values);
+                               }
+                               out.EndRecord();
+                           }
+                           out.End();
+                       })
+                    .Out;
+            };
+            const std::string items = listing(Items);
+            EXPECT_EQ(listing(Apart), items);
+            EXPECT_EQ(listing(SideBySide), items);
+        }
+    }
+}
+
 // A listing larger than the piece in which the text is handed on comes out whole.
 TEST(RecordOutput, ALongListingComesOutWhole) {
     std::vector<TRow> rows;
