@@ -148,6 +148,20 @@ TEST(RecordOutput, RecordsInARecordAndASecondList) {
     EXPECT_EQ(document(TOutputFormat::ofTsv, 2, true), "id\tparts\tname\n0\t2\tu0\n1\t2\tu1\n");
 }
 
+// The reference for the lists made of forms: the texts of List as items one by one, then
+// their ids (the index less one) as a list of numbers.
+void ItemsOneByOne(TRecordOutput& out, const std::vector<std::string>& texts,
+                   const std::vector<std::int32_t>& list) {
+    out.BeginItems();
+    for (const std::int32_t k : list)
+        out.Item(texts[static_cast<std::size_t>(k)]);
+    out.EndItems();
+    std::vector<std::int32_t> values;
+    for (const std::int32_t k : list)
+        values.push_back(k - 1);
+    out.IntList(values);
+}
+
 // A list made of forms made beforehand is the same list.
 TEST(RecordOutput, ItemListIsTheItemsMadeOnce) {
     constexpr std::string_view columns[] = {"names", "ids"};
@@ -169,14 +183,7 @@ TEST(RecordOutput, ItemListIsTheItemsMadeOnce) {
                                out.ItemList(list, names);
                                out.ItemList(list, ids);
                            } else {
-                               out.BeginItems();
-                               for (const std::int32_t k : list)
-                                   out.Item(texts[static_cast<std::size_t>(k)]);
-                               out.EndItems();
-                               std::vector<std::int32_t> values;
-                               for (const std::int32_t k : list)
-                                   values.push_back(k - 1);
-                               out.IntList(values);
+                               ItemsOneByOne(out, texts, list);
                            }
                            out.EndRecord();
                        }
@@ -218,14 +225,7 @@ TEST(RecordOutput, ItemListOfLongFormsAndOfFormsSideBySide) {
                                    out.ItemList(list, both, 0);
                                    out.ItemList(list, both, 1);
                                } else {
-                                   out.BeginItems();
-                                   for (const std::int32_t k : list)
-                                       out.Item(texts[static_cast<std::size_t>(k)]);
-                                   out.EndItems();
-                                   std::vector<std::int32_t> values;
-                                   for (const std::int32_t k : list)
-                                       values.push_back(k - 1);
-                                   out.IntList(values);
+                                   ItemsOneByOne(out, texts, list);
                                }
                                out.EndRecord();
                            }
