@@ -122,9 +122,7 @@ std::vector<std::string> ChangeLines(const TRightsSnapshot& before, const TRight
 // the same members of every group the change names.
 TEST_F(RightsPreview, ItsSnapshotsGiveWhatTheWholeOnesGive) {
     std::mt19937 random(20261222);
-    const auto pick = [&](int low, int high) {
-        return std::uniform_int_distribution<int>(low, high)(random);
-    };
+    const auto pick = [&](int low, int high) { return record_fixtures::Pick(random, low, high); };
     int differing = 0;
     for (int round = 0; round < 200; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));

@@ -45,9 +45,7 @@ class PairsToCompare : public testing_support::ScratchTest {};
 
 TEST_F(PairsToCompare, KeepsEveryPairOfTheUsersItMustAndNothingElse) {
     std::mt19937 random(20261222);
-    const auto pick = [&](int low, int high) {
-        return std::uniform_int_distribution<int>(low, high)(random);
-    };
+    const auto pick = [&](int low, int high) { return record_fixtures::Pick(random, low, high); };
     int differing = 0;
     for (int round = 0; round < 300; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));

@@ -54,10 +54,13 @@ struct TRandomDatabase {
     }
 };
 
+// A number from Low to High, both included.
+inline int Pick(std::mt19937& random, int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+}
+
 inline TRandomDatabase MakeRandomDatabase(std::mt19937& random) {
-    const auto pick = [&](int low, int high) {
-        return std::uniform_int_distribution<int>(low, high)(random);
-    };
+    const auto pick = [&](int low, int high) { return Pick(random, low, high); };
     TRandomDatabase db;
     db.Users.resize(static_cast<std::size_t>(pick(0, 6)));
     for (std::size_t k = 0; k < db.Users.size(); ++k) {
