@@ -33,13 +33,6 @@ bool DifferForRights(const TSnapshotShare* a, const TSnapshotShare* b) {
            a->OwnerAccess != b->OwnerAccess || a->GroupAccess != b->GroupAccess;
 }
 
-bool IsMember(const TRightsSnapshot& s, std::int32_t group, std::int32_t user) {
-    const auto members = s.MembersOf(group);
-    return std::binary_search(
-        members.begin(), members.end(), TSnapshotPair{group, user, 1},
-        [](const TSnapshotPair& a, const TSnapshotPair& b) { return a.UserId < b.UserId; });
-}
-
 // What one principal's parts hold of one share.
 struct TShareParts {
     bool Owner = false, Group = false;
@@ -86,8 +79,10 @@ public:
         AddParts(parts, Now, id, true);
         std::sort(parts.begin(), parts.end(),
                   [](const auto& a, const auto& b) { return a.first < b.first; });
-        if (user) Liveness(id, parts);
-        if (!user) Record(id);
+        if (user)
+            Liveness(id, parts);
+        else
+            Record(id);
         for (const auto& [share, both] : parts) {
             if (user) Part(user, true, id, share, both.first, both.second);
             Part(user, false, id, share, both.first, both.second);
@@ -193,7 +188,7 @@ private:
                     SayGroup(TKind::rkSharesGroupHasRecord, After, group);
                 return;
             }
-            if (!IsMember(lacking, group, id)) {
+            if (!lacking.IsMember(group, id)) {
                 SayGroup(was ? TKind::rkMembershipRemoved : TKind::rkMembershipAdded,
                          was ? Before : After, group);
                 return;
@@ -395,13 +390,8 @@ void Compare(bool user, const TRightsSnapshot& before, const TRightsSnapshot& af
 std::vector<TPairDifference> PairDifferences(const TRightsSnapshot& before,
                                              const TRightsSnapshot& after) {
     std::vector<TPairDifference> out;
-    // Group and user side by side in one number that sorts as the pair does (the ids offset
-    // by 2^31 keep the order of signed ids): one comparison a step of the merge, not two.
-    const auto key = [](const TSnapshotPair& p) {
-        return static_cast<std::uint64_t>(static_cast<std::uint32_t>(p.GroupId) ^ 0x80000000u)
-                   << 32 |
-               (static_cast<std::uint32_t>(p.UserId) ^ 0x80000000u);
-    };
+    // One comparison a step of the merge, not two.
+    const auto key = [](const TSnapshotPair& p) { return PairKey(p.GroupId, p.UserId); };
     const TSnapshotPair* a = before.Pairs.data();
     const TSnapshotPair* b = after.Pairs.data();
     const TSnapshotPair* const aEnd = a + before.Pairs.size();
@@ -531,12 +521,6 @@ void AppendLetters(std::string& out, TShareAccess access) {
 }
 
 } // namespace
-
-std::string LetterList(TShareAccess access) {
-    std::string list;
-    AppendLetters(list, access);
-    return list;
-}
 
 namespace {
 

@@ -157,9 +157,6 @@ struct TMembershipsCompared {
 TMembershipsCompared MembershipsCompared(const TRightsSnapshot& before,
                                          const TRightsSnapshot& after);
 
-// "r, w": the letters of Access (bits 5 to 7 ignored), in the order r w x v n.
-std::string LetterList(TShareAccess access);
-
 // The line of a change, without its line end.
 std::string RightsChangeLine(const TRightsChange& change);
 // The same line appended to Out, for a caller that writes many through one buffer.

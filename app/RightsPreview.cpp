@@ -90,10 +90,7 @@ std::vector<std::string> TiesOf(const TRightsSnapshot& s, std::int32_t id,
     std::vector<std::string> ties;
     for (const TSnapshotPair& p : s.Pairs) {
         if (p.UserId != id) continue;
-        const auto before = since ? since->MembersOf(p.GroupId) : std::span<const TSnapshotPair>();
-        if (since && std::none_of(before.begin(), before.end(),
-                                  [&](const TSnapshotPair& q) { return q.UserId == id; }))
-            continue;
+        if (since && !since->IsMember(p.GroupId, id)) continue;
         ties.push_back("  the membership in " + GroupNamed(s, p.GroupId));
     }
     for (std::size_t k = 0; k < s.Shares.size(); ++k) {
@@ -193,8 +190,9 @@ TStatus ReadSnapshots(const std::vector<TBatchChange>& changes, TRightsSnapshot&
                     return ShareCoversPath(local, normal, scratch);
                 }))
                 continue;
+            const std::string text = NormalPathText(normal);
             for (const TPathRights* side : {&old, &now}) {
-                side->Applying(path, answer);
+                side->ApplyingNormal(normal, text, answer);
                 const TRightsSnapshot& named = side == &old ? before : recordsAfter;
                 for (const std::int32_t id : answer.Applying)
                     needed.push_back(named.Shares[static_cast<std::size_t>(id)].GroupId);

@@ -35,14 +35,6 @@ const TSnapshotShare& ShareOf(const TRightsSnapshot& snapshot, std::int32_t id) 
     return snapshot.Shares[static_cast<std::size_t>(id)];
 }
 
-bool IsMember(const TRightsSnapshot& snapshot, std::int32_t group, std::int32_t user) {
-    const std::span<const TSnapshotPair> members = snapshot.MembersOf(group);
-    const auto at = std::lower_bound(
-        members.begin(), members.end(), user,
-        [](const TSnapshotPair& p, std::int32_t wanted) { return p.UserId < wanted; });
-    return at != members.end() && at->UserId == user;
-}
-
 // Whether user Id would hold Letters at the path if the deleted groups gave nothing: the walk
 // again over the applying shares, as it may now go on past where it stopped.
 bool HoldsWithoutDeletedGroups(const TRightsSnapshot& snapshot, const TPathAnswer& answer,
@@ -51,7 +43,7 @@ bool HoldsWithoutDeletedGroups(const TRightsSnapshot& snapshot, const TPathAnswe
     for (const std::int32_t shareId : answer.Applying) {
         const TSnapshotShare& s = ShareOf(snapshot, shareId);
         TShareAccess granted = s.OwnerId == id ? s.OwnerAccess : 0;
-        if (snapshot.GroupLive(s.GroupId) && IsMember(snapshot, s.GroupId, id))
+        if (snapshot.GroupLive(s.GroupId) && snapshot.IsMember(s.GroupId, id))
             granted = static_cast<TShareAccess>(granted | s.GroupAccess);
         if (walk.Join(granted)) break;
     }

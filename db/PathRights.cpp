@@ -56,14 +56,16 @@ std::vector<std::string> TPathRights::SharePaths() const {
 }
 
 bool TPathRights::FindApplying(std::string_view path, TPathAnswer& answer) const {
-    answer.Applying.clear();
-    answer.Principals.clear();
-    answer.Parts.clear();
     TNormalPath normal;
-    answer.Climbs = !NormalisePath(path, normal);
-    answer.Path = answer.Climbs ? std::string() : NormalPathText(normal);
-    if (answer.Climbs) return false;
-    ApplyingNormal(normal, answer.Path, answer);
+    if (!NormalisePath(path, normal)) {
+        answer.Climbs = true;
+        answer.Path.clear();
+        answer.Applying.clear();
+        answer.Principals.clear();
+        answer.Parts.clear();
+        return false;
+    }
+    ApplyingNormal(normal, NormalPathText(normal), answer);
     return true;
 }
 
@@ -158,12 +160,7 @@ void TPathRights::UsersAmongAgain(std::span<const std::int32_t> ids, TPathAnswer
         const auto members = Snapshot.MembersOf(s.GroupId);
         for (const std::int32_t id : ids) {
             if (s.OwnerId == id) emit(id, true, s.OwnerAccess);
-            if (group &&
-                std::binary_search(members.begin(), members.end(), TSnapshotPair{s.GroupId, id, 1},
-                                   [](const TSnapshotPair& a, const TSnapshotPair& b) {
-                                       return a.UserId < b.UserId;
-                                   }))
-                emit(id, false, s.GroupAccess);
+            if (group && TRightsSnapshot::HasUser(members, id)) emit(id, false, s.GroupAccess);
         }
     });
 }

@@ -85,10 +85,9 @@ public:
     void UsersAmong(std::string_view path, std::span<const std::int32_t> ids,
                     TPathAnswer& answer) const;
     // Only the path and the shares that apply there (Climbs, Path and Applying; no
-    // principals): what a caller looks at to tell whether anything at Path needs a walk.
-    void Applying(std::string_view path, TPathAnswer& answer) const { FindApplying(path, answer); }
-    // The same for a path already in its normal form, Normal (NormalisePath succeeded), with
-    // Text its NormalPathText: for a caller that asks several snapshots about one path.
+    // principals), for a path already in its normal form, Normal (NormalisePath succeeded),
+    // with Text its NormalPathText: what a caller that asks several snapshots about one path
+    // looks at to tell whether anything there needs a walk.
     void ApplyingNormal(const TNormalPath& normal, std::string_view text,
                         TPathAnswer& answer) const;
     // UsersAmong and Groups for the path that Answer was last filled for (by Applying or any

@@ -19,12 +19,6 @@ template <class TRec> TRec RecordOf(const std::vector<std::uint8_t>& image) {
     return rec;
 }
 
-std::uint64_t PairKey(std::int32_t groupId, std::int32_t userId) {
-    // Offsetting by 2^31 keeps the order of signed ids in the unsigned key.
-    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(groupId) ^ 0x80000000u) << 32) |
-           (static_cast<std::uint32_t>(userId) ^ 0x80000000u);
-}
-
 bool PairBefore(const TSnapshotPair& a, const TSnapshotPair& b) {
     return PairKey(a.GroupId, a.UserId) < PairKey(b.GroupId, b.UserId);
 }
@@ -300,10 +294,10 @@ TStatus ReadPairsCounted(const TDatabaseFiles& files, std::size_t users, std::si
 
 } // namespace
 
-TStatus TRightsSnapshot::Read(const TDatabaseFiles& files, const TUserBlocks& users) {
+TStatus TRightsSnapshot::Read(const TDatabaseFiles& files) {
     *this = TRightsSnapshot{};
     std::int64_t bytes = 0;
-    TStatus read = ScanRecords<TUserRec>(files.Users, NamedInto(Users, bytes, &users), &bytes);
+    TStatus read = ScanRecords<TUserRec>(files.Users, NamedInto(Users, bytes), &bytes);
     if (read.Ok()) read = ScanRecords<TGroupRec>(files.Groups, NamedInto(Groups, bytes), &bytes);
     if (read.Ok()) read = ReadPairsCounted(files, Users.size(), Groups.size(), Pairs);
     if (read.Ok()) read = ReadShares(files, Shares);
@@ -434,6 +428,13 @@ void TRightsSnapshot::IndexPairs() {
     IndexedCount = n;
 }
 
+bool TRightsSnapshot::HasUser(std::span<const TSnapshotPair> members, std::int32_t userId) {
+    const auto at = std::lower_bound(
+        members.begin(), members.end(), userId,
+        [](const TSnapshotPair& p, std::int32_t wanted) { return p.UserId < wanted; });
+    return at != members.end() && at->UserId == userId;
+}
+
 std::span<const TSnapshotPair> TRightsSnapshot::MembersOf(std::int32_t groupId) const {
     if (!GroupStarts.empty() && IndexedCount == Pairs.size() && groupId >= 0 &&
         static_cast<std::size_t>(groupId) + 1 < GroupStarts.size()) {
@@ -490,7 +491,7 @@ TStatus ReadRawPairs(const ShortStr<255>& file, const TWantedIds& groups, TWante
         file,
         [&](const TMemberRec* recs, std::int32_t count, std::int32_t first) {
             if (first == 0) {
-                raw.reserve(static_cast<std::size_t>(bytes) / sizeof(TMemberRec));
+                MakeRoom(raw, bytes, sizeof *recs);
                 platform::AdviseHugePages(raw.data(), raw.capacity() * sizeof(std::uint64_t));
             }
             for (std::int32_t k = 0; k < count; ++k) {
@@ -582,9 +583,9 @@ TStatus ReadPairsToCompare(const TDatabaseFiles& beforeFiles, const TDatabaseFil
         read = ScanRecordsInPasses<TMemberRec>(
             afterFiles.Members, 2,
             [&](int pass, const TMemberRec* recs, std::int32_t count, std::int32_t) {
-                for (std::int32_t k = 0; pass == 0 && k < count; ++k)
-                    if (groupsWanted.Has(recs[k].GroupId)) wanted.Add(recs[k].UserId);
                 if (pass == 0) {
+                    for (std::int32_t k = 0; k < count; ++k)
+                        if (groupsWanted.Has(recs[k].GroupId)) wanted.Add(recs[k].UserId);
                     walk.Walk(recs, static_cast<std::size_t>(count));
                     return false;
                 }

@@ -56,6 +56,13 @@ struct TSnapshotPair {
     std::int32_t Records = 1;
 };
 
+// Group and user side by side in one number that sorts as the pair does (by group, then
+// user): the ids offset by 2^31 keep the order of signed ids in the unsigned key.
+inline std::uint64_t PairKey(std::int32_t groupId, std::int32_t userId) {
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(groupId) ^ 0x80000000u) << 32) |
+           (static_cast<std::uint32_t>(userId) ^ 0x80000000u);
+}
+
 class TRightsSnapshot {
 public:
     // The records by id (the index), and the distinct pairs sorted by group, then user.
@@ -63,16 +70,16 @@ public:
     std::vector<TSnapshotShare> Shares;
     std::vector<TSnapshotPair> Pairs;
 
+    TStatus Read(const TDatabaseFiles& files);
     // Users, when given, sees each block of user records as it is read (recs, count, the
     // id of the first), so that a caller can look at fields the snapshot does not keep
     // without reading the file a second time.
     using TUserBlocks = std::function<void(const TUserRec*, std::int32_t, std::int32_t)>;
-    TStatus Read(const TDatabaseFiles& files, const TUserBlocks& users = {});
     // The same reading in two steps, for a question about a few groups (who holds rights on
     // one path): ReadRecords takes the users, groups and shares, and leaves Pairs empty;
     // ReadPairs then the memberships of the groups that Groups names (sorted), so that the
     // pairs of every other group are neither kept nor sorted. On a failure of either the
-    // snapshot is empty. ReadRecords shows Users the blocks of user records as Read does.
+    // snapshot is empty.
     TStatus ReadRecords(const TDatabaseFiles& files, const TUserBlocks& users = {});
     TStatus ReadPairs(const TDatabaseFiles& files, std::span<const std::int32_t> groups);
     // Replays Changes in order: records replaced or appended by their new images, pairs
@@ -81,6 +88,12 @@ public:
 
     // The pairs of group Id, by user id (none for an id that no pair names).
     std::span<const TSnapshotPair> MembersOf(std::int32_t groupId) const;
+    // Whether the pair of the group and the user stands.
+    bool IsMember(std::int32_t groupId, std::int32_t userId) const {
+        return HasUser(MembersOf(groupId), userId);
+    }
+    // Whether Members (one group's pairs, as MembersOf gives them) hold the user.
+    static bool HasUser(std::span<const TSnapshotPair> members, std::int32_t userId);
     // Whether the id has a record, deleted or not, and whether that record is live.
     bool UserHasRecord(std::int32_t id) const { return Has(Users, id); }
     bool GroupHasRecord(std::int32_t id) const { return Has(Groups, id); }
