@@ -95,13 +95,14 @@ TStatus ScanRecordsInPasses(const ShortStr<255>& fileName, int passes, TVisit vi
 }
 
 template <class TRec, class TVisit>
-TStatus ScanRecords(const ShortStr<255>& fileName, TVisit visit, std::int64_t* bytes = nullptr) {
+TStatus ScanRecords(const ShortStr<255>& fileName, TVisit visit, std::int64_t* bytes = nullptr,
+                    TBlockSource source = TBlockSource::bsMapsWhenLarge) {
     return ScanRecordsInPasses<TRec>(
         fileName, 1,
         [&](int, const TRec* recs, std::int32_t count, std::int32_t first) {
             return visit(recs, count, first);
         },
-        bytes);
+        [](int) { return true; }, bytes, source);
 }
 
 // The same by reads into one block of about 64 KiB only, never maps: for a scan that often

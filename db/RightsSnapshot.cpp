@@ -138,6 +138,12 @@ namespace {
 
 // The scan callbacks of the snapshot's parts. Each scan gives the file's size before its
 // first block (Bytes): room for every record at once.
+// The user file is the largest by far, and of each 1 KiB record only its first 41 bytes and
+// its last are read: its maps take their pages as the reading reaches them, which costs the
+// system less than entering every page of a window at once (--diff at 10,000 users: 3% less
+// time).
+constexpr TBlockSource UserBlocks = TBlockSource::bsMapsAsRead;
+
 template <class TVec> void MakeRoom(TVec& v, std::int64_t bytes, std::size_t recSize) {
     v.reserve(static_cast<std::size_t>(bytes) / recSize);
 }
@@ -297,7 +303,7 @@ TStatus ReadPairsCounted(const TDatabaseFiles& files, std::size_t users, std::si
 TStatus TRightsSnapshot::Read(const TDatabaseFiles& files) {
     *this = TRightsSnapshot{};
     std::int64_t bytes = 0;
-    TStatus read = ScanRecords<TUserRec>(files.Users, NamedInto(Users, bytes), &bytes);
+    TStatus read = ScanRecords<TUserRec>(files.Users, NamedInto(Users, bytes), &bytes, UserBlocks);
     if (read.Ok()) read = ScanRecords<TGroupRec>(files.Groups, NamedInto(Groups, bytes), &bytes);
     if (read.Ok()) read = ReadPairsCounted(files, Users.size(), Groups.size(), Pairs);
     if (read.Ok()) read = ReadShares(files, Shares);
@@ -309,7 +315,8 @@ TStatus TRightsSnapshot::Read(const TDatabaseFiles& files) {
 TStatus TRightsSnapshot::ReadRecords(const TDatabaseFiles& files, const TUserBlocks& users) {
     *this = TRightsSnapshot{};
     std::int64_t bytes = 0;
-    TStatus read = ScanRecords<TUserRec>(files.Users, NamedInto(Users, bytes, &users), &bytes);
+    TStatus read =
+        ScanRecords<TUserRec>(files.Users, NamedInto(Users, bytes, &users), &bytes, UserBlocks);
     if (read.Ok()) read = ScanRecords<TGroupRec>(files.Groups, NamedInto(Groups, bytes), &bytes);
     if (read.Ok()) read = ReadShares(files, Shares);
     if (!read.Ok()) *this = TRightsSnapshot{};

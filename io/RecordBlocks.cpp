@@ -36,7 +36,7 @@ int VisitRecordBlocks(TRecFile& f, std::size_t recSize, std::int32_t records, vo
                       std::int32_t blockRecords, const TRecordsVisit& visit, TBlockSource source) {
     const auto size = static_cast<std::int64_t>(recSize);
     std::int32_t first = 0;
-    if (source == TBlockSource::bsMapsWhenLarge &&
+    if (source != TBlockSource::bsReads &&
         static_cast<std::int64_t>(records) * size >= MapFromBytes) {
         platform::TMapWatch watch;
         // Windows of whole blocks that start on a page, so that each can be mapped.
@@ -50,7 +50,9 @@ int VisitRecordBlocks(TRecFile& f, std::size_t recSize, std::int32_t records, vo
                 static_cast<std::int32_t>(std::min<std::int64_t>(records - first, windowRecords));
             const auto bytes = static_cast<std::size_t>(n * size);
             const void* data = nullptr;
-            if (!platform::MapFileRange(f.Handle(), first * size, bytes, data).Ok())
+            if (!platform::MapFileRange(f.Handle(), first * size, bytes, data,
+                                        source == TBlockSource::bsMapsWhenLarge)
+                     .Ok())
                 break; // read from here on
             watch.Watch(data, bytes);
             bool stop = false;

@@ -26,10 +26,11 @@ bool ReadRecordBlocks(TRecFile& f, std::size_t recSize, std::int32_t from, std::
 // it), or reads into the block only. Reads suit a scan that may stop after a few blocks or
 // that must stay small: a map enters a whole window of the file into the process (4 MiB of
 // resident pages), where a read fills the one block again and again.
-enum class TBlockSource { bsMapsWhenLarge, bsReads };
+enum class TBlockSource { bsMapsWhenLarge, bsMapsAsRead, bsReads };
 
 // Visits records 0 to Records - 1 of F in blocks of BlockRecords: with bsMapsWhenLarge, from
-// maps of the file when it holds MapFromBytes or more, from reads into Block otherwise and
+// maps of the file when it holds MapFromBytes or more (bsMapsAsRead: maps whose pages come
+// in as they are read, platform/FileMap.h), from reads into Block otherwise and
 // from wherever a map cannot be made (the file system does not map, the address space is
 // full); with bsReads, from reads into Block only. Returns 0, or
 // the error: a read's, or platform::ErrFileCut when a program that ignores the locks cut the

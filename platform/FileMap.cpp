@@ -55,10 +55,10 @@ std::size_t MapGranule() {
     return granule;
 }
 
-TStatus MapFileRange(TFileHandle handle, std::int64_t offset, std::size_t length,
-                     const void*& data) {
-    void* at = Sys().Mmap(nullptr, length, PROT_READ, MAP_SHARED | MAP_POPULATE, handle,
-                          static_cast<off_t>(offset));
+TStatus MapFileRange(TFileHandle handle, std::int64_t offset, std::size_t length, const void*& data,
+                     bool populate) {
+    void* at = Sys().Mmap(nullptr, length, PROT_READ, MAP_SHARED | (populate ? MAP_POPULATE : 0),
+                          handle, static_cast<off_t>(offset));
     if (at == MAP_FAILED) return TStatus::Of(TOp::opRead, errno);
     data = at;
     return {};

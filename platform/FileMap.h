@@ -24,10 +24,12 @@ namespace platform {
 std::size_t MapGranule();
 
 // Maps Length bytes (above 0) of the file from Offset (a multiple of MapGranule()) for
-// reading, its pages entered at once. Fails with mmap's errno (ENODEV for a file that cannot
-// be mapped, ENOMEM when the address space is full); the caller then reads instead.
-TStatus MapFileRange(TFileHandle handle, std::int64_t offset, std::size_t length,
-                     const void*& data);
+// reading, its pages entered at once, or with Populate false as they are first read (the
+// system then enters a few neighbouring pages at each). Fails with mmap's errno (ENODEV for
+// a file that cannot be mapped, ENOMEM when the address space is full); the caller then
+// reads instead.
+TStatus MapFileRange(TFileHandle handle, std::int64_t offset, std::size_t length, const void*& data,
+                     bool populate = true);
 TStatus UnmapFileRange(const void* data, std::size_t length);
 
 class TMapWatch {

@@ -41,7 +41,8 @@ struct TSeen {
     std::int32_t Blocks = 0;
 };
 
-int Scan(std::int32_t records, TSeen& seen, std::int32_t stopAfter = -1) {
+int Scan(std::int32_t records, TSeen& seen, std::int32_t stopAfter = -1,
+         TBlockSource source = TBlockSource::bsMapsWhenLarge) {
     TRecFile f;
     f.Init("recs.dat", ModeReadDenyWrite, 1, 0, NoTimeout);
     EXPECT_TRUE(f.Open());
@@ -60,7 +61,8 @@ int Scan(std::int32_t records, TSeen& seen, std::int32_t stopAfter = -1) {
             }
             seen.Records += count;
             return seen.Blocks == stopAfter;
-        });
+        },
+        source);
     f.Close();
     return error;
 }
@@ -72,13 +74,17 @@ class RecordBlocksTest : public testing_support::ScratchTest {};
 TEST_F(RecordBlocksTest, MapsAndReadsSeeEveryRecordInOrder) {
     const std::int32_t mapped = static_cast<std::int32_t>(MapFromBytes / RecSize);
     for (const std::int32_t records : {1, BlockRecs + 1, mapped - 1, mapped, 5 * mapped + 7}) {
-        SCOPED_TRACE(records);
         WriteNumbered(records, 5);
-        TSeen seen;
-        EXPECT_EQ(Scan(records, seen), 0);
-        EXPECT_TRUE(seen.InOrder);
-        EXPECT_EQ(seen.Records, records);
-        EXPECT_EQ(seen.Blocks, (records + BlockRecs - 1) / BlockRecs);
+        for (const TBlockSource source :
+             {TBlockSource::bsMapsWhenLarge, TBlockSource::bsMapsAsRead, TBlockSource::bsReads}) {
+            SCOPED_TRACE(std::to_string(records) + " records, source " +
+                         std::to_string(static_cast<int>(source)));
+            TSeen seen;
+            EXPECT_EQ(Scan(records, seen, -1, source), 0);
+            EXPECT_TRUE(seen.InOrder);
+            EXPECT_EQ(seen.Records, records);
+            EXPECT_EQ(seen.Blocks, (records + BlockRecs - 1) / BlockRecs);
+        }
     }
     // A visit that returns true ends the scan, mapped or read.
     WriteNumbered(5 * mapped);
